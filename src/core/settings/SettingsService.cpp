@@ -1,11 +1,206 @@
 #include "core/settings/SettingsService.h"
 
-// Placeholder bodies until the SQLite store lands.
+#include "core/settings/Database.h"
+#include "core/util/Console.h"
+#include "core/util/NumberText.h"
+#include "core/util/Utf8.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <pwd.h>
+#include <unistd.h>
+
 namespace kv {
-std::string SettingsService::GetDatabasePath() { return {}; }
-void SettingsService::Initialize() {}
-std::string SettingsService::GetSetting(const std::string&, const std::string& defaultValue) { return defaultValue; }
-void SettingsService::SaveSetting(const std::string&, const std::string&) {}
-std::vector<std::string> SettingsService::GetRecentProjects() { return {}; }
-void SettingsService::AddRecentProject(const std::string&) {}
+
+namespace {
+
+constexpr const char* CreateSettingsTable = R"(
+                    CREATE TABLE IF NOT EXISTS Settings (
+                        Key TEXT PRIMARY KEY,
+                        Value TEXT
+                    );)";
+
+constexpr const char* CreateMediaLibrariesTable = R"(
+                    CREATE TABLE IF NOT EXISTS MediaLibraries (
+                        Path TEXT PRIMARY KEY,
+                        FileCount INTEGER,
+                        TotalSizeBytes INTEGER,
+                        LastIndexed TEXT,
+                        IndexDurationMs INTEGER
+                    );)";
+
+constexpr const char* CreateLibraryFilesTable = R"(
+                    CREATE TABLE IF NOT EXISTS LibraryFiles (
+                        FilePath TEXT PRIMARY KEY,
+                        LibraryPath TEXT,
+                        FileName TEXT,
+                        DurationSeconds REAL,
+                        FileSize INTEGER,
+                        LoudnessLUFS REAL,
+                        AutoTags TEXT,
+                        FOREIGN KEY(LibraryPath) REFERENCES MediaLibraries(Path) ON DELETE CASCADE
+                    );)";
+
+constexpr const char* Migrations[] = {
+    "ALTER TABLE LibraryFiles ADD COLUMN LoudnessLUFS REAL;",
+    "ALTER TABLE LibraryFiles ADD COLUMN AutoTags TEXT;",
+};
+
+constexpr const char* SelectSetting = "SELECT Value FROM Settings WHERE Key = $key;";
+
+constexpr const char* UpsertSetting = R"(
+                    INSERT OR REPLACE INTO Settings (Key, Value)
+                    VALUES ($key, $value);)";
+
+constexpr const char* RecentProjectsKey = "RecentProjects";
+constexpr std::size_t MaxRecentProjects = 5;
+
+std::filesystem::path dataHome()
+{
+    // An XDG variable that is unset, empty or relative is to be ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+    }
+    if (!home || !*home) throw std::runtime_error("Neither XDG_DATA_HOME nor a home folder is known.");
+    return std::filesystem::path(home) / ".local" / "share";
+}
+
+} // namespace
+
+std::string SettingsService::GetDatabasePath()
+{
+    // Worked out at each call rather than once per process, so the environment a test sets up is
+    // the one in force; a running program never changes it.
+    const auto folder = dataHome() / "Korvalinde";
+    std::filesystem::create_directories(folder);
+    return (folder / "settings.db").string();
+}
+
+void SettingsService::Initialize()
+{
+    try {
+        sqlite::Connection db(GetDatabasePath());
+        db.Execute(CreateSettingsTable);
+        db.Execute(CreateMediaLibrariesTable);
+        db.Execute(CreateLibraryFilesTable);
+        for (const char* migration : Migrations) {
+            try {
+                db.Execute(migration);
+            } catch (const sqlite::DatabaseError&) {
+                // "duplicate column name" on every database that already has the column.
+            }
+        }
+    } catch (const std::exception& e) {
+        WriteConsoleLine(std::string("Error initializing SQLite Settings DB: ") + e.what());
+    }
+}
+
+std::string SettingsService::GetSetting(const std::string& key, const std::string& defaultValue)
+{
+    try {
+        sqlite::Connection db(GetDatabasePath());
+        auto stmt = db.Prepare(SelectSetting);
+        stmt.Bind("$key", key);
+        if (stmt.Step() && !stmt.IsNull(0)) return stmt.ColumnText(0);
+    } catch (const std::exception& e) {
+        WriteConsoleLine("Error reading setting " + key + ": " + e.what());
+    }
+    return defaultValue;
+}
+
+void SettingsService::SaveSetting(const std::string& key, const std::string& value)
+{
+    try {
+        sqlite::Connection db(GetDatabasePath());
+        auto stmt = db.Prepare(UpsertSetting);
+        stmt.Bind("$key", key);
+        stmt.Bind("$value", value);
+        stmt.Run();
+    } catch (const std::exception& e) {
+        WriteConsoleLine("Error saving setting " + key + ": " + e.what());
+    }
+}
+
+double SettingsService::GetDoubleSetting(const std::string& key, double defaultValue)
+{
+    const std::string text = GetSetting(key, {});
+    return ParseSettingDouble(text).value_or(defaultValue);
+}
+
+void SettingsService::SaveDoubleSetting(const std::string& key, double value)
+{
+    SaveSetting(key, std::isfinite(value) ? FormatRoundTrip(value) : FormatFixed(value, 0));
+}
+
+int SettingsService::GetIntSetting(const std::string& key, int defaultValue)
+{
+    const auto v = ParseSettingInteger(GetSetting(key, {}));
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return defaultValue;
+    return static_cast<int>(*v);
+}
+
+void SettingsService::SaveIntSetting(const std::string& key, int value)
+{
+    SaveSetting(key, std::to_string(value));
+}
+
+bool SettingsService::GetBoolSetting(const std::string& key, bool defaultValue)
+{
+    std::string text = GetSetting(key, {});
+    const auto first = text.find_first_not_of(" \t\r\n");
+    const auto last = text.find_last_not_of(" \t\r\n");
+    if (first == std::string::npos) return defaultValue;
+    text = text.substr(first, last - first + 1);
+    if (utf8::EqualsIgnoreCase(text, "true")) return true;
+    if (utf8::EqualsIgnoreCase(text, "false")) return false;
+    return defaultValue;
+}
+
+void SettingsService::SaveBoolSetting(const std::string& key, bool value)
+{
+    SaveSetting(key, value ? "True" : "False");
+}
+
+std::vector<std::string> SettingsService::GetRecentProjects()
+{
+    const std::string stored = GetSetting(RecentProjectsKey, "");
+    std::vector<std::string> list;
+    std::size_t start = 0;
+    while (start <= stored.size()) {
+        const auto end = std::min(stored.find('|', start), stored.size());
+        if (end > start) list.push_back(stored.substr(start, end - start));
+        start = end + 1;
+    }
+    return list;
+}
+
+void SettingsService::AddRecentProject(const std::string& filePath)
+{
+    if (filePath.empty()) return;
+    try {
+        // The list is stored joined by "|", which a file name here may contain: such a path would
+        // come back as two bogus entries, so it is not stored at all.
+        if (filePath.find('|') != std::string::npos)
+            throw std::invalid_argument("The path \"" + filePath
+                                        + "\" contains \"|\", which separates the entries of the list.");
+        auto list = GetRecentProjects();
+        std::erase_if(list, [&](const std::string& p) { return utf8::EqualsIgnoreCase(p, filePath); });
+        list.insert(list.begin(), filePath);
+        if (list.size() > MaxRecentProjects) list.resize(MaxRecentProjects);
+        std::string joined;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i > 0) joined.push_back('|');
+            joined += list[i];
+        }
+        SaveSetting(RecentProjectsKey, joined);
+    } catch (const std::exception& e) {
+        WriteConsoleLine(std::string("Error updating recent projects setting: ") + e.what());
+    }
+}
+
 } // namespace kv

@@ -1,5 +1,12 @@
 #pragma once
-// Settings table and media-library index in one SQLite database; every call opens its own connection.
+// Settings table and media-library index in one SQLite database; every call opens its own
+// connection. No operation lets a failure reach its caller: each writes one console line and
+// returns its default.
+#include "core/models/LibraryFile.h"
+#include "core/models/MediaLibrary.h"
+
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,12 +14,44 @@ namespace kv {
 
 class SettingsService {
 public:
+    // Korvalinde/settings.db under the XDG data folder ($XDG_DATA_HOME, else ~/.local/share);
+    // creates the folder when missing.
     static std::string GetDatabasePath();
+    // Creates the tables when missing and adds the columns older files lack.
     static void Initialize();
+
     static std::string GetSetting(const std::string& key, const std::string& defaultValue = {});
     static void SaveSetting(const std::string& key, const std::string& value);
+
+    // Typed settings. Numbers are written in the invariant form ("." decimal point, no grouping) and
+    // read in it first, then in the current locale's form; booleans are "True"/"False" and read
+    // without regard to case. A missing or unreadable value gives the default.
+    static double GetDoubleSetting(const std::string& key, double defaultValue);
+    static void SaveDoubleSetting(const std::string& key, double value);
+    static int GetIntSetting(const std::string& key, int defaultValue);
+    static void SaveIntSetting(const std::string& key, int value);
+    static bool GetBoolSetting(const std::string& key, bool defaultValue);
+    static void SaveBoolSetting(const std::string& key, bool value);
+
+    // Recent project files, most recent first, at most five, no two equal ignoring case.
     static std::vector<std::string> GetRecentProjects();
+    // Moves or adds the path to the front. A path containing "|" (the list's separator) is refused.
     static void AddRecentProject(const std::string& filePath);
+
+    // Media libraries and their indexed files.
+    static std::vector<MediaLibrary> GetMediaLibraries();
+    static void AddMediaLibrary(const std::string& path);
+    static void DeleteMediaLibrary(const std::string& path);
+    static void UpdateMediaLibraryStats(const std::string& path, int fileCount, std::int64_t totalSizeBytes,
+                                        const std::string& lastIndexed, std::int64_t indexDurationMs);
+    static void ClearLibraryFiles(const std::string& libraryPath);
+    // One transaction: the whole batch is stored or none of it.
+    static void AddLibraryFiles(const std::vector<LibraryFile>& files);
+    // Up to 5000 files whose name, path or tags contain the query (SQL LIKE), in the given library
+    // unless it is empty, "All" or "全部音频库".
+    static std::vector<LibraryFile> SearchLibraryFiles(const std::string& query, const std::string& library);
+    static std::optional<double> GetFileLoudness(const std::string& filePath);
+    static void UpdateFileLoudnessAndTags(const std::string& filePath, double loudnessLUFS, const std::string& tags);
 };
 
 } // namespace kv
