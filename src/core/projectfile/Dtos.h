@@ -45,18 +45,24 @@ struct ButtonDto {
     float PitchValue = 0.0f;
     bool DuckEnabled = true;
     float DuckValue = 0.15f;
+
+    friend bool operator==(const ButtonDto&, const ButtonDto&) = default;
 };
 
 struct CueGroupDto {
     NullableString Title = std::string();
     NullableString Note = std::string();
     bool IsCollapsed = false;
+
+    friend bool operator==(const CueGroupDto&, const CueGroupDto&) = default;
 };
 
 struct PageDto {
     NullableString Name = std::string();
     NullableRecordList<ButtonDto> Buttons = std::vector<std::optional<ButtonDto>>();
     NullableRecordList<CueGroupDto> GroupsMetadata = std::vector<std::optional<CueGroupDto>>();
+
+    friend bool operator==(const PageDto&, const PageDto&) = default;
 };
 
 struct GroupDto {
@@ -64,12 +70,16 @@ struct GroupDto {
     char16_t Letter = 0;
     NullableString IconName = std::string();
     NullableRecordList<PageDto> Pages = std::vector<std::optional<PageDto>>();
+
+    friend bool operator==(const GroupDto&, const GroupDto&) = default;
 };
 
 struct SetDto {
     NullableString Name = std::string();
     NullableRecordList<GroupDto> Groups = std::vector<std::optional<GroupDto>>();
     NullableRecordList<ButtonDto> SuperButtons = std::vector<std::optional<ButtonDto>>();
+
+    friend bool operator==(const SetDto&, const SetDto&) = default;
 };
 
 } // namespace kv

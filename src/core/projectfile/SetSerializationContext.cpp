@@ -206,6 +206,8 @@ void readValue(const JsonValue& v, int& out, Path& path)
     if (v.kind == JsonValue::Kind::Integer && v.integer >= std::numeric_limits<int>::min()
         && v.integer <= std::numeric_limits<int>::max())
         out = static_cast<int>(v.integer);
+    else if (v.kind == JsonValue::Kind::Unsigned && v.unsignedInteger <= std::numeric_limits<int>::max())
+        out = static_cast<int>(v.unsignedInteger);
     else fail(path, expected, v);
 }
 
