@@ -91,10 +91,8 @@ bool isPlainNumber(std::string_view t)
     return i == t.size();
 }
 
-std::string localeToInvariant(std::string_view text)
+std::string localeToInvariant(std::string_view text, std::string_view decimal, std::string_view grouping)
 {
-    const std::string decimal = nl_langinfo(RADIXCHAR);
-    const std::string grouping = nl_langinfo(THOUSEP);
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         if (!decimal.empty() && text.substr(i, decimal.size()) == decimal) {
@@ -180,7 +178,10 @@ std::optional<double> ParseInvariantDouble(std::string_view text)
 std::optional<std::int64_t> ParseInvariantInteger(std::string_view text)
 {
     text = trim(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return std::nullopt;
+    }
     if (text.empty()) return std::nullopt;
     std::int64_t value = 0;
     const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -190,14 +191,26 @@ std::optional<std::int64_t> ParseInvariantInteger(std::string_view text)
 
 std::optional<double> ParseSettingDouble(std::string_view text)
 {
-    if (auto v = ParseInvariantDouble(text)) return v;
-    return ParseInvariantDouble(localeToInvariant(trim(text)));
+    return ParseSettingDouble(text, nl_langinfo(RADIXCHAR), nl_langinfo(THOUSEP));
 }
 
 std::optional<std::int64_t> ParseSettingInteger(std::string_view text)
 {
+    return ParseSettingInteger(text, nl_langinfo(RADIXCHAR), nl_langinfo(THOUSEP));
+}
+
+std::optional<double> ParseSettingDouble(std::string_view text, std::string_view decimalPoint,
+                                         std::string_view groupSeparator)
+{
+    if (auto v = ParseInvariantDouble(text)) return v;
+    return ParseInvariantDouble(localeToInvariant(trim(text), decimalPoint, groupSeparator));
+}
+
+std::optional<std::int64_t> ParseSettingInteger(std::string_view text, std::string_view decimalPoint,
+                                                std::string_view groupSeparator)
+{
     if (auto v = ParseInvariantInteger(text)) return v;
-    return ParseInvariantInteger(localeToInvariant(trim(text)));
+    return ParseInvariantInteger(localeToInvariant(trim(text), decimalPoint, groupSeparator));
 }
 
 } // namespace kv

@@ -29,4 +29,10 @@ std::optional<std::int64_t> ParseInvariantInteger(std::string_view text);
 std::optional<double> ParseSettingDouble(std::string_view text);
 std::optional<std::int64_t> ParseSettingInteger(std::string_view text);
 
+// The same with a given locale's decimal point and grouping separator.
+std::optional<double> ParseSettingDouble(std::string_view text, std::string_view decimalPoint,
+                                         std::string_view groupSeparator);
+std::optional<std::int64_t> ParseSettingInteger(std::string_view text, std::string_view decimalPoint,
+                                                std::string_view groupSeparator);
+
 } // namespace kv
