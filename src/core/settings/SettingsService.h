@@ -15,7 +15,8 @@ namespace kv {
 class SettingsService {
 public:
     // Korvalinde/settings.db under the XDG data folder ($XDG_DATA_HOME, else ~/.local/share);
-    // creates the folder when missing.
+    // creates the folder when missing. Throws when the folder cannot be made or no home is known
+    // (the operations below report that as their own failure).
     static std::string GetDatabasePath();
     // Creates the tables when missing and adds the columns older files lack.
     static void Initialize();
