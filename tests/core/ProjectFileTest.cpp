@@ -122,7 +122,7 @@ SetDto eveningShow()
 }
 
 template <class F>
-std::string saveError(F&& f)
+std::string errorOf(F&& f)
 {
     try {
         f();
@@ -318,7 +318,7 @@ TEST_P(ProjectFileReading, FollowsTheRules)
         if (c.check) c.check(set);
         return;
     }
-    const std::string message = saveError([&] { PersistenceService::LoadSet(path); });
+    const std::string message = errorOf([&] { PersistenceService::LoadSet(path); });
     EXPECT_TRUE(message.starts_with("Failed to load set: ")) << message;
     EXPECT_NE(message.find(c.error), std::string::npos) << message;
 }
@@ -445,7 +445,7 @@ TEST(ProjectFile, LoadingAMissingFile)
             EXPECT_EQ(cause.path(), dir / "missing.kvs");
         }
     }
-    EXPECT_EQ(saveError([&] { PersistenceService::LoadSet(dir.path()); }), "Failed to load set: Set file not found");
+    EXPECT_EQ(errorOf([&] { PersistenceService::LoadSet(dir.path()); }), "Failed to load set: Set file not found");
 }
 
 TEST(ProjectFile, SavingReportsTheSavedPath)
@@ -484,7 +484,7 @@ TEST_F(FailedSave, NotANumber)
         SetDto set = eveningShow();
         spoil(*set.Groups->at(0)->Pages->at(0)->Buttons->at(0));
         ::testing::internal::CaptureStdout();
-        const std::string message = saveError([&] { PersistenceService::SaveSet(path_, set); });
+        const std::string message = errorOf([&] { PersistenceService::SaveSet(path_, set); });
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
         EXPECT_TRUE(message.starts_with("Failed to save set: The value of $.Groups[0].Pages[0].Buttons[0]."))
             << message;
@@ -498,7 +498,7 @@ TEST_F(FailedSave, UnwritableFolder)
     std::string message;
     {
         kvtest::WithoutFileAccessOverride asPlainUser;
-        message = saveError([&] { PersistenceService::SaveSet(path_, SetDto{}); });
+        message = errorOf([&] { PersistenceService::SaveSet(path_, SetDto{}); });
     }
     std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);
     EXPECT_TRUE(message.starts_with("Failed to save set: Cannot create a file in")) << message;
@@ -510,16 +510,28 @@ TEST_F(FailedSave, DiskFullMidWrite)
 {
     // A file-size limit makes the write fail part-way, as a full disk would.
     kvtest::FileSizeLimit limit(before_.size() + 100);
-    const std::string message = saveError([&] { PersistenceService::SaveSet(path_, kvtest::fullShow(1, 1, 48)); });
+    const std::string message = errorOf([&] { PersistenceService::SaveSet(path_, kvtest::fullShow(1, 1, 48)); });
     EXPECT_TRUE(message.starts_with("Failed to save set: Cannot write")) << message;
     ExpectUntouched();
 }
 
 TEST_F(FailedSave, MissingFolderAndEmptyPath)
 {
-    EXPECT_TRUE(saveError([&] { PersistenceService::SaveSet(dir_ / "no" / "x.kvs", SetDto{}); })
+    EXPECT_TRUE(errorOf([&] { PersistenceService::SaveSet(dir_ / "no" / "x.kvs", SetDto{}); })
                     .starts_with("Failed to save set: Cannot create a file in"));
-    EXPECT_EQ(saveError([&] { PersistenceService::SaveSet("", SetDto{}); }), "Failed to save set: The path is empty.");
+    EXPECT_EQ(errorOf([&] { PersistenceService::SaveSet("", SetDto{}); }), "Failed to save set: The path is empty.");
+    const std::string withNul = path_.string() + std::string(1, '\0') + "x";
+    EXPECT_EQ(errorOf([&] { PersistenceService::SaveSet(withNul, SetDto{}); }),
+              "Failed to save set: The path contains a NUL character.");
+    ExpectUntouched();
+}
+
+TEST_F(FailedSave, LongFileNameStillGetsATemporaryFile)
+{
+    const auto longPath = dir_ / (std::string(250, 'n') + ".kvs");
+    PersistenceService::SaveSet(longPath, SetDto{});
+    EXPECT_EQ(PersistenceService::LoadSet(longPath), SetDto{});
+    std::filesystem::remove(longPath);
     ExpectUntouched();
 }
 

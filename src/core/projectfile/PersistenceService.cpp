@@ -57,7 +57,8 @@ SetDto PersistenceService::LoadSet(const std::filesystem::path& path)
     try {
         std::error_code ec;
         const auto status = std::filesystem::status(path, ec);
-        if (path.empty() || !std::filesystem::exists(status) || std::filesystem::is_directory(status))
+        if (path.empty() || path.native().find('\0') != std::string::npos || !std::filesystem::exists(status)
+            || std::filesystem::is_directory(status))
             throw SetFileNotFoundError(path);
         auto set = SetSerializationContext::Deserialize(readWholeFile(path));
         if (!set) throw std::runtime_error("Deserialized set is null");

@@ -34,6 +34,8 @@ public:
 void WriteFileAtomically(const std::filesystem::path& requested, std::string_view bytes)
 {
     if (requested.empty()) throw std::invalid_argument("The path is empty.");
+    if (requested.native().find('\0') != std::string::npos)
+        throw std::invalid_argument("The path contains a NUL character.");
     std::filesystem::path target = requested;
     std::error_code ec;
     if (std::filesystem::is_symlink(target, ec)) {
@@ -52,7 +54,7 @@ void WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
     std::random_device random;
     for (int attempt = 0; temp.fd_ < 0; ++attempt) {
         std::string name(1, '.');
-        name += target.filename().string();
+        name += target.filename().string().substr(0, 200); // room for the suffix within a name's 255 bytes
         name += ".tmp";
         name += std::to_string(random() % 1000000000u);
         const std::string path = (folder / name).string();
