@@ -363,7 +363,7 @@ QString SoundButtonViewModel::ResolveAudioPath(const QString& setFilePath, ISett
     return FilePath();
 }
 
-// --- colour helpers ---
+// --- colour rules ---
 
 bool SoundButtonViewModel::IsDefaultColor(const QString& color, bool isSuperButton)
 {
