@@ -1,0 +1,462 @@
+#include "viewmodels/MainWindowViewModel.h"
+
+#include "viewmodels/TimeText.h"
+#include "viewmodels/seams/AudioEngineFacade.h"
+
+#include <QSet>
+
+#include <filesystem>
+
+namespace kv {
+
+MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISettingsStore& settings,
+                                         IShowLink& link, ViewModelRuntime runtime, QObject* parent)
+    : ViewModelBase(parent),
+      loc_(localization),
+      settings_(settings),
+      link_(link),
+      runtime_(runtime),
+      groups_(new ObjectList<GroupItem>(this)),
+      soundButtons_(new ObjectList<SoundButtonViewModel>(this)),
+      cueGroups_(new ObjectList<CueGroupViewModel>(this)),
+      superButtons_(new ObjectList<SoundButtonViewModel>(this)),
+      playbackModes_(new ObjectList<PlaybackModeItem>(this)),
+      broadcastDevices_(new StringListModel(this)),
+      monitorDevices_(new StringListModel(this)),
+      stopwatch_(*runtime.Clock)
+{
+    m_Pages = new StringListModel(this);
+
+    CreateCommands();
+
+    for (int i = 0; i < 4; ++i) superButtons_->append(CreateButton(100 + i));
+
+    playbackModes_->append(new PlaybackModeItem(PlaybackMode::SpeakersOnly, Text("mode_speakers_only"), this));
+    playbackModes_->append(new PlaybackModeItem(PlaybackMode::HeadphonesOnly, Text("mode_headphones_only"), this));
+    playbackModes_->append(new PlaybackModeItem(PlaybackMode::Both, Text("mode_both"), this));
+    SetSelectedPlaybackMode(playbackModes_->first());
+
+    // The shown page's buttons are followed for the page statistics from the start.
+    connect(soundButtons_, &ObjectListModel::collectionChanged, this,
+            &MainWindowViewModel::SoundButtons_CollectionChanged, Qt::UniqueConnection);
+
+    // Nothing before this point marks the show as changed.
+    connect(this, &ObservableObject::propertyChanged, this, &MainWindowViewModel::OnOwnPropertyChanged);
+}
+
+MainWindowViewModel::~MainWindowViewModel() = default;
+
+void MainWindowViewModel::CreateCommands()
+{
+    auto plain = [this](void (MainWindowViewModel::*op)()) {
+        return RelayCommand::Create(this, [this, op] { (this->*op)(); });
+    };
+    auto withButton = [this](void (MainWindowViewModel::*op)(SoundButtonViewModel*)) {
+        return RelayCommand::CreateWithObject<SoundButtonViewModel>(this,
+                                                                    [this, op](SoundButtonViewModel* b) { (this->*op)(b); });
+    };
+
+    m_AddPageCommand = plain(&MainWindowViewModel::AddPage);
+    m_PlayButtonCommand = withButton(&MainWindowViewModel::PlayButton);
+    m_StopAllCommand = plain(&MainWindowViewModel::StopAll);
+    m_ToggleMonitorModeCommand = plain(&MainWindowViewModel::ToggleMonitorMode);
+    m_FadeInCommand = plain(&MainWindowViewModel::TriggerFadeIn);
+    m_FadeOutCommand = plain(&MainWindowViewModel::TriggerFadeOut);
+    m_CueSoundCommand = withButton(&MainWindowViewModel::CueSound);
+    m_CueCommand = plain(&MainWindowViewModel::ToggleCueMode);
+    m_LoopCommand = plain(&MainWindowViewModel::ToggleLoopMode);
+    m_RapidFireCommand = plain(&MainWindowViewModel::ToggleRapidFire);
+    m_TalkCommand = plain(&MainWindowViewModel::ToggleTalkMode);
+    m_NextCommand = plain(&MainWindowViewModel::PlayNext);
+    m_ShuffleCommand = plain(&MainWindowViewModel::PlayShuffle);
+    m_PlaylistCommand = plain(&MainWindowViewModel::TogglePlaylistMode);
+    m_DuckCommand = plain(&MainWindowViewModel::ToggleDuckMode);
+    m_SearchCommand = plain(&MainWindowViewModel::TriggerSearch);
+    m_ResetPageCommand = plain(&MainWindowViewModel::ResetPage);
+    m_PauseCommand = plain(&MainWindowViewModel::TogglePause);
+    m_RestartCommand = plain(&MainWindowViewModel::PlayRestart);
+    m_PrevCommand = plain(&MainWindowViewModel::PlayPrev);
+    m_SwitchLanguageCommand =
+        RelayCommand::CreateWithText(this, [this](const QString& code) { SwitchLanguage(code); });
+    m_ZoomInCommand = RelayCommand::Create(this, [this] {
+        if (m_PageFontSize < 24) SetPageFontSize(m_PageFontSize + 1);
+    });
+    m_ZoomOutCommand = RelayCommand::Create(this, [this] {
+        if (m_PageFontSize > 8) SetPageFontSize(m_PageFontSize - 1);
+    });
+    m_ToggleTimerCommand = plain(&MainWindowViewModel::ToggleTimer);
+    m_ResetTimerCommand = plain(&MainWindowViewModel::ResetTimer);
+    m_ToggleTimerModeCommand = plain(&MainWindowViewModel::ToggleTimerMode);
+    InitializeStopwatch();
+    m_AddRowCommand = RelayCommand::Create(this, [this] { SetGridRows(m_GridRows + 1); });
+    m_RemoveRowCommand = RelayCommand::Create(this, [this] {
+        if (m_GridRows > 1) SetGridRows(m_GridRows - 1);
+    });
+    m_AddColumnCommand = RelayCommand::Create(this, [this] { SetGridColumns(m_GridColumns + 1); });
+    m_RemoveColumnCommand = RelayCommand::Create(this, [this] {
+        if (m_GridColumns > 1) SetGridColumns(m_GridColumns - 1);
+    });
+    m_ToggleWaveformSourceCommand = plain(&MainWindowViewModel::ToggleWaveformSource);
+}
+
+RelayCommand* MainWindowViewModel::SelectGroupCommand()
+{
+    if (!selectGroupCommand_)
+        selectGroupCommand_ =
+            RelayCommand::CreateWithText(this, [this](const QString& letter) { SelectGroup(letter); });
+    return selectGroupCommand_;
+}
+
+// --- dirty tracking ---
+
+bool MainWindowViewModel::IsDirtyExempt(const QString& propertyName)
+{
+    static const QSet<QString> exempt{
+        QStringLiteral("IsDirty"),          QStringLiteral("WindowTitle"),       QStringLiteral("NowPlayingText"),
+        QStringLiteral("ElapsedTimeText"),  QStringLiteral("TotalTimeText"),     QStringLiteral("RemainingTimeText"),
+        QStringLiteral("LeftLevel"),        QStringLiteral("RightLevel"),        QStringLiteral("LeftDbText"),
+        QStringLiteral("RightDbText"),      QStringLiteral("LeftDbColor"),       QStringLiteral("RightDbColor"),
+        QStringLiteral("LeftOutputLevel"),  QStringLiteral("RightOutputLevel"),  QStringLiteral("LeftOutputDbText"),
+        QStringLiteral("RightOutputDbText"), QStringLiteral("LeftOutputDbColor"), QStringLiteral("RightOutputDbColor"),
+        QStringLiteral("LeftPeak"),         QStringLiteral("RightPeak"),         QStringLiteral("LeftOutputPeak"),
+        QStringLiteral("RightOutputPeak"),  QStringLiteral("IsAudioPlaying"),    QStringLiteral("IsAnyAudioPlaying"),
+        QStringLiteral("ActiveAudioHandle"), QStringLiteral("GlobalPlayProgress"), QStringLiteral("PlayheadColumnWidths"),
+        QStringLiteral("TimelineLabel0"),   QStringLiteral("TimelineLabel1"),    QStringLiteral("TimelineLabel2"),
+        QStringLiteral("TimelineLabel3"),   QStringLiteral("TimelineLabel4")};
+    return exempt.contains(propertyName);
+}
+
+void MainWindowViewModel::OnOwnPropertyChanged(const QString& propertyName)
+{
+    if (!IsDirtyExempt(propertyName)) SetIsDirty(true);
+}
+
+void MainWindowViewModel::OnButtonPropertyChanged(const QString& propertyName)
+{
+    // Play state is runtime only and never makes the show unsaved.
+    static const QSet<QString> runtimeOnly{QStringLiteral("IsPlaying"), QStringLiteral("PlayProgress"),
+                                           QStringLiteral("IsCued"), QStringLiteral("HasPlayed")};
+    if (!runtimeOnly.contains(propertyName)) SetIsDirty(true);
+}
+
+SoundButtonViewModel* MainWindowViewModel::CreateButton(int index)
+{
+    auto* button = new SoundButtonViewModel(index, this);
+    connect(button, &ObservableObject::propertyChanged, this, &MainWindowViewModel::OnButtonPropertyChanged,
+            Qt::UniqueConnection);
+    return button;
+}
+
+void MainWindowViewModel::RetireButton(SoundButtonViewModel* button)
+{
+    if (!button) return;
+    // A stream the button still holds would otherwise play on or leak with nothing to stop it.
+    auto& engine = AudioEngineFacade();
+    int handle = button->AudioHandle();
+    int monitor = button->MonitorAudioHandle();
+    if (handle != 0) {
+        engine.Stop(handle, monitor);
+        engine.FreeStream(handle, monitor);
+    } else if (monitor != 0) {
+        engine.Stop(monitor, 0);
+        engine.FreeStream(monitor, 0);
+    }
+    button->SetAudioHandle(0);
+    button->SetMonitorAudioHandle(0);
+    if (button->IsPlaying()) {
+        button->SetIsPlaying(false);
+        button->SetPlayProgress(0);
+    }
+
+    if (m_CuedButton == button) SetCuedButton(nullptr);
+    if (m_ActiveDraggedButton == button) SetActiveDraggedButton(nullptr);
+    playlistPlayedButtons_.removeAll(QPointer<SoundButtonViewModel>(button));
+    UnsubscribeShownButton(button);
+    if (soundButtons_->contains(button)) soundButtons_->remove(button);
+    disconnect(button, nullptr, this, nullptr);
+    button->deleteLater();
+}
+
+// --- setters with hooks or dependents ---
+
+void MainWindowViewModel::SetIsPlaylistStopAtEnd(const bool& value)
+{
+    SetProperty(m_IsPlaylistStopAtEnd, value, {"IsPlaylistStopAtEnd"}, [this](const bool&) { SaveApplicationSettings(); });
+}
+
+void MainWindowViewModel::SetIsPlaylistShuffle(const bool& value)
+{
+    SetProperty(m_IsPlaylistShuffle, value, {"IsPlaylistShuffle"}, [this](const bool&) { OnIsPlaylistShuffleChanged(); });
+}
+
+void MainWindowViewModel::SetIsSortMode(const bool& value)
+{
+    SetProperty(m_IsSortMode, value, {"IsSortMode"}, [this](const bool& v) { OnIsSortModeChanged(v); });
+}
+
+void MainWindowViewModel::SetIsDoubleClickToPlay(const bool& value)
+{
+    SetProperty(m_IsDoubleClickToPlay, value, {"IsDoubleClickToPlay"},
+                [this](const bool& v) { OnIsDoubleClickToPlayChanged(v); });
+}
+
+#define KV_SAVING_SETTER(Type, Name)                                                                        \
+    void MainWindowViewModel::Set##Name(const Type& value)                                                  \
+    {                                                                                                       \
+        SetProperty(m_##Name, value, {#Name}, [this](const Type&) { SaveApplicationSettings(); });          \
+    }
+
+#define KV_VOLUME_SETTER(Name, Saves)                                                                       \
+    void MainWindowViewModel::Set##Name(const double& value)                                                \
+    {                                                                                                       \
+        SetProperty(m_##Name, value, {#Name}, [this](const double&) {                                       \
+            UpdateAllPlayingVolumes();                                                                      \
+            if (Saves) SaveApplicationSettings();                                                           \
+        });                                                                                                 \
+    }
+
+KV_SAVING_SETTER(bool, IsMultiPlay)
+KV_SAVING_SETTER(bool, IsAutofade)
+KV_SAVING_SETTER(bool, IsCrossfade)
+KV_SAVING_SETTER(bool, IsFadeIn)
+KV_SAVING_SETTER(bool, IsFadeOut)
+KV_SAVING_SETTER(double, GlobalFadeInTime)
+KV_SAVING_SETTER(double, GlobalFadeOutTime)
+KV_SAVING_SETTER(double, GlobalAutofadeTime)
+KV_SAVING_SETTER(double, GlobalCrossfadeTime)
+KV_SAVING_SETTER(double, CellHeight)
+KV_SAVING_SETTER(bool, AutoCellHeight)
+KV_SAVING_SETTER(double, CellFontSize)
+KV_SAVING_SETTER(double, PageFontSize)
+KV_SAVING_SETTER(bool, IsShowTimer)
+
+// Broadcast and monitor volumes reach the settings only with the next full save.
+KV_VOLUME_SETTER(BroadcastVolume, false)
+KV_VOLUME_SETTER(MonitorVolume, false)
+KV_VOLUME_SETTER(MainButtonsVolume, true)
+KV_VOLUME_SETTER(SuperKeysVolume, true)
+KV_VOLUME_SETTER(GlobalDuckingDepth, true)
+
+#undef KV_SAVING_SETTER
+#undef KV_VOLUME_SETTER
+
+void MainWindowViewModel::SetSelectedPlaybackMode(PlaybackModeItem* const& value)
+{
+    SetProperty(m_SelectedPlaybackMode, value, {"SelectedPlaybackMode", "IsMonitorMode"},
+                [this](PlaybackModeItem* const& item) { OnSelectedPlaybackModeChanged(item); });
+}
+
+void MainWindowViewModel::SetSelectedBroadcastDevice(const QString& value)
+{
+    SetProperty(m_SelectedBroadcastDevice, value, {"SelectedBroadcastDevice"}, [this](const QString&) {
+        if (!isInitializingDevices_) UpdateAudioDevicesFromDropdowns();
+    });
+}
+
+void MainWindowViewModel::SetSelectedMonitorDevice(const QString& value)
+{
+    SetProperty(m_SelectedMonitorDevice, value, {"SelectedMonitorDevice"}, [this](const QString&) {
+        if (!isInitializingDevices_) UpdateAudioDevicesFromDropdowns();
+    });
+}
+
+void MainWindowViewModel::SetSelectedGroup(GroupItem* const& value)
+{
+    SetProperty(m_SelectedGroup, value, {"SelectedGroup"}, [this](GroupItem* const& g) { OnSelectedGroupChanged(g); });
+}
+
+void MainWindowViewModel::SetSelectedPage(const QString& value)
+{
+    SetProperty(m_SelectedPage, value, {"SelectedPage"}, [this](const QString& p) { OnSelectedPageChanged(p); });
+}
+
+void MainWindowViewModel::SetCuedButton(SoundButtonViewModel* const& value)
+{
+    SetProperty(m_CuedButton, value, {"CuedButton"},
+                [this](SoundButtonViewModel* const& oldButton, SoundButtonViewModel* const& newButton) {
+                    OnCuedButtonChanged(oldButton, newButton);
+                });
+}
+
+void MainWindowViewModel::SetCurrentFilePath(const QString& value)
+{
+    SetProperty(m_CurrentFilePath, value, {"CurrentFilePath", "WindowTitle"},
+                [this](const QString& path) { OnCurrentFilePathChanged(path); });
+}
+
+void MainWindowViewModel::SetIsDirty(const bool& value)
+{
+    SetProperty(m_IsDirty, value, {"IsDirty", "WindowTitle"});
+}
+
+void MainWindowViewModel::SetGridRows(const int& value)
+{
+    SetProperty(m_GridRows, value, {"GridRows"}, [this](const int&) {
+        AdjustButtonsCount();
+        SaveApplicationSettings();
+    });
+}
+
+void MainWindowViewModel::SetGridColumns(const int& value)
+{
+    SetProperty(m_GridColumns, value, {"GridColumns"}, [this](const int&) {
+        AdjustButtonsCount();
+        SaveApplicationSettings();
+    });
+}
+
+void MainWindowViewModel::SetIsRetroSkin(const bool& value)
+{
+    SetProperty(m_IsRetroSkin, value, {"IsRetroSkin", "IsCenterClockVisible"});
+}
+
+void MainWindowViewModel::SetIsCompactDashboard(const bool& value)
+{
+    SetProperty(m_IsCompactDashboard, value,
+                {"IsCompactDashboard", "IsCenterClockVisible", "ShowDiagnosticMeters", "LeftVuAlignment",
+                 "RightVuAlignment"});
+}
+
+void MainWindowViewModel::SetIsUltraCompactDashboard(const bool& value)
+{
+    SetProperty(m_IsUltraCompactDashboard, value, {"IsUltraCompactDashboard", "ShowSideVuMeters"});
+}
+
+void MainWindowViewModel::SetNowPlayingText(const QString& value)
+{
+    SetProperty(m_NowPlayingText, value, {"NowPlayingText"},
+                [this](const QString& oldText, const QString& newText) { OnNowPlayingTextChanged(oldText, newText); });
+}
+
+void MainWindowViewModel::SetGlobalPlayProgress(const double& value)
+{
+    SetProperty(m_GlobalPlayProgress, value, {"GlobalPlayProgress", "PlayheadColumnWidths"});
+}
+
+void MainWindowViewModel::SetPreferSuperKeyWaveform(const bool& value)
+{
+    SetProperty(m_PreferSuperKeyWaveform, value, {"PreferSuperKeyWaveform"},
+                [this](const bool& v) { OnPreferSuperKeyWaveformChanged(v); });
+}
+
+// --- derived properties ---
+
+bool MainWindowViewModel::IsMonitorMode() const
+{
+    return m_SelectedPlaybackMode && m_SelectedPlaybackMode->Mode() == PlaybackMode::HeadphonesOnly;
+}
+
+QString MainWindowViewModel::WindowTitle() const
+{
+    QString title = QStringLiteral("Korvalinde - ");
+    if (!m_CurrentFilePath.isEmpty())
+        title += QString::fromStdString(std::filesystem::path(m_CurrentFilePath.toStdString()).filename().string());
+    else
+        title += QStringLiteral("[未命名项目]");
+    if (m_IsDirty) title += QStringLiteral(" *");
+    return title;
+}
+
+bool MainWindowViewModel::IsCenterClockVisible() const { return !(m_IsRetroSkin && m_IsCompactDashboard); }
+
+bool MainWindowViewModel::ShowDiagnosticMeters() const { return !m_IsCompactDashboard; }
+
+bool MainWindowViewModel::ShowSideVuMeters() const { return !m_IsUltraCompactDashboard; }
+
+Qt::Alignment MainWindowViewModel::LeftVuAlignment() const
+{
+    return m_IsCompactDashboard ? Qt::AlignRight : Qt::AlignLeft;
+}
+
+Qt::Alignment MainWindowViewModel::RightVuAlignment() const
+{
+    return m_IsCompactDashboard ? Qt::AlignLeft : Qt::AlignRight;
+}
+
+QString MainWindowViewModel::PlayheadColumnWidths() const
+{
+    return FixedDecimal(m_GlobalPlayProgress, 3) + QStringLiteral("*, ")
+        + FixedDecimal(std::max(0.001, 100 - m_GlobalPlayProgress), 3) + QLatin1Char('*');
+}
+
+// --- hooks ---
+
+void MainWindowViewModel::OnIsPlaylistShuffleChanged()
+{
+    SaveApplicationSettings();
+    playlistPlayedButtons_.clear();
+    SoundButtonViewModel* playing = nullptr;
+    for (SoundButtonViewModel* b : soundButtons_->toList()) {
+        if (b->IsPlaying()) {
+            playing = b;
+            break;
+        }
+    }
+    if (playing && m_IsPlaylistMode) {
+        if (!playlistPlayedButtons_.contains(QPointer<SoundButtonViewModel>(playing)))
+            playlistPlayedButtons_.append(playing);
+        PrecueNextPlaylistButton(playing);
+    }
+}
+
+void MainWindowViewModel::OnIsSortModeChanged(bool value)
+{
+    SetTransientStatusText(Text(value ? "status_sort_mode_on" : "status_sort_mode_off"), 2);
+}
+
+void MainWindowViewModel::OnIsDoubleClickToPlayChanged(bool value)
+{
+    settings_.SaveSetting("IsDoubleClickToPlay", value ? "True" : "False");
+}
+
+void MainWindowViewModel::OnSelectedPlaybackModeChanged(PlaybackModeItem* item)
+{
+    SaveApplicationSettings();
+    if (!item) return;
+    // Only the shown page and the super buttons move; cues of other pages stay where they are.
+    for (SoundButtonViewModel* b : soundButtons_->toList())
+        if (b->IsPlaying() && b->AudioHandle() != 0) UpdatePlayingStreamDevice(b, item->Mode());
+    for (SoundButtonViewModel* b : superButtons_->toList())
+        if (b->IsPlaying() && b->AudioHandle() != 0) UpdatePlayingStreamDevice(b, item->Mode());
+}
+
+void MainWindowViewModel::OnCuedButtonChanged(SoundButtonViewModel* oldButton, SoundButtonViewModel* newButton)
+{
+    if (oldButton) oldButton->SetIsCued(false);
+    if (newButton) newButton->SetIsCued(true);
+}
+
+void MainWindowViewModel::OnNowPlayingTextChanged(const QString&, const QString& newText)
+{
+    if (newText.isNull()) return;
+    bool showsCue = newText.startsWith(QStringLiteral("Now Playing:")) || newText.startsWith(QStringLiteral("Cued:"))
+        || newText.startsWith(QStringLiteral("Scheduled:")) || newText == Text("label_now_playing_none")
+        || newText == QStringLiteral("Now Playing: None");
+    // A pending revert of a transient text must not replace the cue text just shown.
+    if (showsCue && statusRevertTimer_) statusRevertTimer_->Stop();
+}
+
+void MainWindowViewModel::OnPreferSuperKeyWaveformChanged(bool value)
+{
+    UpdatePlaybackStatus();
+    auto isRunning = [](const SoundButtonViewModel* b) { return b->IsPlaying() && b->AudioHandle() != 0; };
+    SoundButtonViewModel* chosen = nullptr;
+    if (value) {
+        for (SoundButtonViewModel* b : superButtons_->toList())
+            if (!chosen && isRunning(b)) chosen = b;
+    } else {
+        for (SoundButtonViewModel* b : soundButtons_->toList())
+            if (!chosen && isRunning(b)) chosen = b;
+        for (GroupItem* group : groups_->toList()) {
+            for (const auto& [page, buttons] : group->PageButtons.Entries()) {
+                for (SoundButtonViewModel* b : *buttons) {
+                    if (chosen) break;
+                    if (isRunning(b)) chosen = b;
+                }
+            }
+        }
+    }
+    if (chosen) LoadWaveformForFile(chosen->FilePath(), chosen);
+}
+
+} // namespace kv

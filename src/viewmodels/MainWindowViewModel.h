@@ -1,0 +1,339 @@
+#pragma once
+// Data context of the main window: one instance per opened show. Holds the show model (groups,
+// pages, buttons, cue groups, super buttons), the operator's switches, faders and display state,
+// and the stopwatch.
+#include "core/localisation/LocalizationService.h"
+#include "viewmodels/ObjectListModel.h"
+#include "viewmodels/PropertyMacros.h"
+#include "viewmodels/RelayCommand.h"
+#include "viewmodels/ShowModel.h"
+#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/Stopwatch.h"
+#include "viewmodels/ViewModelBase.h"
+#include "viewmodels/seams/Runtime.h"
+#include "viewmodels/seams/SettingsStore.h"
+#include "viewmodels/seams/ShowLink.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace kv {
+
+class MainWindowViewModel : public ViewModelBase {
+    Q_OBJECT
+
+    // Modes and switches
+    KV_SIMPLE_PROPERTY(bool, IsCueMode, isCueModeChanged, false);
+    KV_SIMPLE_PROPERTY(bool, IsLoopMode, isLoopModeChanged, false);
+    KV_SIMPLE_PROPERTY(bool, IsTalkMode, isTalkModeChanged, false);
+    KV_SIMPLE_PROPERTY(bool, IsDuckMode, isDuckModeChanged, false);
+    KV_SIMPLE_PROPERTY(bool, IsPlaylistMode, isPlaylistModeChanged, false);
+    KV_PROPERTY(bool, IsPlaylistStopAtEnd, isPlaylistStopAtEndChanged, false);
+    KV_PROPERTY(bool, IsPlaylistShuffle, isPlaylistShuffleChanged, false);
+    KV_SIMPLE_PROPERTY(bool, IsRapidFire, isRapidFireChanged, false);
+    KV_SIMPLE_PROPERTY(bool, IsPaused, isPausedChanged, false);
+    KV_PROPERTY(bool, IsSortMode, isSortModeChanged, false);
+    KV_PROPERTY(bool, IsDoubleClickToPlay, isDoubleClickToPlayChanged, false);
+    KV_PROPERTY(bool, IsMultiPlay, isMultiPlayChanged, false);
+    KV_PROPERTY(bool, IsAutofade, isAutofadeChanged, false);
+    KV_PROPERTY(bool, IsCrossfade, isCrossfadeChanged, false);
+    KV_PROPERTY(bool, IsFadeIn, isFadeInChanged, false);
+    KV_PROPERTY(bool, IsFadeOut, isFadeOutChanged, false);
+    KV_SIMPLE_PROPERTY(bool, IsAutofadeActive, isAutofadeActiveChanged, false);
+    KV_SIMPLE_PROPERTY(bool, IsCrossfadeActive, isCrossfadeActiveChanged, false);
+    KV_SIMPLE_PROPERTY(bool, IsFadeInActive, isFadeInActiveChanged, false);
+    KV_SIMPLE_PROPERTY(bool, IsFadeOutActive, isFadeOutActiveChanged, false);
+    KV_SIMPLE_PROPERTY(bool, HasClipboard, hasClipboardChanged, false);
+
+    // Volumes (percent) and fade times (seconds)
+    KV_PROPERTY(double, BroadcastVolume, broadcastVolumeChanged, 38.0);
+    KV_PROPERTY(double, MonitorVolume, monitorVolumeChanged, 50.0);
+    KV_PROPERTY(double, MainButtonsVolume, mainButtonsVolumeChanged, 100.0);
+    KV_PROPERTY(double, SuperKeysVolume, superKeysVolumeChanged, 100.0);
+    KV_PROPERTY(double, GlobalDuckingDepth, globalDuckingDepthChanged, 70.0);
+    KV_PROPERTY(double, GlobalFadeInTime, globalFadeInTimeChanged, 1.5);
+    KV_PROPERTY(double, GlobalFadeOutTime, globalFadeOutTimeChanged, 2.0);
+    KV_PROPERTY(double, GlobalAutofadeTime, globalAutofadeTimeChanged, 1.0);
+    KV_PROPERTY(double, GlobalCrossfadeTime, globalCrossfadeTimeChanged, 1.0);
+
+    // Output routing and devices
+    Q_PROPERTY(kv::ObjectListModel* PlaybackModes READ PlaybackModesModel CONSTANT)
+    KV_PROPERTY(kv::PlaybackModeItem*, SelectedPlaybackMode, selectedPlaybackModeChanged, nullptr);
+    KV_DERIVED_PROPERTY(bool, IsMonitorMode, isMonitorModeChanged)
+    Q_PROPERTY(kv::StringListModel* BroadcastDevices READ BroadcastDevices CONSTANT)
+    Q_PROPERTY(kv::StringListModel* MonitorDevices READ MonitorDevices CONSTANT)
+    KV_PROPERTY(QString, SelectedBroadcastDevice, selectedBroadcastDeviceChanged, );
+    KV_PROPERTY(QString, SelectedMonitorDevice, selectedMonitorDeviceChanged, );
+
+    // Show, selection and file
+    Q_PROPERTY(kv::ObjectListModel* Groups READ GroupsModel CONSTANT)
+    KV_PROPERTY(kv::GroupItem*, SelectedGroup, selectedGroupChanged, nullptr);
+    KV_SIMPLE_PROPERTY(kv::StringListModel*, Pages, pagesChanged, nullptr);
+    KV_PROPERTY(QString, SelectedPage, selectedPageChanged, );
+    Q_PROPERTY(kv::ObjectListModel* SoundButtons READ SoundButtonsModel CONSTANT)
+    Q_PROPERTY(kv::ObjectListModel* CueGroups READ CueGroupsModel CONSTANT)
+    Q_PROPERTY(kv::ObjectListModel* SuperButtons READ SuperButtonsModel CONSTANT)
+    KV_PROPERTY(kv::SoundButtonViewModel*, CuedButton, cuedButtonChanged, nullptr);
+    KV_SIMPLE_PROPERTY(kv::SoundButtonViewModel*, ActiveDraggedButton, activeDraggedButtonChanged, nullptr);
+    KV_SIMPLE_PROPERTY(QString, ActiveDraggedPage, activeDraggedPageChanged, );
+    KV_SIMPLE_PROPERTY(int, PageSoundsCount, pageSoundsCountChanged, 0);
+    KV_SIMPLE_PROPERTY(QString, PageDurationText, pageDurationTextChanged, QStringLiteral("00:00:00"));
+    KV_PROPERTY(QString, CurrentFilePath, currentFilePathChanged, );
+    KV_PROPERTY(bool, IsDirty, isDirtyChanged, false);
+    KV_DERIVED_PROPERTY(QString, WindowTitle, windowTitleChanged)
+
+    // Grid, fonts and layout
+    KV_PROPERTY(int, GridRows, gridRowsChanged, 6);
+    KV_PROPERTY(int, GridColumns, gridColumnsChanged, 8);
+    KV_PROPERTY(double, CellHeight, cellHeightChanged, 76.0);
+    KV_PROPERTY(bool, AutoCellHeight, autoCellHeightChanged, true);
+    KV_PROPERTY(double, CellFontSize, cellFontSizeChanged, 11.0);
+    KV_PROPERTY(double, PageFontSize, pageFontSizeChanged, 13.0);
+    KV_PROPERTY(bool, IsShowTimer, isShowTimerChanged, false);
+    KV_SIMPLE_PROPERTY(bool, IsVuVisible, isVuVisibleChanged, true);
+    KV_SIMPLE_PROPERTY(bool, IsFxPanelExpanded, isFxPanelExpandedChanged, false);
+    KV_PROPERTY(bool, IsRetroSkin, isRetroSkinChanged, false);
+    KV_PROPERTY(bool, IsCompactDashboard, isCompactDashboardChanged, false);
+    KV_PROPERTY(bool, IsUltraCompactDashboard, isUltraCompactDashboardChanged, false);
+    KV_SIMPLE_PROPERTY(double, TopDashboardHeight, topDashboardHeightChanged, 245.0);
+    KV_SIMPLE_PROPERTY(int, SpectrumStyle, spectrumStyleChanged, 0);
+    KV_DERIVED_PROPERTY(bool, IsCenterClockVisible, isCenterClockVisibleChanged)
+    KV_DERIVED_PROPERTY(bool, ShowDiagnosticMeters, showDiagnosticMetersChanged)
+    KV_DERIVED_PROPERTY(bool, ShowSideVuMeters, showSideVuMetersChanged)
+    KV_DERIVED_PROPERTY(Qt::Alignment, LeftVuAlignment, leftVuAlignmentChanged)
+    KV_DERIVED_PROPERTY(Qt::Alignment, RightVuAlignment, rightVuAlignmentChanged)
+
+    // Times, meters and waveform
+    KV_PROPERTY(QString, NowPlayingText, nowPlayingTextChanged, QStringLiteral("Now Playing: None"));
+    KV_SIMPLE_PROPERTY(QString, TotalTimeText, totalTimeTextChanged, QStringLiteral("00:00"));
+    KV_SIMPLE_PROPERTY(QString, ElapsedTimeText, elapsedTimeTextChanged, QStringLiteral("00:00"));
+    KV_SIMPLE_PROPERTY(QString, RemainingTimeText, remainingTimeTextChanged, QStringLiteral("00:00"));
+    KV_SIMPLE_PROPERTY(bool, IsTimeRunningOut, isTimeRunningOutChanged, false);
+    KV_SIMPLE_PROPERTY(QString, TimelineLabel0, timelineLabel0Changed, QStringLiteral("00:00"));
+    KV_SIMPLE_PROPERTY(QString, TimelineLabel1, timelineLabel1Changed, QStringLiteral("00:00"));
+    KV_SIMPLE_PROPERTY(QString, TimelineLabel2, timelineLabel2Changed, QStringLiteral("00:00"));
+    KV_SIMPLE_PROPERTY(QString, TimelineLabel3, timelineLabel3Changed, QStringLiteral("00:00"));
+    KV_SIMPLE_PROPERTY(QString, TimelineLabel4, timelineLabel4Changed, QStringLiteral("00:00"));
+    KV_PROPERTY(double, GlobalPlayProgress, globalPlayProgressChanged, 0.0);
+    KV_DERIVED_PROPERTY(QString, PlayheadColumnWidths, playheadColumnWidthsChanged)
+    KV_SIMPLE_PROPERTY(QString, WaveformPathData, waveformPathDataChanged, QStringLiteral("M 0,18 L 300,18"));
+    KV_PROPERTY(bool, PreferSuperKeyWaveform, preferSuperKeyWaveformChanged, false);
+    KV_SIMPLE_PROPERTY(bool, IsBothPlaying, isBothPlayingChanged, false);
+    KV_SIMPLE_PROPERTY(bool, IsAudioPlaying, isAudioPlayingChanged, false);
+    KV_SIMPLE_PROPERTY(bool, IsAnyAudioPlaying, isAnyAudioPlayingChanged, false);
+    KV_SIMPLE_PROPERTY(int, ActiveAudioHandle, activeAudioHandleChanged, 0);
+    KV_SIMPLE_PROPERTY(float, LeftLevel, leftLevelChanged, 0.0f);
+    KV_SIMPLE_PROPERTY(float, RightLevel, rightLevelChanged, 0.0f);
+    KV_SIMPLE_PROPERTY(float, LeftPeak, leftPeakChanged, 0.0f);
+    KV_SIMPLE_PROPERTY(float, RightPeak, rightPeakChanged, 0.0f);
+    KV_SIMPLE_PROPERTY(float, LeftOutputLevel, leftOutputLevelChanged, 0.0f);
+    KV_SIMPLE_PROPERTY(float, RightOutputLevel, rightOutputLevelChanged, 0.0f);
+    KV_SIMPLE_PROPERTY(float, LeftOutputPeak, leftOutputPeakChanged, 0.0f);
+    KV_SIMPLE_PROPERTY(float, RightOutputPeak, rightOutputPeakChanged, 0.0f);
+    KV_SIMPLE_PROPERTY(QString, LeftDbText, leftDbTextChanged, QStringLiteral("-\u221E"));
+    KV_SIMPLE_PROPERTY(QString, RightDbText, rightDbTextChanged, QStringLiteral("-\u221E"));
+    KV_SIMPLE_PROPERTY(QString, LeftOutputDbText, leftOutputDbTextChanged, QStringLiteral("-\u221E"));
+    KV_SIMPLE_PROPERTY(QString, RightOutputDbText, rightOutputDbTextChanged, QStringLiteral("-\u221E"));
+    KV_SIMPLE_PROPERTY(QString, LeftDbColor, leftDbColorChanged, QStringLiteral("#10B981"));
+    KV_SIMPLE_PROPERTY(QString, RightDbColor, rightDbColorChanged, QStringLiteral("#10B981"));
+    KV_SIMPLE_PROPERTY(QString, LeftOutputDbColor, leftOutputDbColorChanged, QStringLiteral("#10B981"));
+    KV_SIMPLE_PROPERTY(QString, RightOutputDbColor, rightOutputDbColorChanged, QStringLiteral("#10B981"));
+    KV_SIMPLE_PROPERTY(double, MainOutVolume, mainOutVolumeChanged, 0.0);
+    KV_SIMPLE_PROPERTY(double, MainInVolume, mainInVolumeChanged, 0.0);
+    KV_SIMPLE_PROPERTY(double, MasterVolume, masterVolumeChanged, 0.0);
+    KV_SIMPLE_PROPERTY(double, SuperOutVolume, superOutVolumeChanged, 0.0);
+    KV_SIMPLE_PROPERTY(double, SuperInVolume, superInVolumeChanged, 0.0);
+
+    // Stopwatch
+    KV_SIMPLE_PROPERTY(QString, TimerDisplayText, timerDisplayTextChanged, QStringLiteral("00:00:00"));
+    KV_SIMPLE_PROPERTY(QString, TimerButtonText, timerButtonTextChanged, QStringLiteral("Start"));
+    KV_SIMPLE_PROPERTY(bool, IsTimerModeActive, isTimerModeActiveChanged, true);
+    KV_SIMPLE_PROPERTY(QString, ModeToggleButtonText, modeToggleButtonTextChanged, QStringLiteral("Clock"));
+
+    // Commands, in creation order
+    KV_COMMAND(AddPageCommand);
+    KV_COMMAND(PlayButtonCommand);
+    KV_COMMAND(StopAllCommand);
+    KV_COMMAND(ToggleMonitorModeCommand);
+    KV_COMMAND(FadeInCommand);
+    KV_COMMAND(FadeOutCommand);
+    KV_COMMAND(CueSoundCommand);
+    KV_COMMAND(CueCommand);
+    KV_COMMAND(LoopCommand);
+    KV_COMMAND(RapidFireCommand);
+    KV_COMMAND(TalkCommand);
+    KV_COMMAND(NextCommand);
+    KV_COMMAND(ShuffleCommand);
+    KV_COMMAND(PlaylistCommand);
+    KV_COMMAND(DuckCommand);
+    KV_COMMAND(SearchCommand);
+    KV_COMMAND(ResetPageCommand);
+    KV_COMMAND(PauseCommand);
+    KV_COMMAND(RestartCommand);
+    KV_COMMAND(PrevCommand);
+    KV_COMMAND(SwitchLanguageCommand);
+    KV_COMMAND(ZoomInCommand);
+    KV_COMMAND(ZoomOutCommand);
+    KV_COMMAND(ToggleTimerCommand);
+    KV_COMMAND(ResetTimerCommand);
+    KV_COMMAND(ToggleTimerModeCommand);
+    KV_COMMAND(AddRowCommand);
+    KV_COMMAND(RemoveRowCommand);
+    KV_COMMAND(AddColumnCommand);
+    KV_COMMAND(RemoveColumnCommand);
+    KV_COMMAND(ToggleWaveformSourceCommand);
+    Q_PROPERTY(kv::RelayCommand* SelectGroupCommand READ SelectGroupCommand CONSTANT)
+
+public:
+    MainWindowViewModel(LocalizationService& localization, ISettingsStore& settings, IShowLink& link,
+                        ViewModelRuntime runtime = ViewModelRuntime::System(), QObject* parent = nullptr);
+    ~MainWindowViewModel() override;
+
+    // Set by the main window: shows a text in a modal warning dialog.
+    static inline std::function<void(const QString&)> ShowWarningMessage;
+
+    LocalizationService& Loc() const { return loc_; }
+
+    ObjectList<GroupItem>& Groups() const { return *groups_; }
+    ObjectList<SoundButtonViewModel>& SoundButtons() const { return *soundButtons_; }
+    ObjectList<CueGroupViewModel>& CueGroups() const { return *cueGroups_; }
+    ObjectList<SoundButtonViewModel>& SuperButtons() const { return *superButtons_; }
+    ObjectList<PlaybackModeItem>& PlaybackModes() const { return *playbackModes_; }
+    ObjectListModel* GroupsModel() const { return groups_; }
+    ObjectListModel* SoundButtonsModel() const { return soundButtons_; }
+    ObjectListModel* CueGroupsModel() const { return cueGroups_; }
+    ObjectListModel* SuperButtonsModel() const { return superButtons_; }
+    ObjectListModel* PlaybackModesModel() const { return playbackModes_; }
+    StringListModel* BroadcastDevices() const { return broadcastDevices_; }
+    StringListModel* MonitorDevices() const { return monitorDevices_; }
+    RelayCommand* SelectGroupCommand();
+
+    // Names of the properties whose change does not mark the show as changed.
+    static bool IsDirtyExempt(const QString& propertyName);
+
+    // --- show model ---
+    void InitializeGroups();
+    void AddPage();
+    void SelectGroup(const QString& letter);
+    ButtonList& GetOrCreatePageButtons(GroupItem& group, const QString& page);
+    CueGroupRecords& GetOrCreatePageGroupMetadata(GroupItem& group, const QString& page, int buttonCount);
+    void UpdateCueGroups();
+    void AdjustButtonsCount();
+    void OnSelectedPageChanged(const QString& page);
+    // (group letter, page name) of the page holding the button; ("Unknown", "Unknown") otherwise.
+    std::pair<QString, QString> FindButtonLocation(const SoundButtonViewModel* button) const;
+    void UpdatePageStatistics();
+    // Cue-group size: two grid rows, at least two buttons.
+    int CueGroupSize() const { return std::max(2, 2 * m_GridColumns); }
+
+    // --- stopwatch and clock ---
+    void ToggleTimer();
+    void ResetTimer();
+    void ToggleTimerMode();
+    void UpdateStopwatchDisplay();
+    static QString FormatTimeSpan(Ticks duration);
+
+    // --- operations whose behaviour belongs to the firing, transport, playlist, settings and
+    //     status features; their bodies are minimal until those land ---
+    void PlayButton(SoundButtonViewModel* button);
+    void CueSound(SoundButtonViewModel* button);
+    void PlayCuedOrStop();
+    void StopAll();
+    void UpdateAllPlayingVolumes();
+    void UpdatePlayingStreamDevice(SoundButtonViewModel* button, PlaybackMode mode);
+    void LoadWaveformForFile(const QString& filePath, SoundButtonViewModel* button);
+    void UpdatePlaybackStatus();
+    void PrecueNextPlaylistButton(SoundButtonViewModel* current);
+    void SetTransientStatusText(const QString& text, double seconds);
+    void ToggleMonitorMode();
+    void TriggerFadeIn();
+    void TriggerFadeOut();
+    void ToggleCueMode();
+    void ToggleLoopMode();
+    void ToggleRapidFire();
+    void ToggleTalkMode();
+    void PlayNext();
+    void PlayShuffle();
+    void TogglePlaylistMode();
+    void ToggleDuckMode();
+    void TriggerSearch();
+    void ResetPage();
+    void TogglePause();
+    void PlayRestart();
+    void PlayPrev();
+    void SwitchLanguage(const QString& languageCode);
+    void ToggleWaveformSource();
+    void SaveApplicationSettings();
+    void UpdateAudioDevicesFromDropdowns();
+
+protected:
+    // A new button for the position, subscribed to the show's change tracking.
+    SoundButtonViewModel* CreateButton(int index);
+    // A button leaves the show: its streams are stopped and freed, every reference the view
+    // model holds to it is dropped, and the object is deleted once control returns to the event
+    // loop. Code elsewhere must hold buttons through QPointer.
+    void RetireButton(SoundButtonViewModel* button);
+
+    const ViewModelRuntime& Runtime() const { return runtime_; }
+    ISettingsStore& Settings() const { return settings_; }
+    IShowLink& Link() const { return link_; }
+    QString Text(const char* key) const { return QString::fromStdString(loc_.Item(key)); }
+    // Both stopwatch captions for the current language and state (also after a language switch).
+    void UpdateStopwatchCaptions();
+
+private:
+    void CreateCommands();
+    void InitializeStopwatch();
+    void UpdateTimerButtonCaption();
+    void UpdateModeToggleCaption();
+    bool IsChineseInterface() const { return loc_.CurrentLanguage() == "zh-CN"; }
+
+    // Change hooks, run by the setters after the store.
+    void OnIsPlaylistShuffleChanged();
+    void OnIsSortModeChanged(bool value);
+    void OnIsDoubleClickToPlayChanged(bool value);
+    void OnSelectedPlaybackModeChanged(PlaybackModeItem* item);
+    void OnSelectedGroupChanged(GroupItem* group);
+    void OnCuedButtonChanged(SoundButtonViewModel* oldButton, SoundButtonViewModel* newButton);
+    void OnCurrentFilePathChanged(const QString& path);
+    void OnNowPlayingTextChanged(const QString& oldText, const QString& newText);
+    void OnPreferSuperKeyWaveformChanged(bool value);
+
+    // Change tracking of the show.
+    void OnButtonPropertyChanged(const QString& propertyName);
+    void OnOwnPropertyChanged(const QString& propertyName);
+    void SoundButtons_CollectionChanged(const CollectionChange& change);
+    void SoundButton_PropertyChanged(const QString& propertyName);
+    void SubscribeShownButton(SoundButtonViewModel* button);
+    void UnsubscribeShownButton(SoundButtonViewModel* button);
+    void FitPageButtons(ButtonList& list);
+
+    LocalizationService& loc_;
+    ISettingsStore& settings_;
+    IShowLink& link_;
+    ViewModelRuntime runtime_;
+
+    ObjectList<GroupItem>* groups_;
+    ObjectList<SoundButtonViewModel>* soundButtons_;
+    ObjectList<CueGroupViewModel>* cueGroups_;
+    ObjectList<SoundButtonViewModel>* superButtons_;
+    ObjectList<PlaybackModeItem>* playbackModes_;
+    StringListModel* broadcastDevices_;
+    StringListModel* monitorDevices_;
+    RelayCommand* selectGroupCommand_ = nullptr;
+
+    QList<SoundButtonViewModel*> subscribedButtons_;
+    QList<QPointer<SoundButtonViewModel>> playlistPlayedButtons_;
+    bool isInitializingDevices_ = false;
+    bool settingsLoaded_ = false;
+
+    Stopwatch stopwatch_;
+    std::unique_ptr<ITimer> dispatcherTimer_;
+    std::unique_ptr<ITimer> statusRevertTimer_;
+};
+
+} // namespace kv

@@ -1,0 +1,221 @@
+// The show model: groups, pages, the shown page's buttons and cue groups, page statistics.
+#include "viewmodels/MainWindowViewModel.h"
+
+#include "viewmodels/TimeText.h"
+
+#include <cmath>
+
+namespace kv {
+
+namespace {
+QString PageName(int number) { return QStringLiteral("Page ") + PaddedNumber(number, 1); }
+} // namespace
+
+void MainWindowViewModel::InitializeGroups()
+{
+    for (char16_t letter = u'A'; letter <= u'J'; ++letter) {
+        auto* group = new GroupItem(QChar(letter), this);
+        const QString firstPage = PageName(1);
+        group->Pages()->append(firstPage);
+        ButtonList buttons;
+        for (int i = 0; i < m_GridRows * m_GridColumns; ++i) buttons.append(CreateButton(i));
+        group->PageButtons.Set(firstPage, std::move(buttons));
+        groups_->append(group);
+    }
+    GroupItem* selected = groups_->first();
+    for (GroupItem* group : groups_->toList()) {
+        if (group->Letter() == QLatin1Char('F')) {
+            selected = group;
+            break;
+        }
+    }
+    SetSelectedGroup(selected);
+}
+
+void MainWindowViewModel::AddPage()
+{
+    if (!m_SelectedGroup) return;
+    StringListModel* pages = m_SelectedGroup->Pages();
+    int number = pages->size() + 1;
+    // After a rename or delete the counted name can be taken; page names stay unique.
+    while (pages->contains(PageName(number))) ++number;
+    const QString name = PageName(number);
+    pages->append(name);
+    SetSelectedPage(name);
+}
+
+void MainWindowViewModel::SelectGroup(const QString& letter)
+{
+    if (letter.isNull() || letter.size() != 1) return;
+    for (GroupItem* group : groups_->toList()) {
+        if (group->Letter() == letter.at(0)) {
+            SetSelectedGroup(group);
+            return;
+        }
+    }
+}
+
+ButtonList& MainWindowViewModel::GetOrCreatePageButtons(GroupItem& group, const QString& page)
+{
+    if (ButtonList* existing = group.PageButtons.Find(page)) return *existing;
+    ButtonList buttons;
+    for (int i = 0; i < m_GridRows * m_GridColumns; ++i) buttons.append(CreateButton(i));
+    return group.PageButtons.Set(page, std::move(buttons));
+}
+
+CueGroupRecords& MainWindowViewModel::GetOrCreatePageGroupMetadata(GroupItem& group, const QString& page,
+                                                                    int buttonCount)
+{
+    const int size = CueGroupSize();
+    const int count = static_cast<int>(std::ceil(static_cast<double>(buttonCount) / size));
+    CueGroupRecords* records = group.PageGroupMetadata.Find(page);
+    if (!records) records = &group.PageGroupMetadata.Set(page, {});
+    const QString caption = IsChineseInterface() ? QStringLiteral("分组 ") : QStringLiteral("Group ");
+    while (records->size() < count) {
+        auto record = std::make_shared<CueGroupMetadata>();
+        record->Title = caption + PaddedNumber(records->size() + 1, 1);
+        records->append(std::move(record));
+    }
+    if (records->size() > count) records->resize(std::max(count, 0));
+    return *records;
+}
+
+void MainWindowViewModel::UpdateCueGroups()
+{
+    const QList<CueGroupViewModel*> old = cueGroups_->toList();
+    cueGroups_->clear();
+    for (CueGroupViewModel* group : old) group->deleteLater();
+    if (!m_SelectedGroup || m_SelectedPage.isEmpty()) return;
+
+    ButtonList& buttons = GetOrCreatePageButtons(*m_SelectedGroup, m_SelectedPage);
+    const int count = static_cast<int>(buttons.size());
+    CueGroupRecords& records = GetOrCreatePageGroupMetadata(*m_SelectedGroup, m_SelectedPage, count);
+    const int size = CueGroupSize();
+    const int groupCount = static_cast<int>(std::ceil(static_cast<double>(count) / size));
+    for (int k = 0; k < groupCount; ++k) {
+        std::shared_ptr<CueGroupMetadata> record = records.at(k);
+        // Edits go back into the record the block was built from, so they reach the next save.
+        auto* cueGroup = new CueGroupViewModel(record->Title, record->Note, record->IsCollapsed,
+                                               [record](const CueGroupViewModel& g) {
+                                                   record->Title = g.GroupTitle();
+                                                   record->Note = g.GroupNote();
+                                                   record->IsCollapsed = g.IsCollapsed();
+                                               },
+                                               this);
+        for (int i = k * size; i < std::min(k * size + size, count); ++i) cueGroup->Buttons().append(buttons.at(i));
+        cueGroups_->append(cueGroup);
+    }
+}
+
+void MainWindowViewModel::OnSelectedGroupChanged(GroupItem* group)
+{
+    if (!group) return;
+    SetPages(group->Pages());
+    // Through "none" first, so that the page hook runs even when the first page keeps its name.
+    SetSelectedPage(QString());
+    SetSelectedPage(group->Pages()->isEmpty() ? QString() : group->Pages()->at(0));
+}
+
+void MainWindowViewModel::FitPageButtons(ButtonList& list)
+{
+    const int target = std::max(0, m_GridRows * m_GridColumns);
+    while (list.size() < target) list.append(CreateButton(static_cast<int>(list.size())));
+    if (list.size() > target) {
+        const ButtonList leaving = list.mid(target);
+        list.resize(target);
+        for (SoundButtonViewModel* button : leaving) RetireButton(button);
+    }
+}
+
+void MainWindowViewModel::OnSelectedPageChanged(const QString& page)
+{
+    soundButtons_->clear();
+    if (!m_SelectedGroup || page.isEmpty()) return;
+
+    if (link_.IsEnabled() && link_.IsHost())
+        link_.SendMessageAsync((QStringLiteral("CHANGE_PAGE|") + m_SelectedGroup->LetterText() + QLatin1Char('|') + page)
+                                   .toStdString());
+
+    ButtonList& list = GetOrCreatePageButtons(*m_SelectedGroup, page);
+    FitPageButtons(list);
+    for (int i = 0; i < list.size(); ++i) list.at(i)->Model().Index = i;
+    for (SoundButtonViewModel* button : list) soundButtons_->append(button);
+
+    UpdateCueGroups();
+    UpdatePageStatistics();
+}
+
+void MainWindowViewModel::AdjustButtonsCount()
+{
+    if (!m_SelectedGroup || m_SelectedPage.isEmpty()) return;
+    ButtonList& list = GetOrCreatePageButtons(*m_SelectedGroup, m_SelectedPage);
+    FitPageButtons(list);
+    for (int i = 0; i < list.size(); ++i) list.at(i)->Model().Index = i;
+    soundButtons_->clear();
+    for (SoundButtonViewModel* button : list) soundButtons_->append(button);
+    UpdateCueGroups();
+}
+
+std::pair<QString, QString> MainWindowViewModel::FindButtonLocation(const SoundButtonViewModel* button) const
+{
+    for (GroupItem* group : groups_->toList()) {
+        for (const QString& page : group->Pages()->toStringList()) {
+            const ButtonList* buttons = group->PageButtons.Find(page);
+            if (buttons && buttons->contains(button)) return {group->LetterText(), page};
+        }
+    }
+    return {QStringLiteral("Unknown"), QStringLiteral("Unknown")};
+}
+
+void MainWindowViewModel::SubscribeShownButton(SoundButtonViewModel* button)
+{
+    connect(button, &ObservableObject::propertyChanged, this, &MainWindowViewModel::SoundButton_PropertyChanged,
+            Qt::UniqueConnection);
+    if (!subscribedButtons_.contains(button)) subscribedButtons_.append(button);
+}
+
+void MainWindowViewModel::UnsubscribeShownButton(SoundButtonViewModel* button)
+{
+    disconnect(button, &ObservableObject::propertyChanged, this, &MainWindowViewModel::SoundButton_PropertyChanged);
+    subscribedButtons_.removeAll(button);
+}
+
+void MainWindowViewModel::SoundButtons_CollectionChanged(const CollectionChange& change)
+{
+    if (change.action == CollectionChange::Action::Reset) {
+        for (SoundButtonViewModel* button : std::exchange(subscribedButtons_, {}))
+            disconnect(button, &ObservableObject::propertyChanged, this,
+                       &MainWindowViewModel::SoundButton_PropertyChanged);
+    } else {
+        for (QObject* item : change.oldItems)
+            if (auto* button = qobject_cast<SoundButtonViewModel*>(item)) UnsubscribeShownButton(button);
+        for (QObject* item : change.newItems) {
+            if (auto* button = qobject_cast<SoundButtonViewModel*>(item)) {
+                UnsubscribeShownButton(button);
+                SubscribeShownButton(button);
+            }
+        }
+    }
+    UpdatePageStatistics();
+}
+
+void MainWindowViewModel::SoundButton_PropertyChanged(const QString& propertyName)
+{
+    if (propertyName.isEmpty() || propertyName == QLatin1String("HasFile") || propertyName == QLatin1String("DurationText"))
+        UpdatePageStatistics();
+}
+
+void MainWindowViewModel::UpdatePageStatistics()
+{
+    int count = 0;
+    Ticks total = 0;
+    for (SoundButtonViewModel* button : soundButtons_->toList()) {
+        if (!button->HasFile()) continue;
+        ++count;
+        total += button->Model().Duration;
+    }
+    SetPageSoundsCount(count);
+    SetPageDurationText(FormatTotalHours(total));
+}
+
+} // namespace kv

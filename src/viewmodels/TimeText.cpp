@@ -1,0 +1,55 @@
+#include "viewmodels/TimeText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace kv {
+
+QString PaddedNumber(long long value, int minDigits)
+{
+    char digits[32];
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, magnitude);
+    (void)ec;
+    int length = static_cast<int>(end - digits);
+    QString out;
+    if (value < 0) out += QLatin1Char('-');
+    for (int i = length; i < minDigits; ++i) out += QLatin1Char('0');
+    out += QLatin1String(digits, length);
+    return out;
+}
+
+namespace {
+// Time-span components are those of the magnitude; the patterns used here print no sign.
+long long TotalSeconds(Ticks duration) { return std::llabs(duration / TicksPerSecond); }
+} // namespace
+
+QString FormatMinutesSeconds(Ticks duration)
+{
+    long long s = TotalSeconds(duration);
+    return PaddedNumber((s / 60) % 60, 2) + QLatin1Char(':') + PaddedNumber(s % 60, 2);
+}
+
+QString FormatTotalHours(Ticks duration)
+{
+    long long s = TotalSeconds(duration);
+    return PaddedNumber(s / 3600, 2) + QLatin1Char(':') + PaddedNumber((s / 60) % 60, 2) + QLatin1Char(':')
+        + PaddedNumber(s % 60, 2);
+}
+
+QString FixedDecimal(double value, int decimals)
+{
+    if (std::isnan(value)) return QStringLiteral("NaN");
+    if (std::isinf(value)) return value > 0 ? QString(QChar(0x221E)) : QStringLiteral("-") + QChar(0x221E);
+    char buffer[400];
+    // Round half away from zero on the decimal value, as the display texts expect.
+    double scale = std::pow(10.0, decimals);
+    double rounded = std::round(value * scale) / scale;
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, decimals);
+    if (ec != std::errc()) return QStringLiteral("NaN");
+    return QString::fromLatin1(buffer, static_cast<int>(end - buffer));
+}
+
+} // namespace kv

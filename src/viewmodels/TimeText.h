@@ -1,0 +1,21 @@
+#pragma once
+// Time and number texts, written locale-independently.
+#include "core/models/SoundButton.h"
+
+#include <QString>
+
+namespace kv {
+
+// At least minDigits decimal digits, zero-padded; a minus sign for negative values.
+QString PaddedNumber(long long value, int minDigits);
+
+// Minutes component and seconds component of a duration, "mm:ss"; hours are not shown.
+QString FormatMinutesSeconds(Ticks duration);
+
+// Total whole hours (at least two digits), minutes and seconds: "hh:mm:ss".
+QString FormatTotalHours(Ticks duration);
+
+// Decimal text with exactly `decimals` places, rounded half away from zero.
+QString FixedDecimal(double value, int decimals);
+
+} // namespace kv

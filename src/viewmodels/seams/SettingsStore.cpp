@@ -1,0 +1,26 @@
+#include "viewmodels/seams/SettingsStore.h"
+
+#include "core/settings/SettingsService.h"
+
+namespace kv {
+
+std::string DatabaseSettingsStore::GetSetting(const std::string& key, const std::string& defaultValue)
+{
+    return SettingsService::GetSetting(key, defaultValue);
+}
+
+void DatabaseSettingsStore::SaveSetting(const std::string& key, const std::string& value)
+{
+    SettingsService::SaveSetting(key, value);
+}
+
+namespace {
+DatabaseSettingsStore g_database;
+ISettingsStore* g_store = &g_database;
+} // namespace
+
+ISettingsStore& SettingsStore() { return *g_store; }
+
+void InstallSettingsStore(ISettingsStore* store) { g_store = store ? store : &g_database; }
+
+} // namespace kv

@@ -1,0 +1,24 @@
+#pragma once
+// Key/value settings as the view models use them; the default store is the settings database.
+#include <string>
+
+namespace kv {
+
+class ISettingsStore {
+public:
+    virtual ~ISettingsStore() = default;
+    virtual std::string GetSetting(const std::string& key, const std::string& defaultValue) = 0;
+    virtual void SaveSetting(const std::string& key, const std::string& value) = 0;
+};
+
+class DatabaseSettingsStore final : public ISettingsStore {
+public:
+    std::string GetSetting(const std::string& key, const std::string& defaultValue) override;
+    void SaveSetting(const std::string& key, const std::string& value) override;
+};
+
+// The process-wide store for code that is given none. Installing nullptr restores the database.
+ISettingsStore& SettingsStore();
+void InstallSettingsStore(ISettingsStore* store);
+
+} // namespace kv
