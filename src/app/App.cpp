@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QPalette>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 
@@ -81,14 +82,19 @@ App* App::Current() { return g_app; }
 void App::Initialize()
 {
     // Application resources: the start-up theme values; the styles and fonts live in the QML module.
-    ThemeResources::Application().LoadStartupValues();
+    resources_.LoadStartupValues();
 
     engine_ = std::make_unique<QQmlEngine>();
     engine_->addImportPath(QStringLiteral("qrc:/"));
     connect(engine_.get(), &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 
-    // Loc is the process's one localisation service; creating it here makes it the instance everything shares.
-    loc_ = engine_->singletonInstance<LocObject*>(qmlTypeId("Korvalinde", 1, 0, "Loc"));
+    // Loc is the process's one localisation service; reading it here, through the module, creates it before
+    // anything else asks for the service.
+    QQmlComponent reader(engine_.get());
+    reader.setData("import QtQml\nimport Korvalinde\nQtObject { readonly property var loc: Loc }\n", QUrl());
+    const std::unique_ptr<QObject> probe(reader.create());
+    loc_ = probe ? qobject_cast<LocObject*>(probe->property("loc").value<QObject*>()) : nullptr;
+    if (!loc_) qFatal("The QML module Korvalinde is missing: %s", qPrintable(reader.errorString()));
 
     BuildServices();
 }
@@ -137,7 +143,7 @@ QString App::SystemUiCultureName()
     return system.uiLanguages().value(0);
 }
 
-ThemeResources& App::Resources() { return ThemeResources::Application(); }
+ThemeResources& App::Resources() { return resources_; }
 
 void App::SetRequestedThemeVariant(ThemeVariant variant)
 {

@@ -62,6 +62,8 @@ public:
 private:
     void BuildServices();
 
+    // Declared before the engine: QML objects read the resources until the engine is gone.
+    ThemeResources resources_;
     std::unique_ptr<QQmlEngine> engine_;
     LocObject* loc_ = nullptr;
     QPointer<QQuickWindow> mainWindow_;

@@ -1,6 +1,7 @@
 #include "app/ThemeObject.h"
 
 #include "viewmodels/themes/ThemeDictionary.h"
+#include "viewmodels/themes/ThemeService.h"
 
 #include <QColor>
 #include <QPointF>
@@ -17,7 +18,13 @@ ThemeObject::ThemeObject(ThemeResources& resources, QObject* parent)
     connect(&resources_, &ThemeResources::valueChanged, this, &ThemeObject::Refresh);
 }
 
-ThemeObject* ThemeObject::create(QQmlEngine*, QJSEngine*) { return new ThemeObject(ThemeResources::Application()); }
+ThemeObject* ThemeObject::create(QQmlEngine*, QJSEngine*)
+{
+    // The running application's resources; an engine without one sees keys without values.
+    static ThemeResources none;
+    IThemeApplication* application = IThemeApplication::Current();
+    return new ThemeObject(application ? application->Resources() : none);
+}
 
 QVariant ThemeObject::ToQml(const ThemeValue& value)
 {

@@ -1,6 +1,7 @@
 #include "controls/BrushRectangle.h"
 
 #include <QColor>
+#include <QJSValue>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QVariantMap>
@@ -29,8 +30,10 @@ void BrushRectangle::setRadius(qreal radius)
     emit radiusChanged();
 }
 
-QBrush BrushRectangle::ToBrush(const QVariant& value, QSizeF size)
+QBrush BrushRectangle::ToBrush(const QVariant& input, QSizeF size)
 {
+    // A map assigned in QML arrives as a script value.
+    const QVariant value = input.metaType() == QMetaType::fromType<QJSValue>() ? input.value<QJSValue>().toVariant() : input;
     if (value.metaType().id() == QMetaType::QColor) return QBrush(value.value<QColor>());
     if (value.metaType().id() != QMetaType::QVariantMap) return Qt::NoBrush;
     const QVariantMap g = value.toMap();

@@ -28,6 +28,8 @@ void FailOnQmlWarnings(QtMsgType type, const QMessageLogContext& context, const 
 int main(int argc, char* argv[])
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Test discovery runs the program without the test environment: never look for a display then.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     kv::App::ConfigureToolkit();
     QGuiApplication app(argc, argv);
     g_previous = qInstallMessageHandler(FailOnQmlWarnings);

@@ -6,13 +6,6 @@ namespace kv {
 
 ThemeResources::ThemeResources(QObject* parent) : QObject(parent) {}
 
-ThemeResources& ThemeResources::Application()
-{
-    // Lives until the process ends, like the application's resources.
-    static ThemeResources* resources = new ThemeResources();
-    return *resources;
-}
-
 void ThemeResources::Set(const QString& key, const ThemeValue& value)
 {
     auto it = values_.find(key);

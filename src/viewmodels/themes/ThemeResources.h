@@ -16,9 +16,6 @@ class ThemeResources : public QObject {
 public:
     explicit ThemeResources(QObject* parent = nullptr);
 
-    // The application's resources, shared by every window and view model of the process.
-    static ThemeResources& Application();
-
     // Adds the key or replaces its value (announced only when the value differs).
     void Set(const QString& key, const ThemeValue& value);
     std::optional<ThemeValue> Value(const QString& key) const;

@@ -36,6 +36,7 @@ class IThemeApplication {
 public:
     virtual ~IThemeApplication() = default;
 
+    // The application resources: every window and view model reads the theme keys here.
     virtual ThemeResources& Resources() = 0;
     virtual void SetRequestedThemeVariant(ThemeVariant variant) = 0;
     // State of the application's main window; none when there is no main window.
