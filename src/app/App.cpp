@@ -22,6 +22,20 @@ namespace {
 App* g_app = nullptr;
 std::shared_ptr<ServiceContainer> g_services;
 
+// The colour roles a Qt Quick palette carries, by their QML names.
+constexpr std::pair<const char*, QPalette::ColorRole> kPaletteRoles[] = {
+    {"alternateBase", QPalette::AlternateBase}, {"base", QPalette::Base},
+    {"brightText", QPalette::BrightText},       {"button", QPalette::Button},
+    {"buttonText", QPalette::ButtonText},       {"dark", QPalette::Dark},
+    {"highlight", QPalette::Highlight},         {"highlightedText", QPalette::HighlightedText},
+    {"light", QPalette::Light},                 {"link", QPalette::Link},
+    {"linkVisited", QPalette::LinkVisited},     {"mid", QPalette::Mid},
+    {"midlight", QPalette::Midlight},           {"placeholderText", QPalette::PlaceholderText},
+    {"shadow", QPalette::Shadow},               {"text", QPalette::Text},
+    {"toolTipBase", QPalette::ToolTipBase},     {"toolTipText", QPalette::ToolTipText},
+    {"window", QPalette::Window},               {"windowText", QPalette::WindowText},
+};
+
 QPalette PaletteFor(ThemeVariant variant)
 {
     if (variant == ThemeVariant::Dark) {
@@ -125,6 +139,7 @@ void App::OnFrameworkInitializationCompleted()
 void App::ShowWelcomeWindow()
 {
     auto* welcome = new WelcomeWindow(*this);
+    PrepareWindow(welcome->Window());
     SetMainWindow(welcome->Window());
     welcome->Window()->show();
 }
@@ -148,8 +163,21 @@ ThemeResources& App::Resources() { return resources_; }
 void App::SetRequestedThemeVariant(ThemeVariant variant)
 {
     variant_ = variant;
+    if (variant == ThemeVariant::Default) return;
     // Qt 6.4 cannot ask the platform for a light or dark scheme: the controls' palette carries it instead.
-    if (variant != ThemeVariant::Default) QGuiApplication::setPalette(PaletteFor(variant));
+    // Quick windows keep the style's own palette, so each open window gets it as well.
+    QGuiApplication::setPalette(PaletteFor(variant));
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (auto* quickWindow = qobject_cast<QQuickWindow*>(window)) PrepareWindow(quickWindow);
+}
+
+void App::PrepareWindow(QQuickWindow* window) const
+{
+    if (variant_ == ThemeVariant::Default || !window) return;
+    auto* palette = window->property("palette").value<QObject*>();
+    if (!palette) return;
+    const QPalette colors = PaletteFor(variant_);
+    for (const auto& [name, role] : kPaletteRoles) palette->setProperty(name, colors.color(QPalette::Active, role));
 }
 
 std::optional<WindowState> App::MainWindowState() const

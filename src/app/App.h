@@ -46,6 +46,8 @@ public:
     void ShowWelcomeWindow();
 
     ThemeVariant RequestedThemeVariant() const { return variant_; }
+    // Gives a newly created window the controls' palette of the requested variant.
+    void PrepareWindow(QQuickWindow* window) const;
 
     // "zh-CN" for a culture name beginning with "zh" in any letter case, else "en".
     static QString LanguageForCulture(const QString& cultureName);

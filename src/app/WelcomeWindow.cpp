@@ -60,6 +60,7 @@ void WelcomeWindow::OpenMainWindow(const QVariant& projectPath)
     std::optional<QString> path;
     if (projectPath.isValid() && !projectPath.isNull()) path = projectPath.toString();
     auto* main = new MainWindow(app_, OpenMainViewModel(*services, path));
+    app_.PrepareWindow(main->Window());
     app_.SetMainWindow(main->Window());
     main->Window()->show();
     window_->close();

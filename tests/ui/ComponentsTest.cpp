@@ -7,7 +7,6 @@
 #include <QAnimationDriver>
 #include <QColor>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QTest>
 
 using namespace kv;
@@ -224,10 +223,13 @@ TEST(ThemeVariant, LightAndDarkThemesSetTheControlsPalette)
     auto window = t.Create(R"(
         import QtQuick
         import QtQuick.Controls.Basic
-        Window { Button { objectName: "button"; text: "x" } }
+        Window {
+            property color buttonColor: button.palette.button
+            property color buttonText: button.palette.buttonText
+            Button { id: button; text: "x" }
+        }
     )");
-    QObject* button = kvtest::Named(window.get(), "button");
-    ASSERT_TRUE(button);
+    ASSERT_TRUE(window);
     EXPECT_EQ(t.app.RequestedThemeVariant(), ThemeVariant::Default);
 
     const std::pair<const char*, bool> cases[] = {
@@ -238,10 +240,21 @@ TEST(ThemeVariant, LightAndDarkThemesSetTheControlsPalette)
         SCOPED_TRACE(name);
         ThemeService::Apply(QString::fromUtf8(name), &t.app, nullptr);
         EXPECT_EQ(t.app.RequestedThemeVariant(), light ? ThemeVariant::Light : ThemeVariant::Dark);
-        EXPECT_EQ(QGuiApplication::palette().color(QPalette::Window).lightness() > 128, light);
-        const QColor buttonText = button->property("palette").value<QPalette>().color(QPalette::ButtonText);
-        EXPECT_EQ(buttonText.lightness() < 128, light);
+        EXPECT_EQ(window->property("buttonColor").value<QColor>().lightness() > 128, light);
+        EXPECT_EQ(window->property("buttonText").value<QColor>().lightness() < 128, light);
     }
+}
+
+TEST(ThemeVariant, WindowsOpenedLaterStartWithTheVariant)
+{
+    kvtest::TestApp t;
+    t.app.OnFrameworkInitializationCompleted();
+    ThemeService::Apply(QStringLiteral("Dark Mecha"), &t.app, nullptr);
+    t.app.ShowWelcomeWindow();
+    auto* palette = t.app.MainWindow()->property("palette").value<QObject*>();
+    ASSERT_TRUE(palette);
+    EXPECT_LT(palette->property("window").value<QColor>().lightness(), 128);
+    EXPECT_GT(palette->property("buttonText").value<QColor>().lightness(), 128);
 }
 
 #include "ComponentsTest.moc"

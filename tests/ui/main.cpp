@@ -32,6 +32,7 @@ int main(int argc, char* argv[])
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     kv::App::ConfigureToolkit();
     QGuiApplication app(argc, argv);
+    kv::App::ConfigureFonts();
     g_previous = qInstallMessageHandler(FailOnQmlWarnings);
     return RUN_ALL_TESTS();
 }
