@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for theme tests: reading values of the application resources in their #AARRGGBB form.
+// Support for theme tests: reading values of the application resources in their #AARRGGBB form.
 #include "viewmodels/themes/ThemeResources.h"
 
 #include <QString>

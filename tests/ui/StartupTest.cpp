@@ -9,6 +9,7 @@
 #include "core/settings/SettingsService.h"
 
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QSignalSpy>
@@ -48,6 +49,38 @@ TEST(Startup, LanguageComesFromTheCultureName)
     };
     for (const auto& [culture, language] : cases)
         EXPECT_EQ(App::LanguageForCulture(QString::fromUtf8(culture)), QString::fromUtf8(language)) << culture;
+}
+
+// Run by the test below in a child process whose locale environment is set: the real culture lookup.
+TEST(Startup, LanguageFromTheProcessLocale)
+{
+    const QString expected = qEnvironmentVariable("KVTEST_EXPECTED_LANGUAGE");
+    if (expected.isEmpty()) GTEST_SKIP() << "run by Startup.ProcessLocaleDecidesTheLanguage";
+    kvtest::TestApp t;
+    t.app.OnFrameworkInitializationCompleted();
+    EXPECT_EQ(QString::fromStdString(LocalizationService::Instance().CurrentLanguage()), expected);
+}
+
+TEST(Startup, ProcessLocaleDecidesTheLanguage)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"zh_TW.UTF-8", "zh-CN"}, {"zh_CN.UTF-8", "zh-CN"}, {"de_DE.UTF-8", "en"}, {"C", "en"}, {"", "en"},
+    };
+    for (const auto& [lang, language] : cases) {
+        SCOPED_TRACE(lang);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE", "LC_NUMERIC"}) env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LANG"), QString::fromLatin1(lang));
+        env.insert(QStringLiteral("KVTEST_EXPECTED_LANGUAGE"), QString::fromLatin1(language));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=Startup.LanguageFromTheProcessLocale")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QLatin1String("[       OK ] Startup.LanguageFromTheProcessLocale"))) << out.toStdString();
+    }
 }
 
 TEST(Startup, FirstRunSettlesTheLanguageAndShowsTheWelcomeWindow)

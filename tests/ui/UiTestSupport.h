@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the Qt Quick suite: an initialised application in a fresh data folder, QML snippets built in
+// Support for the Qt Quick suite: an initialised application in a fresh data folder, QML snippets built in
 // its engine, and named objects of windows.
 #include "TempDir.h"
 #include "app/App.h"
