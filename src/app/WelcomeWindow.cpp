@@ -6,28 +6,9 @@
 #include "core/settings/SettingsService.h"
 
 #include <QFileInfo>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <stdexcept>
+#include <QUrl>
 
 namespace kv {
-
-namespace {
-std::unique_ptr<QQuickWindow> CreateWindow(QQmlEngine& engine, const QUrl& url, const QVariantMap& properties)
-{
-    QQmlComponent component(&engine, url);
-    std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
-    auto* window = qobject_cast<QQuickWindow*>(object.get());
-    if (!window) throw std::runtime_error(("Cannot create window " + url.toString() + ": " + component.errorString()).toStdString());
-    object.release();
-    return std::unique_ptr<QQuickWindow>(window);
-}
-} // namespace
-
-std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString& file, const QVariantMap& properties)
-{
-    return CreateWindow(engine, QUrl(QStringLiteral("qrc:/Korvalinde/") + file), properties);
-}
 
 WelcomeWindow::WelcomeWindow(App& app) : QObject(&app), app_(app)
 {
@@ -58,7 +39,8 @@ void WelcomeWindow::OpenMainWindow(const QVariant& projectPath)
     ServiceContainer* services = App::ServiceProvider();
     if (!services) return;
     std::optional<QString> path;
-    if (projectPath.isValid() && !projectPath.isNull()) path = projectPath.toString();
+    if (projectPath.metaType() == QMetaType::fromType<QUrl>()) path = projectPath.toUrl().toLocalFile(); // from a picker
+    else if (projectPath.isValid() && !projectPath.isNull()) path = projectPath.toString();
     auto* main = new MainWindow(app_, OpenMainViewModel(*services, path));
     app_.PrepareWindow(main->Window());
     app_.SetMainWindow(main->Window());

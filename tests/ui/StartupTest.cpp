@@ -14,6 +14,7 @@
 #include <QQmlProperty>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
 
 using namespace kv;
@@ -151,31 +152,36 @@ TEST(Startup, ClosingTheWelcomeWindowEndsTheProgram)
 
 TEST(Startup, OpeningAProjectHandsOverToANewMainWindow)
 {
-    kvtest::TestApp t;
-    Start(t, "en-US");
-    WelcomeWindow* welcome = Welcome(t.app);
-    ASSERT_TRUE(welcome);
-    QPointer<QQuickWindow> welcomeWindow = welcome->Window();
-    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    kvtest::TempDir shows;
+    const QString path = QString::fromStdString((shows / "Gala.kvs").string());
+    // A path from the recent list, a file from the picker.
+    for (const QVariant& chosen : {QVariant(path), QVariant(QUrl::fromLocalFile(path))}) {
+        SCOPED_TRACE(chosen.typeName());
+        kvtest::TestApp t;
+        Start(t, "en-US");
+        WelcomeWindow* welcome = Welcome(t.app);
+        ASSERT_TRUE(welcome);
+        QPointer<QQuickWindow> welcomeWindow = welcome->Window();
+        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
 
-    const QString path = QString::fromStdString((t.xdgData / "Gala.kvs").string());
-    welcome->OpenMainWindow(path);
-    kvtest::ProcessEvents();
+        welcome->OpenMainWindow(chosen);
+        kvtest::ProcessEvents();
 
-    EXPECT_TRUE(welcomeWindow.isNull() || !welcomeWindow->isVisible());
-    auto* main = t.app.findChild<MainWindow*>();
-    ASSERT_TRUE(main);
-    EXPECT_EQ(t.app.MainWindow(), main->Window());
-    EXPECT_TRUE(main->Window()->isVisible());
-    EXPECT_EQ(lastClosed.count(), 0);
-    auto* vm = qobject_cast<PlaceholderMainViewModel*>(main->ViewModel());
-    ASSERT_TRUE(vm);
-    EXPECT_TRUE(vm->IsInitialized());
-    EXPECT_EQ(vm->CurrentFilePath(), path);
-    EXPECT_EQ(main->Window()->property("viewModel").value<QObject*>(), vm);
-    // Opening applied the saved theme (Default Dark when none is saved) with this window still to come.
-    EXPECT_EQ(FormatArgb(t.app.Resources().Value(QStringLiteral("ThemeMenuBackgroundBrush"))->Color),
-              QStringLiteral("#B31E1E24"));
+        EXPECT_TRUE(welcomeWindow.isNull() || !welcomeWindow->isVisible());
+        auto* main = t.app.findChild<MainWindow*>();
+        ASSERT_TRUE(main);
+        EXPECT_EQ(t.app.MainWindow(), main->Window());
+        EXPECT_TRUE(main->Window()->isVisible());
+        EXPECT_EQ(lastClosed.count(), 0);
+        auto* vm = qobject_cast<PlaceholderMainViewModel*>(main->ViewModel());
+        ASSERT_TRUE(vm);
+        EXPECT_TRUE(vm->IsInitialized());
+        EXPECT_EQ(vm->CurrentFilePath(), path);
+        EXPECT_EQ(main->Window()->property("viewModel").value<QObject*>(), vm);
+        // Opening applied the saved theme (Default Dark when none is saved).
+        EXPECT_EQ(FormatArgb(t.app.Resources().Value(QStringLiteral("ThemeMenuBackgroundBrush"))->Color),
+                  QStringLiteral("#B31E1E24"));
+    }
 }
 
 TEST(Startup, ThemeMenuSwitchesLiveAndSetsTheMetersBacklight)
