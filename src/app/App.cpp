@@ -95,7 +95,7 @@ App* App::Current() { return g_app; }
 
 void App::Initialize()
 {
-    // Application resources: the start-up theme values; the styles and fonts live in the QML module.
+    // Application resources: the start-up theme values (the shared styles are components of the QML module).
     resources_.LoadStartupValues();
 
     engine_ = std::make_unique<QQmlEngine>();
