@@ -1,10 +1,20 @@
+#include "app/App.h"
+
 #include <QGuiApplication>
-#include <cstdio>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(KorvalindePlugin)
 
 int main(int argc, char* argv[])
 {
-    QGuiApplication app(argc, argv);
+    kv::App::ConfigureToolkit();
+    QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Korvalinde"));
-    std::puts("Korvalinde");
-    return 0;
+    kv::App::ConfigureFonts();
+
+    kv::App app;
+    app.Initialize();
+    app.OnFrameworkInitializationCompleted();
+    // Ends when the last window closes: the welcome window, unless a project's main window replaced it.
+    return QGuiApplication::exec();
 }

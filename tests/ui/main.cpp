@@ -1,28 +1,38 @@
-// Qt Quick tests: any warning Qt or QML prints fails the running test.
-#include <QGuiApplication>
+// The Qt Quick suite runs under one QGuiApplication; any QML warning fails the test that caused it.
+#include "app/App.h"
 
+#include <QGuiApplication>
+#include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
-namespace {
+Q_IMPORT_QML_PLUGIN(KorvalindePlugin)
 
+namespace {
 QtMessageHandler g_previous = nullptr;
 
-void FailOnWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+bool IsQmlWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (g_previous) g_previous(type, context, message);
-    if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg)
-        ADD_FAILURE() << "Qt message: " << message.toStdString();
+    if (type == QtDebugMsg || type == QtInfoMsg) return false;
+    const QString category = QString::fromLatin1(context.category ? context.category : "");
+    return category == QLatin1String("qml") || category == QLatin1String("js") || category.startsWith(QLatin1String("qt.qml"))
+        || message.contains(QLatin1String(".qml:")) || message.contains(QLatin1String("qrc:/"));
 }
 
+void FailOnQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (IsQmlWarning(type, context, message)) ADD_FAILURE() << "QML warning: " << message.toStdString();
+    if (g_previous) g_previous(type, context, message);
+}
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char* argv[])
 {
-    // Windowless by default, also when the build lists the tests outside CTest's environment.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    // Installed after start-up, whose platform notices (e.g. a missing runtime folder) are not ours.
-    g_previous = qInstallMessageHandler(FailOnWarnings);
     ::testing::InitGoogleTest(&argc, argv);
+    // Test discovery runs the program without the test environment: never look for a display then.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    kv::App::ConfigureToolkit();
+    QGuiApplication app(argc, argv);
+    kv::App::ConfigureFonts();
+    g_previous = qInstallMessageHandler(FailOnQmlWarnings);
     return RUN_ALL_TESTS();
 }

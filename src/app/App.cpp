@@ -1,0 +1,198 @@
+#include "app/App.h"
+
+#include "app/LocObject.h"
+#include "app/ViewModelRegistrations.h"
+#include "app/VuBacklights.h"
+#include "app/WelcomeWindow.h"
+#include "core/localisation/LocalizationService.h"
+#include "core/settings/SettingsService.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QPalette>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickStyle>
+
+namespace kv {
+
+namespace {
+App* g_app = nullptr;
+std::shared_ptr<ServiceContainer> g_services;
+
+// The colour roles a Qt Quick palette carries, by their QML names.
+constexpr std::pair<const char*, QPalette::ColorRole> kPaletteRoles[] = {
+    {"alternateBase", QPalette::AlternateBase}, {"base", QPalette::Base},
+    {"brightText", QPalette::BrightText},       {"button", QPalette::Button},
+    {"buttonText", QPalette::ButtonText},       {"dark", QPalette::Dark},
+    {"highlight", QPalette::Highlight},         {"highlightedText", QPalette::HighlightedText},
+    {"light", QPalette::Light},                 {"link", QPalette::Link},
+    {"linkVisited", QPalette::LinkVisited},     {"mid", QPalette::Mid},
+    {"midlight", QPalette::Midlight},           {"placeholderText", QPalette::PlaceholderText},
+    {"shadow", QPalette::Shadow},               {"text", QPalette::Text},
+    {"toolTipBase", QPalette::ToolTipBase},     {"toolTipText", QPalette::ToolTipText},
+    {"window", QPalette::Window},               {"windowText", QPalette::WindowText},
+};
+
+QPalette PaletteFor(ThemeVariant variant)
+{
+    if (variant == ThemeVariant::Dark) {
+        QPalette p(QColor(0x3A, 0x3A, 0x3F), QColor(0x1E, 0x1E, 0x22));
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
+            p.setColor(role, QColor(0xF2, 0xF2, 0xF5));
+        p.setColor(QPalette::Base, QColor(0x16, 0x16, 0x19));
+        p.setColor(QPalette::AlternateBase, QColor(0x24, 0x24, 0x28));
+        p.setColor(QPalette::PlaceholderText, QColor(0x8E, 0x8E, 0x93));
+        p.setColor(QPalette::Highlight, QColor(0x25, 0x63, 0xEB));
+        p.setColor(QPalette::HighlightedText, Qt::white);
+        return p;
+    }
+    QPalette p(QColor(0xE6, 0xE6, 0xEA), QColor(0xF7, 0xF7, 0xF9));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(role, QColor(0x11, 0x11, 0x14));
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Highlight, QColor(0x25, 0x63, 0xEB));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    return p;
+}
+} // namespace
+
+App::App(QObject* parent) : QObject(parent)
+{
+    g_app = this;
+    IThemeApplication::SetCurrent(this);
+}
+
+App::~App()
+{
+    if (IThemeApplication::Current() == this) IThemeApplication::SetCurrent(nullptr);
+    if (g_app == this) g_app = nullptr;
+    // Window controllers and their windows go before the engine that created them.
+    while (!children().isEmpty()) delete children().constFirst();
+}
+
+void App::ConfigureToolkit()
+{
+    // The toolkit reports warnings and worse.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.*.debug=false\nqt.*.info=false"));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+}
+
+void App::ConfigureFonts()
+{
+    QFont font(QStringLiteral("Inter"));
+    font.setPointSizeF(QGuiApplication::font().pointSizeF());
+    QGuiApplication::setFont(font);
+}
+
+ServiceContainer* App::ServiceProvider() { return g_services.get(); }
+
+void App::SetServiceProvider(std::shared_ptr<ServiceContainer> services) { g_services = std::move(services); }
+
+App* App::Current() { return g_app; }
+
+void App::Initialize()
+{
+    // Application resources: the start-up theme values (the shared styles are components of the QML module).
+    resources_.LoadStartupValues();
+
+    engine_ = std::make_unique<QQmlEngine>();
+    engine_->addImportPath(QStringLiteral("qrc:/"));
+    connect(engine_.get(), &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+
+    // Loc is the process's one localisation service; reading it here, through the module, creates it before
+    // anything else asks for the service.
+    QQmlComponent reader(engine_.get());
+    reader.setData("import QtQml\nimport Korvalinde\nQtObject { readonly property var loc: Loc }\n", QUrl());
+    const std::unique_ptr<QObject> probe(reader.create());
+    loc_ = probe ? qobject_cast<LocObject*>(probe->property("loc").value<QObject*>()) : nullptr;
+    if (!loc_) qFatal("The QML module Korvalinde is missing: %s", qPrintable(reader.errorString()));
+
+    BuildServices();
+}
+
+void App::BuildServices()
+{
+    auto services = std::make_shared<ServiceContainer>();
+    services->AddSingletonInstance<LocalizationService>(LocalizationService::Instance());
+    services->AddSingleton<SettingsService>();
+    services->AddSingleton<IThemeService, ThemeService>();
+    // ISyncService: the host/standby link, a singleton, joins here once it exists.
+    RegisterViewModels(*services);
+    SetServiceProvider(std::move(services));
+}
+
+void App::OnFrameworkInitializationCompleted()
+{
+    SettingsService::Initialize();
+    std::string language = SettingsService::GetSetting("Language", "");
+    if (language.empty()) {
+        language = LanguageForCulture(uiCultureName_()).toStdString();
+        SettingsService::SaveSetting("Language", language);
+    }
+    LocalizationService::Instance().SetCurrentLanguage(language);
+    ShowWelcomeWindow();
+}
+
+void App::ShowWelcomeWindow()
+{
+    auto* welcome = new WelcomeWindow(*this);
+    PrepareWindow(welcome->Window());
+    SetMainWindow(welcome->Window());
+    welcome->Window()->show();
+}
+
+QString App::LanguageForCulture(const QString& cultureName)
+{
+    return cultureName.size() >= 2 && cultureName.left(2).compare(QLatin1String("zh"), Qt::CaseInsensitive) == 0
+               ? QStringLiteral("zh-CN")
+               : QStringLiteral("en");
+}
+
+QString App::SystemUiCultureName()
+{
+    const QLocale system = QLocale::system();
+    if (system.language() == QLocale::C) return {};
+    return system.uiLanguages().value(0);
+}
+
+ThemeResources& App::Resources() { return resources_; }
+
+void App::SetRequestedThemeVariant(ThemeVariant variant)
+{
+    variant_ = variant;
+    if (variant == ThemeVariant::Default) return;
+    // Qt 6.4 cannot ask the platform for a light or dark scheme: the controls' palette carries it instead.
+    // Quick windows keep the style's own palette, so each open window gets it as well.
+    QGuiApplication::setPalette(PaletteFor(variant));
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (auto* quickWindow = qobject_cast<QQuickWindow*>(window)) PrepareWindow(quickWindow);
+}
+
+void App::PrepareWindow(QQuickWindow* window) const
+{
+    if (variant_ == ThemeVariant::Default || !window) return;
+    auto* palette = window->property("palette").value<QObject*>();
+    if (!palette) return;
+    const QPalette colors = PaletteFor(variant_);
+    for (const auto& [name, role] : kPaletteRoles) palette->setProperty(name, colors.color(QPalette::Active, role));
+}
+
+std::optional<WindowState> App::MainWindowState() const
+{
+    if (!mainWindow_) return std::nullopt;
+    const Qt::WindowStates states = mainWindow_->windowStates();
+    if (states & Qt::WindowFullScreen) return WindowState::FullScreen;
+    if (states & Qt::WindowMinimized) return WindowState::Minimized;
+    if (states & Qt::WindowMaximized) return WindowState::Maximized;
+    return WindowState::Normal;
+}
+
+void App::ResetMainWindowVuBacklights(bool on)
+{
+    if (mainWindow_) ResetVuBacklights(mainWindow_->contentItem(), on);
+}
+
+} // namespace kv

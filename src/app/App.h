@@ -1,0 +1,76 @@
+#pragma once
+// The application: its resources, the service container, the interface language at start-up, the main
+// window of the moment and the light or dark base of the controls.
+#include "app/ServiceContainer.h"
+#include "viewmodels/themes/ThemeService.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <functional>
+#include <memory>
+
+class QQmlEngine;
+
+namespace kv {
+
+class LocObject;
+
+class App : public QObject, public IThemeApplication {
+    Q_OBJECT
+public:
+    explicit App(QObject* parent = nullptr);
+    ~App() override;
+
+    // Toolkit settings made before the application object exists: log level, controls style.
+    static void ConfigureToolkit();
+    // Font and the rest that needs the running QGuiApplication.
+    static void ConfigureFonts();
+
+    // Loads the application resources, creates Loc and builds the service container.
+    void Initialize();
+    // Creates or migrates the settings database, settles the interface language and shows the welcome window.
+    void OnFrameworkInitializationCompleted();
+
+    // The container built by Initialize; lives until the process ends.
+    static ServiceContainer* ServiceProvider();
+    static void SetServiceProvider(std::shared_ptr<ServiceContainer> services);
+    static App* Current();
+
+    QQmlEngine& Engine() { return *engine_; }
+    LocObject* Loc() const { return loc_; }
+
+    QQuickWindow* MainWindow() const { return mainWindow_; }
+    void SetMainWindow(QQuickWindow* window) { mainWindow_ = window; }
+    // Creates the welcome window and makes it the main window.
+    void ShowWelcomeWindow();
+
+    ThemeVariant RequestedThemeVariant() const { return variant_; }
+    // Gives a newly created window the controls' palette of the requested variant.
+    void PrepareWindow(QQuickWindow* window) const;
+
+    // "zh-CN" for a culture name beginning with "zh" in any letter case, else "en".
+    static QString LanguageForCulture(const QString& cultureName);
+    // Name of the user's interface culture, such as "zh-TW"; replaceable for tests.
+    void SetUiCultureName(std::function<QString()> uiCultureName) { uiCultureName_ = std::move(uiCultureName); }
+    static QString SystemUiCultureName();
+
+    // IThemeApplication
+    ThemeResources& Resources() override;
+    void SetRequestedThemeVariant(ThemeVariant variant) override;
+    std::optional<WindowState> MainWindowState() const override;
+    void ResetMainWindowVuBacklights(bool on) override;
+
+private:
+    void BuildServices();
+
+    // Declared before the engine: QML objects read the resources until the engine is gone.
+    ThemeResources resources_;
+    std::unique_ptr<QQmlEngine> engine_;
+    LocObject* loc_ = nullptr;
+    QPointer<QQuickWindow> mainWindow_;
+    ThemeVariant variant_ = ThemeVariant::Default;
+    std::function<QString()> uiCultureName_ = &App::SystemUiCultureName;
+};
+
+} // namespace kv

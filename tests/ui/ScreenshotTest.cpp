@@ -1,0 +1,73 @@
+// Screenshots for review, written only when KORVALINDE_SCREENSHOT_DIR names a folder (scripts/screenshots
+// runs these under a virtual X display, where the windows are drawn as on a desktop).
+#include "UiTestSupport.h"
+#include "app/WelcomeWindow.h"
+#include "core/localisation/LocalizationService.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+using namespace kv;
+
+namespace {
+
+QString ScreenshotDir()
+{
+    return qEnvironmentVariable("KORVALINDE_SCREENSHOT_DIR");
+}
+
+void Save(QQuickWindow* window, const QString& name)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QImage image = window->grabWindow();
+    ASSERT_FALSE(image.isNull());
+    const QString path = QDir(ScreenshotDir()).filePath(name);
+    ASSERT_TRUE(image.save(path)) << path.toStdString();
+}
+
+} // namespace
+
+TEST(Screenshots, SamplePanelPerTheme)
+{
+    if (ScreenshotDir().isEmpty()) GTEST_SKIP() << "KORVALINDE_SCREENSHOT_DIR not set";
+    QDir().mkpath(ScreenshotDir());
+    // Each theme as it looks when it is the first one applied after start-up.
+    for (const ThemeInfo& theme : ThemeTable::Themes()) {
+        kvtest::TestApp t;
+        auto window = t.Create(R"(
+            import QtQuick
+            import Korvalinde
+            Window {
+                width: 640; height: 360; visible: true
+                ThemeSamplePanel { anchors.fill: parent }
+            }
+        )");
+        auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
+        ASSERT_TRUE(quickWindow);
+        ThemeService::Apply(theme.DisplayName, &t.app, nullptr);
+        quickWindow->setTitle(theme.DisplayName);
+        Save(quickWindow, QStringLiteral("theme-%1.png").arg(theme.FileName));
+    }
+}
+
+TEST(Screenshots, WelcomeWindowOnAChineseFirstStart)
+{
+    if (ScreenshotDir().isEmpty()) GTEST_SKIP() << "KORVALINDE_SCREENSHOT_DIR not set";
+    QDir().mkpath(ScreenshotDir());
+    kvtest::TestApp t;
+    t.app.SetUiCultureName([] { return QStringLiteral("zh-TW"); });
+    t.app.OnFrameworkInitializationCompleted();
+    Save(t.app.MainWindow(), QStringLiteral("welcome.png"));
+    LocalizationService::Instance().SetCurrentLanguage("en");
+}
+
+TEST(Screenshots, MainWindowAfterOpeningAProject)
+{
+    if (ScreenshotDir().isEmpty()) GTEST_SKIP() << "KORVALINDE_SCREENSHOT_DIR not set";
+    QDir().mkpath(ScreenshotDir());
+    kvtest::TestApp t;
+    t.app.OnFrameworkInitializationCompleted();
+    t.app.findChild<WelcomeWindow*>()->OpenMainWindow(QStringLiteral("/shows/Gala.kvs"));
+    Save(t.app.MainWindow(), QStringLiteral("main-window.png"));
+}
