@@ -1,9 +1,10 @@
 #include "core/sync/SyncService.h"
 
-#include "SyncTestHelpers.h"
+#include "SyncTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,24 @@ TEST(SyncLink, StandbyPingsAtOnceAndHandsOnEveryLineButPong)
         EXPECT_EQ(messages[5], "STOP_ALL");
     }
     EXPECT_TRUE(log.Lines().empty()); // the standby side writes nothing
+}
+
+TEST(SyncLink, AFailingSubscriberDoesNotEndTheLink)
+{
+    RawListener hostEnd;
+    auto ss = StandbySettings(hostEnd.Port());
+    LogSink log;
+    SyncService standby(ss.Store(), Options(log));
+    Probe sp(standby);
+    int id = standby.MessageReceived().Subscribe([](const std::string&) { throw std::runtime_error("bad message"); });
+    standby.Start();
+    auto peer = hostEnd.Next();
+    ASSERT_TRUE(peer);
+    peer->Write("ONE\nTWO\n");
+    ASSERT_TRUE(sp.WaitMessages(2));
+    EXPECT_TRUE(log.WaitFor("Sync message handler error: bad message"));
+    EXPECT_EQ(standby.Status(), SyncStatus::Connected);
+    standby.MessageReceived().Unsubscribe(id);
 }
 
 TEST(SyncLink, StandbyKeepsPingingAtItsInterval)

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <deque>
 #include <exception>
-#include <optional>
 #include <thread>
 
 namespace kv {
@@ -75,6 +74,13 @@ std::string EndpointText(const tcp::endpoint& ep)
 
 bool IsPort(int port) { return port >= 1 && port <= 65535; }
 
+// Lets a name lookup on its own thread hand its result to a run that may have ended meanwhile.
+struct LookupGate {
+    explicit LookupGate(asio::io_context& context) : io(&context) {}
+    std::mutex mutex;
+    asio::io_context* io;
+};
+
 } // namespace
 
 // One connected peer: its socket, the reader of its lines and the queue of lines to write to it.
@@ -107,13 +113,6 @@ struct SyncService::Attempt {
     tcp::socket socket;
     asio::steady_timer timeout;
     bool done = false;
-};
-
-// Lets a name lookup on its own thread hand its result to a run that may have ended meanwhile.
-struct LookupGate {
-    explicit LookupGate(asio::io_context& context) : io(&context) {}
-    std::mutex mutex;
-    asio::io_context* io;
 };
 
 // One started link: its own event loop and thread, and the settings it was started with.
@@ -311,6 +310,8 @@ void SyncService::SetStatus(SyncStatus status)
         statusChanged_.Raise(status);
     } catch (const std::exception& e) {
         Log(std::string("Sync status handler error: ") + e.what());
+    } catch (...) {
+        Log("Sync status handler error: unknown failure");
     }
 }
 
@@ -326,6 +327,8 @@ void SyncService::RaiseMessage(const std::string& line)
         messageReceived_.Raise(line);
     } catch (const std::exception& e) {
         Log(std::string("Sync message handler error: ") + e.what());
+    } catch (...) {
+        Log("Sync message handler error: unknown failure");
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for the link tests: settings in memory, a recorder of a service's events, and plain TCP ends
+// Support for the link tests: settings in memory, a recorder of a service's events, and plain TCP ends
 // that let a test play either side of the link byte by byte. Every wait has a time limit.
 #include "core/sync/SyncService.h"
 
