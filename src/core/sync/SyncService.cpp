@@ -523,9 +523,8 @@ void SyncService::StandbyPass(Run& run)
     asio::error_code ec;
     auto address = asio::ip::make_address(run.partnerIp, ec);
     if (!ec) {
-        auto endpoints = std::make_shared<std::vector<tcp::endpoint>>(
-            1, tcp::endpoint(address, static_cast<unsigned short>(run.partnerPort)));
-        attempt->socket.async_connect(endpoints->front(), [this, &run, attempt](asio::error_code ec2) {
+        tcp::endpoint endpoint(address, static_cast<unsigned short>(run.partnerPort));
+        attempt->socket.async_connect(endpoint, [this, &run, attempt](asio::error_code ec2) {
             if (run.stopped || attempt->done) return;
             attempt->done = true;
             attempt->timeout.cancel();
