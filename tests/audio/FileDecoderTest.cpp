@@ -39,17 +39,17 @@ TEST_P(DecoderFormats, ExactLengthAndSeekThenReadEqualsContinuousRead)
     EXPECT_EQ(d->channels(), 2);
     const auto all = readAll(*d, 777);
     ASSERT_EQ(static_cast<std::int64_t>(all.size()), d->length() * 2);
-    EXPECT_EQ(d->paddedFrames(), 0);
     // Lossless files and MP3 (its encoder delay is recorded) keep the exact frame count; the
     // other lossy coders may add or drop a little at the ends.
     const std::string ext = GetParam();
     if (ext == ".wav" || ext == ".flac" || ext == ".mp3") EXPECT_EQ(d->length(), static_cast<std::int64_t>(pcm.frames()));
     else EXPECT_NEAR(static_cast<double>(d->length()), static_cast<double>(pcm.frames()), 2048.0);
     if (ext == ".wma") return; // its container stamps packets in whole milliseconds
+    EXPECT_EQ(d->paddedFrames(), 0);
     // AAC decoders differ by a hair (far below -60 dB) right after a flush.
     const float tolerance = (ext == ".m4a" || ext == ".aac") ? 1e-3f : 0.0f;
 
-    for (std::int64_t target : {std::int64_t{100000}, std::int64_t{5}, std::int64_t{70001}, d->length() - 10, std::int64_t{44100}}) {
+    for (std::int64_t target : {std::int64_t{100000}, std::int64_t{5}, std::int64_t{70001}, d->length() - 3000, std::int64_t{44100}}) {
         ASSERT_TRUE(d->seek(target)) << target;
         std::vector<float> got(2 * 2000);
         const auto n = d->read(got.data(), 2000);

@@ -215,6 +215,23 @@ bool FileDecoder::scanLength()
     return true;
 }
 
+bool FileDecoder::reopenCodec()
+{
+    AVStream* st = fmt_->streams[stream_];
+    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+    AVCodecContext* fresh = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!fresh) return false;
+    fresh->thread_count = 1;
+    fresh->pkt_timebase = st->time_base;
+    if (avcodec_parameters_to_context(fresh, st->codecpar) < 0 || avcodec_open2(fresh, codec, nullptr) < 0) {
+        avcodec_free_context(&fresh);
+        return false;
+    }
+    avcodec_free_context(&codec_);
+    codec_ = fresh;
+    return true;
+}
+
 void FileDecoder::resetPending()
 {
     pending_.clear();
@@ -359,13 +376,15 @@ bool FileDecoder::seekRaw(std::int64_t frame, std::int64_t preroll)
             preroll = frame; // fall back to the start of the file
             continue;
         }
-        avcodec_flush_buffers(codec_);
+        const bool fromStart = target == 0 || attempt == 3;
+        // From the start, a fresh decoder gives exactly what the first decode gave (a flushed
+        // AAC decoder differs a little in its first blocks).
+        if (!fromStart || !reopenCodec()) avcodec_flush_buffers(codec_);
         inputEnded_ = false;
         drained_ = false;
         resetPending();
         pendingStart_ = -1; // the next block is placed by its time stamp
         next_ = frame;
-        const bool fromStart = target == 0 || attempt == 3;
         if (fromStart) {
             // From the very start, the first block is frame 0 whatever its stamp says.
             pendingStart_ = 0;

@@ -40,6 +40,7 @@ private:
     bool seekRaw(std::int64_t frame, std::int64_t preroll);
     void appendFrame(const AVFrame* frame);
     void resetPending();
+    bool reopenCodec();
 
     AVFormatContext* fmt_ = nullptr;
     AVCodecContext* codec_ = nullptr;
