@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <malloc.h>
 #include <map>
 #include <set>
 #include <thread>
@@ -61,13 +61,8 @@ void manualDevice()
     setDevice(0);
 }
 
-long rssKiB()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
+// Heap in use (the library and FFmpeg allocate through malloc).
+double heapKiB() { return static_cast<double>(mallinfo2().uordblks) / 1024.0; }
 
 // ------------------------------------------------------------------ trigger latency
 
@@ -243,10 +238,10 @@ void BM_MemoryPerStream(benchmark::State& state, std::string ext)
     for (auto _ : state) {
         constexpr int n = 40;
         std::vector<Handle> hs;
-        const long before = rssKiB();
+        const double before = heapKiB();
         for (int i = 0; i < n; ++i) hs.push_back(streamCreateFile(file, kStreamPrescan));
         std::this_thread::sleep_for(std::chrono::milliseconds(200)); // read-ahead rings filled
-        perStream = static_cast<double>(rssKiB() - before) / n;
+        perStream = (heapKiB() - before) / n;
         for (Handle h : hs) streamFree(h);
     }
     state.counters["KiB_per_stream"] = perStream;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 
 extern "C" {
@@ -95,7 +96,18 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error)
         return false;
     }
     const std::string name = path.string();
-    int r = avformat_open_input(&fmt_, name.c_str(), nullptr, nullptr);
+    // WAV holding 16-bit PCM is read ahead for hidden compressed data (about 1 MB, tens of
+    // milliseconds) before its first packet comes out; a cue must start at once, so we skip that.
+    AVDictionary* options = nullptr;
+    {
+        char head[12] = {};
+        std::ifstream in(path, std::ios::binary);
+        in.read(head, sizeof head);
+        if ((std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RF64", 4) == 0) && std::memcmp(head + 8, "WAVE", 4) == 0)
+            av_dict_set(&options, "max_probe_packets", "0", 0);
+    }
+    int r = avformat_open_input(&fmt_, name.c_str(), nullptr, &options);
+    av_dict_free(&options);
     if (r < 0) {
         error = (r == AVERROR(ENOENT) || r == AVERROR(EACCES) || r == AVERROR(EISDIR)) ? kErrorFileOpen
                                                                                         : kErrorFileFormat;

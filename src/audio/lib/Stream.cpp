@@ -528,11 +528,11 @@ void Stream::render(const RenderTarget& target) noexcept
     }
     // Linear slide, one step per frame: frame k of a slide of n frames from a to b gets
     // a + (b - a) * k / n; the target holds from frame n on.
-    const double a = slideStart_, d = slideTarget_ - slideStart_, n = static_cast<double>(slideLength_);
+    const double a = slideStart_, step = (slideTarget_ - slideStart_) / static_cast<double>(slideLength_);
     for (std::int64_t i = 0; i < frames; ++i) {
         float v;
         if (slideLength_ > 0) {
-            v = static_cast<float>(a + d * static_cast<double>(slidePos_) / n);
+            v = static_cast<float>(a + step * static_cast<double>(slidePos_));
             if (++slidePos_ >= slideLength_) {
                 volume_ = slideTarget_;
                 slideLength_ = 0;
@@ -547,7 +547,7 @@ void Stream::render(const RenderTarget& target) noexcept
             mix[2 * i + 1] += buf[2 * i + 1] * v;
         }
     }
-    if (slideLength_ > 0) volume_ = a + d * static_cast<double>(slidePos_) / n;
+    if (slideLength_ > 0) volume_ = a + step * static_cast<double>(slidePos_);
     volumeNow_.store(static_cast<float>(volume_), std::memory_order_release);
 }
 
