@@ -70,6 +70,13 @@ bool convertFrame(const AVFrame* f, int channels, float* out)
 
 std::unique_ptr<FileDecoder> FileDecoder::open(const std::filesystem::path& path, int& error)
 {
+    // A file that will not open is reported through the error code; FFmpeg's own chatter
+    // about damaged or oddly made files stays off the console.
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_FATAL);
+        return true;
+    }();
+    (void)quiet;
     std::unique_ptr<FileDecoder> d(new FileDecoder());
     if (!d->init(path, error)) return nullptr;
     error = kOk;
