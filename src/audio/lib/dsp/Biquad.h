@@ -74,6 +74,8 @@ public:
     void reset() noexcept;
 
 private:
+    using Lanes = double __attribute__((vector_size(16))); // one channel pair, side by side
+
     struct SlotDesign {
         SectionCoeffs coeffs;
         int channels = kAllChannels;
@@ -81,15 +83,20 @@ private:
     struct Design {
         std::array<SlotDesign, kMaxSlots> slots {};
     };
+    struct LaneCoeffs {
+        Lanes g, k, m0, m1, m2;
+    };
+    // One slot on one pair of channels (the second lane is unused for a last odd channel).
     struct Section {
-        SectionCoeffs cur, target, step;
+        LaneCoeffs cur, target, step;
         int glideLeft = 0;
-        bool idle = true; // skipped while transparent; its state is stale
-        double ic1 = 0, ic2 = 0;
+        bool idle = true; // skipped while both lanes are transparent; its state is stale
+        Lanes ic1 {}, ic2 {};
     };
 
     void apply(const Design& design, bool immediate) noexcept;
-    void retarget(Section& s, const SectionCoeffs& target, bool immediate) noexcept;
+    void retarget(Section& s, const SectionCoeffs& left, const SectionCoeffs& right, bool immediate) noexcept;
+    template <bool Stereo>
     static void run(Section& s, float* p, int frames, int stride) noexcept;
 
     int slots_;
@@ -97,9 +104,10 @@ private:
     TripleBuffer<Design> handover_;
 
     int channels_ = 0;
+    int pairs_ = 0;
     int glideFrames_ = 882;
     bool fresh_ = true; // nothing heard since prepare() or reset(): new values need no glide
-    std::vector<Section> sections_; // [channel * slots_ + slot]
+    std::vector<Section> sections_; // [pair * slots_ + slot]
 };
 
 } // namespace kv::audio

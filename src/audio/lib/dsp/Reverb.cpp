@@ -184,31 +184,63 @@ void Reverb::runTank(int channel, const float* in, float* out, int n, float feed
 {
     const float damp2 = 1.0f - damp;
     std::fill_n(out, n, 0.0f);
-    for (int k = 0; k < kCombs; ++k) {
-        Comb& c = combs_[static_cast<std::size_t>(channel) * kCombs + k];
-        float* buf = memory_.data() + c.offset;
-        int pos = c.pos;
-        float store = c.store;
-        for (int i = 0; i < n; ++i) {
-            const float o = buf[pos];
-            store = o * damp2 + store * damp;
-            buf[pos] = in[i] + store * feedback;
-            if (++pos >= c.size) pos = 0;
-            out[i] += o;
+    // Four combs per pass: each one's damping filter is a short recursion, and running several side
+    // by side lets them overlap instead of each waiting on its own previous sample.
+    static_assert(kCombs % 4 == 0);
+    for (int k = 0; k < kCombs; k += 4) {
+        Comb* c = &combs_[static_cast<std::size_t>(channel) * kCombs + k];
+        float* b0 = memory_.data() + c[0].offset;
+        float* b1 = memory_.data() + c[1].offset;
+        float* b2 = memory_.data() + c[2].offset;
+        float* b3 = memory_.data() + c[3].offset;
+        int p0 = c[0].pos, p1 = c[1].pos, p2 = c[2].pos, p3 = c[3].pos;
+        float s0 = c[0].store, s1 = c[1].store, s2 = c[2].store, s3 = c[3].store;
+        for (int i = 0; i < n;) {
+            // Run up to the next wrap of any of the four delay lines without checking each sample.
+            const int run = std::min({ n - i, c[0].size - p0, c[1].size - p1, c[2].size - p2, c[3].size - p3 });
+            float* q0 = b0 + p0;
+            float* q1 = b1 + p1;
+            float* q2 = b2 + p2;
+            float* q3 = b3 + p3;
+            for (int j = 0; j < run; ++j) {
+                const float x = in[i + j];
+                const float o0 = q0[j], o1 = q1[j], o2 = q2[j], o3 = q3[j];
+                s0 = o0 * damp2 + s0 * damp;
+                s1 = o1 * damp2 + s1 * damp;
+                s2 = o2 * damp2 + s2 * damp;
+                s3 = o3 * damp2 + s3 * damp;
+                q0[j] = x + s0 * feedback;
+                q1[j] = x + s1 * feedback;
+                q2[j] = x + s2 * feedback;
+                q3[j] = x + s3 * feedback;
+                out[i + j] += (o0 + o1) + (o2 + o3);
+            }
+            i += run;
+            p0 += run; p1 += run; p2 += run; p3 += run;
+            if (p0 == c[0].size) p0 = 0;
+            if (p1 == c[1].size) p1 = 0;
+            if (p2 == c[2].size) p2 = 0;
+            if (p3 == c[3].size) p3 = 0;
         }
-        c.pos = pos;
-        c.store = store;
+        c[0].pos = p0, c[1].pos = p1, c[2].pos = p2, c[3].pos = p3;
+        c[0].store = s0, c[1].store = s1, c[2].store = s2, c[3].store = s3;
     }
     for (int k = 0; k < kAllPasses; ++k) {
         AllPass& a = allPasses_[static_cast<std::size_t>(channel) * kAllPasses + k];
         float* buf = memory_.data() + a.offset;
         int pos = a.pos;
-        for (int i = 0; i < n; ++i) {
-            const float b = buf[pos];
-            const float x = out[i];
-            buf[pos] = x + b * kAllPassFeedback;
-            out[i] = b - x;
-            if (++pos >= a.size) pos = 0;
+        for (int i = 0; i < n;) {
+            const int run = std::min(n - i, a.size - pos);
+            float* q = buf + pos;
+            for (int j = 0; j < run; ++j) {
+                const float b = q[j];
+                const float x = out[i + j];
+                q[j] = x + b * kAllPassFeedback;
+                out[i + j] = b - x;
+            }
+            i += run;
+            pos += run;
+            if (pos == a.size) pos = 0;
         }
         a.pos = pos;
     }
