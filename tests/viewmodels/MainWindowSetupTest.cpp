@@ -265,7 +265,9 @@ TEST(MainWindowSetup, ShutdownEndsTheShow)
     EXPECT_EQ(a->AudioHandle(), 0);
     EXPECT_EQ(b->AudioHandle(), 0);
 
-    // No more autosaves of the closed show.
+    // A closed show starts nothing and saves nothing more.
+    h.vm->PlayButton(a);
+    EXPECT_FALSE(a->IsPlaying());
     std::filesystem::remove(file);
     h.Run(6000ms);
     EXPECT_FALSE(std::filesystem::exists(file));
