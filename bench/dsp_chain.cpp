@@ -1,0 +1,122 @@
+// layer: audio
+// CPU cost of one stream's effects at 256-frame device periods, as a share of one core:
+// the full chain (10-band peaking equaliser, high-pass, low-pass, reverb, tempo and pitch) beside
+// the same stream without effects, and each stage alone. The "core_%" column is the figure.
+#include "audio/lib/dsp/BiquadFilter.h"
+#include "audio/lib/dsp/PeakingEq.h"
+#include "audio/lib/dsp/Reverb.h"
+#include "audio/lib/dsp/TempoStream.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+using namespace kv::audio;
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+constexpr int kPeriod = 256;
+
+// Ten seconds of a chord over noise, read round and round like a looping cue.
+class LoopingSource final : public FrameSource {
+public:
+    LoopingSource()
+        : samples_(static_cast<std::size_t>(kRate) * 10 * kChannels)
+    {
+        std::mt19937 gen(1);
+        std::uniform_real_distribution<float> noise(-0.05f, 0.05f);
+        for (std::size_t i = 0; i < samples_.size(); ++i) {
+            const double t = static_cast<double>(i / kChannels) / kRate;
+            double v = 0;
+            for (double hz : { 110.0, 220.0, 330.0, 440.0, 660.0, 1320.0 }) v += 0.08 * std::sin(2 * std::numbers::pi * hz * t);
+            samples_[i] = static_cast<float>(v) + noise(gen);
+        }
+    }
+    int sampleRate() const override { return kRate; }
+    int channels() const override { return kChannels; }
+    int read(float* out, int frames) override
+    {
+        const std::int64_t n = std::min<std::int64_t>(frames, length() - pos_);
+        std::copy_n(samples_.begin() + static_cast<std::ptrdiff_t>(pos_ * kChannels), n * kChannels, out);
+        pos_ = (pos_ + n) % length();
+        return static_cast<int>(n);
+    }
+    bool seek(std::int64_t frame) override
+    {
+        if (frame < 0 || frame > length()) return false;
+        pos_ = frame % length();
+        return true;
+    }
+    std::int64_t length() const override { return static_cast<std::int64_t>(samples_.size()) / kChannels; }
+    std::int64_t position() const override { return pos_; }
+
+private:
+    std::vector<float> samples_;
+    std::int64_t pos_ = 0;
+};
+
+enum Stage : int {
+    kTempo = 1,
+    kEq = 2,
+    kHighPass = 4,
+    kLowPass = 8,
+    kReverb = 16,
+    kAll = kTempo | kEq | kHighPass | kLowPass | kReverb,
+};
+
+void reportShare(benchmark::State& state)
+{
+    // Seconds of CPU per second of audio, in percent of one core.
+    state.counters["core_%"] = benchmark::Counter(static_cast<double>(kPeriod) / kRate / 100.0,
+                                                  benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_Stream(benchmark::State& state)
+{
+    const int stages = static_cast<int>(state.range(0));
+    LoopingSource source;
+    TempoStream tempo(source);
+    tempo.setTempo(10.0f);
+    tempo.setPitch(2.0f);
+
+    PeakingEq eq;
+    eq.prepare(kRate, kChannels);
+    const float centres[] = { 31.25f, 62.5f, 125, 250, 500, 1000, 2000, 4000, 8000, 16000 };
+    const float gains[] = { 4, 3, -2, 1, -3, 2, 5, -4, 3, 6 };
+    for (int i = 0; i < 10; ++i) eq.setParameters({ .band = i, .bandwidth = 1.0f, .centre = centres[i], .gain = gains[i] });
+
+    BiquadFilter hp, lp;
+    hp.prepare(kRate, kChannels);
+    lp.prepare(kRate, kChannels);
+    hp.setParameters({ .filter = BiquadType::HighPass, .centre = 80.0f, .bandwidth = 1.0f, .q = 0.707f });
+    lp.setParameters({ .filter = BiquadType::LowPass, .centre = 16000.0f, .bandwidth = 1.0f, .q = 0.707f });
+
+    Reverb reverb;
+    reverb.prepare(kRate, kChannels);
+    reverb.setParameters({ .dryMix = 0.7f, .wetMix = 0.3f, .roomSize = 0.5f, .damping = 0.5f, .width = 1.0f });
+
+    std::vector<float> period(static_cast<std::size_t>(kPeriod) * kChannels);
+    for (auto _ : state) {
+        if (stages & kTempo) tempo.read(period.data(), kPeriod);
+        else source.read(period.data(), kPeriod);
+        if (stages & kEq) eq.process(period.data(), kPeriod, kChannels);
+        if (stages & kHighPass) hp.process(period.data(), kPeriod, kChannels);
+        if (stages & kLowPass) lp.process(period.data(), kPeriod, kChannels);
+        if (stages & kReverb) reverb.process(period.data(), kPeriod, kChannels);
+        benchmark::DoNotOptimize(period.data());
+        benchmark::ClobberMemory();
+    }
+    reportShare(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_Stream)->ArgName("stages")->Arg(0)->Arg(kAll)->Arg(kTempo)->Arg(kEq)->Arg(kHighPass | kLowPass)->Arg(kReverb);
+
+BENCHMARK_MAIN();

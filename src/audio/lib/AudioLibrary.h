@@ -1,0 +1,162 @@
+#pragma once
+// The audio library layer: output devices, file streams, transport, attributes and slides,
+// syncs, levels and spectra, per-stream effects.
+//
+// Every object is named by a 32-bit handle; 0 means none or failure and a handle is never
+// given out twice in a process. After any call, errorCode() tells the calling thread why the
+// call failed (kOk after a success).
+//
+// Sample data is always 32-bit float, interleaved; byte positions and lengths count 4 bytes
+// per sample. Playable streams are converted to their device's rate in stereo; decode-only
+// streams keep the file's own rate and channel count.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kv::audio {
+
+class Effect;
+class SampleSource;
+
+using Handle = std::uint32_t;
+
+// ---- error codes (errorCode()) ----
+inline constexpr int kOk = 0;
+inline constexpr int kErrorMemory = 1;
+inline constexpr int kErrorFileOpen = 2;
+inline constexpr int kErrorDriver = 3;
+inline constexpr int kErrorHandle = 5;
+inline constexpr int kErrorPosition = 7;
+inline constexpr int kErrorInit = 8;
+inline constexpr int kErrorStart = 9;
+inline constexpr int kErrorAlready = 14;
+inline constexpr int kErrorIllegalType = 19;
+inline constexpr int kErrorIllegalParam = 20;
+inline constexpr int kErrorDevice = 23;
+inline constexpr int kErrorNoPlay = 24;
+inline constexpr int kErrorNotAvailable = 37;
+inline constexpr int kErrorDecode = 38;
+inline constexpr int kErrorFileFormat = 41;
+inline constexpr int kErrorCodec = 44;
+inline constexpr int kErrorEnded = 45;
+inline constexpr int kErrorUnknown = -1;
+
+// ---- device flags (DeviceInfo::flags) ----
+inline constexpr std::uint32_t kDeviceEnabled = 1;
+inline constexpr std::uint32_t kDeviceDefault = 2;
+inline constexpr std::uint32_t kDeviceTypeMask = 0xFF000000u;
+
+// ---- stream and channel flags ----
+inline constexpr std::uint32_t kSampleFloat = 0x100;
+inline constexpr std::uint32_t kSampleLoop = 4;
+inline constexpr std::uint32_t kStreamPrescan = 0x20000;
+inline constexpr std::uint32_t kStreamDecode = 0x200000;
+inline constexpr std::uint32_t kUnicodePath = 0x80000000u; // accepted; paths are always UTF-8 here
+
+// ---- attributes ----
+inline constexpr std::uint32_t kAttribVolume = 2;
+inline constexpr std::uint32_t kAttribTempo = 0x10000;      // percent
+inline constexpr std::uint32_t kAttribTempoPitch = 0x10001; // semitones
+
+// ---- position modes ----
+inline constexpr std::uint32_t kPosByte = 0;
+
+// ---- data requests (channelGetData length argument) ----
+inline constexpr std::uint32_t kDataFft256 = 0x80000000u;  // 128 magnitudes
+inline constexpr std::uint32_t kDataFft512 = 0x80000001u;  // 256 magnitudes
+inline constexpr std::uint32_t kDataFft1024 = 0x80000002u; // 512 magnitudes
+inline constexpr std::uint32_t kDataFft2048 = 0x80000003u; // 1024 magnitudes
+inline constexpr std::uint32_t kDataFloat = 0x40000000u;   // accepted; data is always float
+
+// ---- sync types ----
+inline constexpr std::uint32_t kSyncPosition = 0;
+inline constexpr std::uint32_t kSyncEnd = 2;
+inline constexpr std::uint32_t kSyncSlide = 5;
+inline constexpr std::uint32_t kSyncOneTime = 0x80000000u;
+
+// ---- channel activity (channelIsActive) ----
+inline constexpr int kActiveStopped = 0;
+inline constexpr int kActivePlaying = 1;
+inline constexpr int kActiveStalled = 2;
+inline constexpr int kActivePaused = 3;
+
+// ---- configuration options (getConfig) ----
+inline constexpr std::uint32_t kConfigUnicode = 42;
+
+// Error value of channelGetLevel and of 64-bit position calls.
+inline constexpr std::uint32_t kLevelError = 0xFFFFFFFFu;
+inline constexpr std::uint64_t kPositionError = ~std::uint64_t{0};
+
+struct DeviceInfo {
+    std::string name;   // UTF-8
+    std::string driver; // the host API or backend
+    std::uint32_t flags = 0;
+};
+
+struct ChannelInfo {
+    int sampleRate = 0;
+    int channels = 0;
+    std::uint32_t flags = 0; // kSampleFloat, kSampleLoop, kStreamDecode
+};
+
+// Runs on a library thread, never on the audio thread, never with a library lock held.
+// Arguments: sync handle, channel handle, data (the attribute of a slide sync, else 0).
+using SyncCallback = std::function<void(Handle sync, Handle channel, std::uint32_t data)>;
+
+int errorCode();
+std::uint32_t getConfig(std::uint32_t option);
+
+// ---- devices: 0 "No sound", 1 "Default", 2.. system outputs; -1 means the default device ----
+bool getDeviceInfo(int device, DeviceInfo& info);
+bool initDevice(int device, int sampleRate = 44100, std::uint32_t flags = 0);
+bool freeAll(); // closes every device and frees every stream
+bool setDevice(int device);   // the calling thread's device, where new streams open
+int currentDevice();          // -1 with kErrorInit when no device is open
+int deviceSampleRate(int device);
+
+// ---- streams ----
+Handle streamCreateFile(const std::filesystem::path& path, std::uint32_t flags);
+// A stream whose samples are pulled from source (at the source's rate and channels).
+// With kStreamDecode it is decode-only; otherwise it plays on the thread's device.
+Handle streamCreateFromSource(std::unique_ptr<SampleSource> source, std::uint32_t flags);
+bool streamFree(Handle stream);
+
+bool channelPlay(Handle stream, bool restart = false);
+bool channelPause(Handle stream);
+bool channelStop(Handle stream);
+int channelIsActive(Handle stream);
+// Sets the flags selected by mask (only kSampleLoop is changeable); returns the new flags, or
+// 0xFFFFFFFF on error.
+std::uint32_t channelFlags(Handle stream, std::uint32_t flags, std::uint32_t mask);
+bool channelGetInfo(Handle stream, ChannelInfo& info);
+int channelGetDevice(Handle stream);
+bool channelSetDevice(Handle stream, int device);
+
+bool channelSetAttribute(Handle stream, std::uint32_t attribute, float value);
+bool channelGetAttribute(Handle stream, std::uint32_t attribute, float& value);
+bool channelSlideAttribute(Handle stream, std::uint32_t attribute, float value, std::uint32_t milliseconds);
+bool channelIsSliding(Handle stream, std::uint32_t attribute);
+
+std::uint64_t channelGetLength(Handle stream, std::uint32_t mode = kPosByte);
+std::uint64_t channelGetPosition(Handle stream, std::uint32_t mode = kPosByte);
+bool channelSetPosition(Handle stream, std::uint64_t position, std::uint32_t mode = kPosByte);
+double channelBytes2Seconds(Handle stream, std::uint64_t bytes);
+std::uint64_t channelSeconds2Bytes(Handle stream, double seconds);
+
+// length: a byte count of floats to read (decode streams), or a kDataFft* request.
+// Returns the bytes written, or -1 on error.
+std::int32_t channelGetData(Handle stream, void* buffer, std::uint32_t length);
+std::uint32_t channelGetLevel(Handle stream); // left low 16 bits, right high 16 bits; kLevelError
+
+Handle channelSetSync(Handle stream, std::uint32_t type, std::uint64_t param, SyncCallback callback);
+bool channelRemoveSync(Handle stream, Handle sync);
+
+// ---- effects: run on the stream's samples before its volume; higher priority runs first ----
+Handle channelAddEffect(Handle stream, std::shared_ptr<Effect> effect, int priority);
+bool channelRemoveEffect(Handle stream, Handle effect);
+std::shared_ptr<Effect> effectObject(Handle effect);
+Handle effectStream(Handle effect);
+
+} // namespace kv::audio

@@ -1,0 +1,415 @@
+#include "audio/lib/FileDecoder.h"
+
+#include "audio/lib/AudioLibrary.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/intreadwrite.h>
+}
+
+namespace kv::audio {
+
+namespace {
+
+// Frames decoded before a seek target and thrown away, so that codecs with overlapping
+// blocks or bit reservoirs (MP3, AAC, Vorbis) produce exactly what a continuous decode gives.
+constexpr std::int64_t kSeekPreroll = 8192;
+
+bool isPcm(AVCodecID id)
+{
+    return id >= AV_CODEC_ID_PCM_S16LE && id < AV_CODEC_ID_ADPCM_IMA_QT;
+}
+
+template <typename T>
+float toFloat(T v);
+template <> float toFloat<std::uint8_t>(std::uint8_t v) { return (static_cast<float>(v) - 128.0f) / 128.0f; }
+template <> float toFloat<std::int16_t>(std::int16_t v) { return static_cast<float>(v) / 32768.0f; }
+template <> float toFloat<std::int32_t>(std::int32_t v) { return static_cast<float>(static_cast<double>(v) / 2147483648.0); }
+template <> float toFloat<std::int64_t>(std::int64_t v) { return static_cast<float>(static_cast<double>(v) / 9223372036854775808.0); }
+template <> float toFloat<float>(float v) { return v; }
+template <> float toFloat<double>(double v) { return static_cast<float>(v); }
+
+template <typename T>
+void convert(const AVFrame* f, int channels, float* out, bool planar)
+{
+    const int n = f->nb_samples;
+    if (planar) {
+        for (int c = 0; c < channels; ++c) {
+            const T* src = reinterpret_cast<const T*>(f->extended_data[c]);
+            for (int i = 0; i < n; ++i) out[i * channels + c] = toFloat<T>(src[i]);
+        }
+    } else {
+        const T* src = reinterpret_cast<const T*>(f->extended_data[0]);
+        for (int i = 0; i < n * channels; ++i) out[i] = toFloat<T>(src[i]);
+    }
+}
+
+bool convertFrame(const AVFrame* f, int channels, float* out)
+{
+    const auto fmt = static_cast<AVSampleFormat>(f->format);
+    const bool planar = av_sample_fmt_is_planar(fmt) != 0;
+    switch (av_get_packed_sample_fmt(fmt)) {
+    case AV_SAMPLE_FMT_U8: convert<std::uint8_t>(f, channels, out, planar); return true;
+    case AV_SAMPLE_FMT_S16: convert<std::int16_t>(f, channels, out, planar); return true;
+    case AV_SAMPLE_FMT_S32: convert<std::int32_t>(f, channels, out, planar); return true;
+    case AV_SAMPLE_FMT_S64: convert<std::int64_t>(f, channels, out, planar); return true;
+    case AV_SAMPLE_FMT_FLT: convert<float>(f, channels, out, planar); return true;
+    case AV_SAMPLE_FMT_DBL: convert<double>(f, channels, out, planar); return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<FileDecoder> FileDecoder::open(const std::filesystem::path& path, int& error)
+{
+    std::unique_ptr<FileDecoder> d(new FileDecoder());
+    if (!d->init(path, error)) return nullptr;
+    error = kOk;
+    return d;
+}
+
+FileDecoder::~FileDecoder()
+{
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
+    avcodec_free_context(&codec_);
+    avformat_close_input(&fmt_);
+}
+
+bool FileDecoder::init(const std::filesystem::path& path, int& error)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = kErrorFileOpen;
+        return false;
+    }
+    if (std::filesystem::file_size(path, ec) == 0 || ec) {
+        error = ec ? kErrorFileOpen : kErrorFileFormat;
+        return false;
+    }
+    const std::string name = path.string();
+    int r = avformat_open_input(&fmt_, name.c_str(), nullptr, nullptr);
+    if (r < 0) {
+        error = (r == AVERROR(ENOENT) || r == AVERROR(EACCES) || r == AVERROR(EISDIR)) ? kErrorFileOpen
+                                                                                        : kErrorFileFormat;
+        return false;
+    }
+    stream_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    // Reading stream info costs several milliseconds per open (WAV is probed for hidden
+    // compressed data): only done when the header alone does not say what we need.
+    bool needInfo = stream_ < 0;
+    if (!needInfo) {
+        const AVCodecParameters* p = fmt_->streams[stream_]->codecpar;
+        needInfo = p->sample_rate <= 0 || p->ch_layout.nb_channels <= 0 || p->codec_id == AV_CODEC_ID_NONE;
+    }
+    if (needInfo) {
+        if (avformat_find_stream_info(fmt_, nullptr) < 0) {
+            error = kErrorFileFormat;
+            return false;
+        }
+        stream_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    }
+    if (stream_ < 0) {
+        error = kErrorFileFormat;
+        return false;
+    }
+    for (unsigned i = 0; i < fmt_->nb_streams; ++i)
+        if (static_cast<int>(i) != stream_) fmt_->streams[i]->discard = AVDISCARD_ALL;
+
+    AVStream* st = fmt_->streams[stream_];
+    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+    if (!codec) {
+        error = kErrorCodec;
+        return false;
+    }
+    codec_ = avcodec_alloc_context3(codec);
+    packet_ = av_packet_alloc();
+    frame_ = av_frame_alloc();
+    if (!codec_ || !packet_ || !frame_) {
+        error = kErrorMemory;
+        return false;
+    }
+    if (avcodec_parameters_to_context(codec_, st->codecpar) < 0) {
+        error = kErrorFileFormat;
+        return false;
+    }
+    codec_->thread_count = 1;
+    codec_->pkt_timebase = st->time_base;
+    if (avcodec_open2(codec_, codec, nullptr) < 0) {
+        error = kErrorCodec;
+        return false;
+    }
+    rate_ = codec_->sample_rate;
+    channels_ = codec_->ch_layout.nb_channels;
+    if (rate_ <= 0 || channels_ <= 0) {
+        error = kErrorFileFormat;
+        return false;
+    }
+    pcm_ = isPcm(st->codecpar->codec_id);
+    preroll_ = kSeekPreroll;
+    // Ogg places the packets of its final page wrongly after a seek that lands there; pages
+    // span up to a second, so seeks start at least two seconds early.
+    if (std::strstr(fmt_->iformat->name, "ogg")) preroll_ += 2 * static_cast<std::int64_t>(rate_);
+
+    if (pcm_) {
+        // The data size bounds the header's claim: a truncated file plays what it holds.
+        const std::int64_t dataStart = avio_tell(fmt_->pb);
+        const std::int64_t size = avio_size(fmt_->pb);
+        const int align = st->codecpar->block_align > 0
+            ? st->codecpar->block_align
+            : channels_ * std::max(1, av_get_bits_per_sample(st->codecpar->codec_id) / 8);
+        std::int64_t avail = (size > dataStart && align > 0) ? (size - dataStart) / align : 0;
+        std::int64_t claimed = st->duration != AV_NOPTS_VALUE && st->duration > 0
+            ? av_rescale_q(st->duration, st->time_base, AVRational{1, rate_})
+            : avail;
+        length_ = size > 0 ? std::min(avail, claimed) : claimed;
+    } else if (!scanLength()) {
+        error = kErrorFileFormat;
+        return false;
+    }
+
+    // Decode the first block now: it fixes the time origin and proves the file decodes.
+    if (!decodeMore() && length_ > 0) {
+        error = kErrorFileFormat;
+        return false;
+    }
+    if (!haveOrigin_ && length_ > 0) {
+        error = kErrorFileFormat;
+        return false;
+    }
+    return true;
+}
+
+bool FileDecoder::scanLength()
+{
+    // Demuxes every packet (no decoding): the sum of the packet durations less the samples the
+    // container marks for dropping at the start and the end is what the decoder delivers.
+    AVStream* st = fmt_->streams[stream_];
+    std::int64_t total = 0; // in the stream's time base
+    std::int64_t skipped = 0; // in samples
+    std::int64_t packets = 0;
+    while (av_read_frame(fmt_, packet_) >= 0) {
+        if (packet_->stream_index == stream_) {
+            ++packets;
+            if (packet_->duration > 0) total += packet_->duration;
+            std::size_t size = 0;
+            const std::uint8_t* sd = av_packet_get_side_data(packet_, AV_PKT_DATA_SKIP_SAMPLES, &size);
+            if (sd && size >= 8) skipped += static_cast<std::int64_t>(AV_RL32(sd)) + static_cast<std::int64_t>(AV_RL32(sd + 4));
+        }
+        av_packet_unref(packet_);
+    }
+    if (packets == 0) return false;
+    if (total <= 0 && st->duration != AV_NOPTS_VALUE) total = st->duration;
+    length_ = std::max<std::int64_t>(0, av_rescale_q(total, st->time_base, AVRational{1, rate_}) - skipped);
+    if (av_seek_frame(fmt_, stream_, st->start_time != AV_NOPTS_VALUE ? st->start_time : 0, AVSEEK_FLAG_BACKWARD) < 0
+        && avformat_seek_file(fmt_, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) < 0)
+        return false;
+    avcodec_flush_buffers(codec_);
+    return true;
+}
+
+bool FileDecoder::reopenCodec()
+{
+    AVStream* st = fmt_->streams[stream_];
+    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+    AVCodecContext* fresh = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!fresh) return false;
+    fresh->thread_count = 1;
+    fresh->pkt_timebase = st->time_base;
+    if (avcodec_parameters_to_context(fresh, st->codecpar) < 0 || avcodec_open2(fresh, codec, nullptr) < 0) {
+        avcodec_free_context(&fresh);
+        return false;
+    }
+    avcodec_free_context(&codec_);
+    codec_ = fresh;
+    return true;
+}
+
+void FileDecoder::resetPending()
+{
+    pending_.clear();
+    pendingPos_ = 0;
+    pendingStart_ = 0;
+}
+
+bool FileDecoder::decodeMore()
+{
+    for (;;) {
+        int r = avcodec_receive_frame(codec_, frame_);
+        if (r == 0) {
+            const bool got = frame_->nb_samples > 0;
+            appendFrame(frame_);
+            av_frame_unref(frame_);
+            if (got) return true;
+            continue;
+        }
+        if (r == AVERROR_EOF) {
+            drained_ = true;
+            return false;
+        }
+        if (r != AVERROR(EAGAIN)) return false;
+        if (inputEnded_) return false;
+        r = av_read_frame(fmt_, packet_);
+        if (r < 0) {
+            inputEnded_ = true;
+            avcodec_send_packet(codec_, nullptr);
+            continue;
+        }
+        if (packet_->stream_index == stream_) {
+            // A damaged packet is skipped; decoding goes on with the next one.
+            avcodec_send_packet(codec_, packet_);
+        }
+        av_packet_unref(packet_);
+    }
+}
+
+void FileDecoder::appendFrame(const AVFrame* f)
+{
+    const int n = f->nb_samples;
+    if (n <= 0) return;
+    const std::int64_t ts = f->best_effort_timestamp;
+    const AVRational tb = fmt_->streams[stream_]->time_base;
+    std::int64_t idx;
+    if (!haveOrigin_) {
+        originTs_ = ts != AV_NOPTS_VALUE ? av_rescale_q(ts, tb, AVRational{1, rate_}) : 0;
+        haveOrigin_ = true;
+        idx = 0;
+    } else if (pendingStart_ < 0) {
+        // First block after a seek: its time stamp places it.
+        idx = ts != AV_NOPTS_VALUE ? av_rescale_q(ts, tb, AVRational{1, rate_}) - originTs_ : next_;
+    } else {
+        idx = pendingStart_ + static_cast<std::int64_t>(pending_.size() / static_cast<std::size_t>(channels_));
+    }
+    pending_.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(channels_));
+    if (!convertFrame(f, channels_, pending_.data())) std::fill(pending_.begin(), pending_.end(), 0.0f);
+    pendingStart_ = idx;
+    pendingPos_ = 0;
+    placedAt_ = idx;
+    if (idx < next_) {
+        const std::int64_t skip = std::min<std::int64_t>(n, next_ - idx);
+        pendingPos_ = static_cast<std::size_t>(skip) * static_cast<std::size_t>(channels_);
+    } else if (idx > next_) {
+        // A gap in the time stamps: silence stands in for the missing frames.
+        const std::size_t gap = static_cast<std::size_t>(idx - next_) * static_cast<std::size_t>(channels_);
+        pending_.insert(pending_.begin(), gap, 0.0f);
+        pendingStart_ = next_;
+    }
+}
+
+std::int64_t FileDecoder::read(float* dst, std::int64_t frames)
+{
+    std::int64_t produced = 0;
+    const auto ch = static_cast<std::size_t>(channels_);
+    while (produced < frames && next_ < length_) {
+        if (pendingPos_ >= pending_.size()) {
+            if (drained_ || !decodeMore()) {
+                // The decoder gave fewer frames than the length promised: pad with silence.
+                const std::int64_t n = std::min(frames - produced, length_ - next_);
+                padded_ += n;
+                std::fill(dst + produced * channels_, dst + (produced + n) * channels_, 0.0f);
+                produced += n;
+                next_ += n;
+                break;
+            }
+            continue;
+        }
+        const std::int64_t avail = static_cast<std::int64_t>((pending_.size() - pendingPos_) / ch);
+        const std::int64_t n = std::min({avail, frames - produced, length_ - next_});
+        std::memcpy(dst + produced * channels_, pending_.data() + pendingPos_, static_cast<std::size_t>(n) * ch * sizeof(float));
+        pendingPos_ += static_cast<std::size_t>(n) * ch;
+        produced += n;
+        next_ += n;
+    }
+    return produced;
+}
+
+bool FileDecoder::seek(std::int64_t frame)
+{
+    if (frame < 0 || frame > length_) return false;
+    const auto ch = static_cast<std::size_t>(channels_);
+    // Inside the block at hand: just move within it.
+    if (pendingStart_ >= 0 && !pending_.empty() && frame >= pendingStart_
+        && frame < pendingStart_ + static_cast<std::int64_t>(pending_.size() / ch)) {
+        next_ = frame;
+        pendingPos_ = static_cast<std::size_t>(frame - pendingStart_) * ch;
+        return true;
+    }
+    // A short step forward is cheaper to decode than to seek.
+    if (frame > next_ && frame - next_ <= kSeekPreroll && !drained_) {
+        std::vector<float> scratch(4096 * ch);
+        while (next_ < frame) {
+            const std::int64_t got = read(scratch.data(), std::min<std::int64_t>(4096, frame - next_));
+            if (got <= 0) break;
+        }
+        return next_ == frame;
+    }
+    return seekRaw(frame, pcm_ ? 0 : preroll_);
+}
+
+bool FileDecoder::seekRaw(std::int64_t frame, std::int64_t preroll)
+{
+    const AVRational tb = fmt_->streams[stream_]->time_base;
+    const std::int64_t startTs = fmt_->streams[stream_]->start_time;
+    if (inputEnded_) {
+        // Some demuxers (Ogg) place the first packets after a seek wrongly once they have hit
+        // the end of the file; a rewind first puts them back in step.
+        av_seek_frame(fmt_, stream_, startTs != AV_NOPTS_VALUE ? startTs : 0, AVSEEK_FLAG_BACKWARD);
+    }
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const std::int64_t target = std::max<std::int64_t>(0, frame - preroll);
+        int r;
+        if (target == 0 || attempt == 3) {
+            r = av_seek_frame(fmt_, stream_, startTs != AV_NOPTS_VALUE ? startTs : 0, AVSEEK_FLAG_BACKWARD);
+            if (r < 0) r = avformat_seek_file(fmt_, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE);
+        } else {
+            const std::int64_t ts = av_rescale_q(target + originTs_, AVRational{1, rate_}, tb);
+            r = avformat_seek_file(fmt_, stream_, INT64_MIN, ts, ts, 0);
+        }
+        if (r < 0) {
+            preroll = frame; // fall back to the start of the file
+            continue;
+        }
+        const bool fromStart = target == 0 || attempt == 3;
+        // From the start, a fresh decoder gives exactly what the first decode gave (a flushed
+        // AAC decoder differs a little in its first blocks).
+        if (!fromStart || !reopenCodec()) avcodec_flush_buffers(codec_);
+        inputEnded_ = false;
+        drained_ = false;
+        resetPending();
+        pendingStart_ = -1; // the next block is placed by its time stamp
+        next_ = frame;
+        if (fromStart) {
+            // From the very start, the first block is frame 0 whatever its stamp says.
+            pendingStart_ = 0;
+            const std::int64_t saveNext = next_;
+            next_ = 0;
+            haveOrigin_ = false;
+            const bool ok = decodeMore();
+            next_ = saveNext;
+            if (ok) {
+                pendingPos_ = std::min(pending_.size(), static_cast<std::size_t>(frame) * static_cast<std::size_t>(channels_));
+            }
+            return true;
+        }
+        if (!decodeMore()) {
+            if (frame >= length_) return true;
+            preroll = preroll * 4 + 1;
+            continue;
+        }
+        if (placedAt_ > frame) { // landed after the target: go further back
+            preroll = preroll * 4 + 1;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace kv::audio

@@ -1,0 +1,67 @@
+#pragma once
+// Decodes an audio file with FFmpeg into interleaved float frames at the file's own rate and
+// channel count, with an exact length and sample-exact seeking.
+#include "audio/lib/SampleSource.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVPacket;
+struct AVFrame;
+
+namespace kv::audio {
+
+class FileDecoder final : public SampleSource {
+public:
+    // Returns null and sets error (a library error code) when the file cannot be decoded.
+    static std::unique_ptr<FileDecoder> open(const std::filesystem::path& path, int& error);
+    ~FileDecoder() override;
+
+    int sampleRate() const override { return rate_; }
+    int channels() const override { return channels_; }
+    std::int64_t length() const override { return length_; }
+    std::int64_t read(float* dst, std::int64_t frames) override;
+    bool seek(std::int64_t frame) override;
+
+    std::int64_t position() const { return next_; }
+    // Frames of silence that stood in for frames the decoder did not deliver.
+    std::int64_t paddedFrames() const { return padded_; }
+
+private:
+    FileDecoder() = default;
+    bool init(const std::filesystem::path& path, int& error);
+    bool scanLength();
+    // Decodes the next frame into pending_; false at the end of the file or on an error.
+    bool decodeMore();
+    bool seekRaw(std::int64_t frame, std::int64_t preroll);
+    void appendFrame(const AVFrame* frame);
+    void resetPending();
+    bool reopenCodec();
+
+    AVFormatContext* fmt_ = nullptr;
+    AVCodecContext* codec_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    int stream_ = -1;
+    int rate_ = 0;
+    int channels_ = 0;
+    std::int64_t length_ = 0;
+    bool pcm_ = false;
+    std::int64_t padded_ = 0;
+    std::int64_t preroll_ = 0;
+    std::int64_t originTs_ = 0;   // time stamp, in samples, of the first decoded sample
+    bool haveOrigin_ = false;
+    std::vector<float> pending_;  // decoded frames not yet delivered
+    std::size_t pendingPos_ = 0;  // in floats
+    std::int64_t pendingStart_ = 0; // frame index of pending_[0]
+    std::int64_t next_ = 0;       // frame index of the next frame delivered
+    std::int64_t placedAt_ = 0;   // frame index the last decoded block was placed at
+    bool inputEnded_ = false;
+    bool drained_ = false;
+};
+
+} // namespace kv::audio

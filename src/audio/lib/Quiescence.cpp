@@ -1,0 +1,53 @@
+#include "audio/lib/Quiescence.h"
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kv::audio {
+
+namespace {
+std::mutex& registryMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::vector<RenderEpoch*>& registry()
+{
+    static std::vector<RenderEpoch*> r;
+    return r;
+}
+} // namespace
+
+RenderEpoch::RenderEpoch()
+{
+    std::lock_guard lock(registryMutex());
+    registry().push_back(this);
+}
+
+RenderEpoch::~RenderEpoch()
+{
+    std::lock_guard lock(registryMutex());
+    auto& r = registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+void waitForReaders()
+{
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    std::vector<std::pair<RenderEpoch*, std::uint64_t>> busy;
+    {
+        std::lock_guard lock(registryMutex());
+        for (RenderEpoch* e : registry()) {
+            const std::uint64_t c = e->count();
+            if (c & 1) busy.emplace_back(e, c);
+        }
+        // Renders are short (one device period at most); waiting under the registry lock keeps
+        // the epochs alive meanwhile.
+        for (auto& [epoch, c] : busy)
+            while (epoch->count() == c) std::this_thread::yield();
+    }
+}
+
+} // namespace kv::audio

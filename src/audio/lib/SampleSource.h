@@ -1,0 +1,25 @@
+#pragma once
+// A pull interface for interleaved float frames: a file decoder, or a processor that wraps
+// another source (a tempo changer over a decode-only stream, for example).
+#include <cstdint>
+
+namespace kv::audio {
+
+class SampleSource {
+public:
+    virtual ~SampleSource() = default;
+    virtual int sampleRate() const = 0;
+    virtual int channels() const = 0;
+    // Exact length in frames; the source delivers exactly this many frames from the start.
+    virtual std::int64_t length() const = 0;
+    // Reads up to frames frames into dst; returns the frames read, 0 at the end, < 0 on error.
+    // Never called on the audio thread.
+    virtual std::int64_t read(float* dst, std::int64_t frames) = 0;
+    // Moves to frame (0 <= frame <= length()) exactly; the next read starts there.
+    virtual bool seek(std::int64_t frame) = 0;
+    // Attributes beyond volume (tempo, pitch) that a source handles itself.
+    virtual bool setAttribute(std::uint32_t /*attribute*/, float /*value*/) { return false; }
+    virtual bool getAttribute(std::uint32_t /*attribute*/, float& /*value*/) const { return false; }
+};
+
+} // namespace kv::audio

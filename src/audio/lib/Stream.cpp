@@ -1,0 +1,554 @@
+#include "audio/lib/Stream.h"
+
+#include "audio/lib/Quiescence.h"
+#include "audio/lib/Spectrum.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace kv::audio {
+
+namespace {
+constexpr std::int64_t kRingFrames = 16384;   // read-ahead: about 370 ms at 44.1 kHz
+constexpr std::int64_t kFillChunk = 2048;     // frames a worker decodes at a time
+constexpr std::int64_t kPrefillFrames = 4096; // decoded before play, so a start costs no decoding
+} // namespace
+
+Stream::Stream(Handle h, std::unique_ptr<SampleSource> source, bool decode)
+    : handle(h), decodeOnly(decode), source_(std::move(source))
+{
+    rate_ = source_->sampleRate();
+    channels_ = source_->channels();
+    length_ = source_->length();
+}
+
+Stream::~Stream()
+{
+    delete positionSyncs_.load(std::memory_order_acquire);
+}
+
+bool Stream::prepareForDevice(int deviceRate)
+{
+    std::lock_guard decode(decode_);
+    converter_ = std::make_unique<FormatConverter>(*source_, deviceRate);
+    rate_ = deviceRate;
+    channels_ = FormatConverter::kOutChannels;
+    length_ = converter_->length();
+    ring_.allocate(static_cast<std::size_t>(kRingFrames * channels_));
+    fillBuffer_.resize(static_cast<std::size_t>(kFillChunk * channels_));
+    history_ = std::make_unique<std::atomic<float>[]>(kHistoryFrames * 2);
+    for (std::size_t i = 0; i < kHistoryFrames * 2; ++i) history_[i].store(0.0f, std::memory_order_relaxed);
+    sourceEnded_.store(false);
+    fillLocked(kPrefillFrames);
+    return true;
+}
+
+bool Stream::changeDeviceRate(int deviceRate)
+{
+    std::lock_guard control(control_);
+    std::lock_guard decode(decode_);
+    if (!converter_ || deviceRate == rate_) return true;
+    const int oldRate = rate_;
+    const std::int64_t oldPos = heard_.load();
+    converter_ = std::make_unique<FormatConverter>(*source_, deviceRate);
+    rate_ = deviceRate;
+    length_ = converter_->length();
+    const std::int64_t pos = std::min(length_, oldPos * deviceRate / oldRate);
+    {
+        std::lock_guard lock(syncMutex_);
+        if (PositionSyncs* cur = positionSyncs_.load()) {
+            auto* next = new PositionSyncs(*cur);
+            for (auto& s : *next) s.frame = s.frame * deviceRate / oldRate;
+            positionSyncs_.store(next);
+            delete cur; // not in any mixer now
+        }
+    }
+    chain_.prepareAll(deviceRate, channels_);
+    if (!converter_->seek(pos)) return false;
+    ring_.reset();
+    sourceEnded_.store(false);
+    passesQueued_.store(0);
+    passesPlayed_ = 0;
+    pos_ = pos;
+    heard_.store(pos);
+    fillLocked(kPrefillFrames);
+    return true;
+}
+
+// ---------------------------------------------------------------- decode side
+
+bool Stream::wantsData() const
+{
+    return converter_ && !sourceEnded_.load(std::memory_order_acquire)
+        && ring_.fill() + static_cast<std::size_t>(kFillChunk * channels_) <= ring_.capacity();
+}
+
+void Stream::fill(bool wait, std::int64_t minFrames)
+{
+    if (decodeOnly) return;
+    std::unique_lock decode(decode_, std::defer_lock);
+    if (wait) decode.lock();
+    else if (!decode.try_lock()) return;
+    if (!converter_) return;
+    fillLocked(minFrames > 0 ? minFrames : kRingFrames);
+}
+
+void Stream::fillLocked(std::int64_t upTo)
+{
+    // upTo: frames the ring should hold when done (at most its capacity).
+    const auto ch = static_cast<std::size_t>(channels_);
+    while (!sourceEnded_.load(std::memory_order_relaxed)) {
+        const std::size_t buffered = ring_.fill() / ch;
+        const std::size_t room = ring_.writeAvailable() / ch;
+        if (static_cast<std::int64_t>(buffered) >= upTo || room == 0) break;
+        const std::int64_t want = std::min<std::int64_t>({kFillChunk, static_cast<std::int64_t>(room), upTo - static_cast<std::int64_t>(buffered)});
+        const std::int64_t n = converter_->read(fillBuffer_.data(), want);
+        if (n > 0) ring_.write(fillBuffer_.data(), static_cast<std::size_t>(n) * ch);
+        if (n <= 0 || converter_->position() >= length_) {
+            // Decided as soon as the last frame is out, so the audio thread knows at once
+            // whether the ring goes on with another pass.
+            if (loop_.load(std::memory_order_acquire) && length_ > 0 && converter_->seek(0)) {
+                passesQueued_.fetch_add(1, std::memory_order_release);
+                continue;
+            }
+            sourceEnded_.store(true, std::memory_order_release);
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- transport
+
+void Stream::lockRender() noexcept
+{
+    while (rendering_.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+}
+
+bool Stream::seekLocked(std::int64_t frame)
+{
+    // decode_ and control_ held.
+    if (!converter_->seek(frame)) return false;
+    lockRender();
+    ring_.reset();
+    sourceEnded_.store(false);
+    passesQueued_.store(0);
+    passesPlayed_ = 0;
+    pos_ = frame;
+    heard_.store(frame, std::memory_order_release);
+    ended_.store(false);
+    stalled_.store(false);
+    resetEffects_.store(true, std::memory_order_release);
+    // Read the new start ahead while the stream is held, so the next frame it renders is the
+    // target (a playing stream skips at most this period).
+    fillLocked(kPrefillFrames);
+    unlockRender();
+    return true;
+}
+
+bool Stream::setPosition(std::int64_t frame, int& error)
+{
+    if (frame < 0 || frame > length_) {
+        error = kErrorPosition;
+        return false;
+    }
+    std::lock_guard control(control_);
+    std::lock_guard decode(decode_);
+    if (decodeOnly) {
+        if (!source_->seek(frame)) {
+            error = kErrorPosition;
+            return false;
+        }
+        decodePos_ = frame;
+        heard_.store(frame);
+        return true;
+    }
+    if (!converter_ || !seekLocked(frame)) {
+        error = kErrorPosition;
+        return false;
+    }
+    return true;
+}
+
+std::int64_t Stream::position() const { return heard_.load(std::memory_order_acquire); }
+
+bool Stream::play(bool restart, int& error)
+{
+    if (decodeOnly) {
+        error = kErrorDecode;
+        return false;
+    }
+    std::lock_guard control(control_);
+    const bool atEnd = heard_.load() >= length_ && !loop_.load();
+    if (restart || ended_.load() || atEnd) {
+        std::lock_guard decode(decode_);
+        if (!converter_ || !seekLocked(0)) {
+            error = kErrorPosition;
+            return false;
+        }
+    }
+    stalled_.store(false);
+    state_.store(Playing, std::memory_order_release);
+    return true;
+}
+
+bool Stream::pause(int& error)
+{
+    std::lock_guard control(control_);
+    if (decodeOnly) {
+        error = kErrorDecode;
+        return false;
+    }
+    if (state_.load() != Playing) {
+        error = kErrorNoPlay;
+        return false;
+    }
+    state_.store(Paused, std::memory_order_release);
+    return true;
+}
+
+bool Stream::stop(int& error)
+{
+    std::lock_guard control(control_);
+    if (decodeOnly) {
+        error = kErrorDecode;
+        return false;
+    }
+    state_.store(Stopped, std::memory_order_release);
+    return true;
+}
+
+int Stream::activity() const
+{
+    if (decodeOnly) {
+        std::lock_guard decode(decode_);
+        return decodePos_ < length_ ? kActivePlaying : kActiveStopped;
+    }
+    switch (state_.load(std::memory_order_acquire)) {
+    case Playing: return stalled_.load(std::memory_order_acquire) ? kActiveStalled : kActivePlaying;
+    case Paused: return kActivePaused;
+    default: return kActiveStopped;
+    }
+}
+
+void Stream::setLoop(bool loop)
+{
+    loop_.store(loop, std::memory_order_release);
+    if (loop && converter_) {
+        // The worker may have stopped at the end already: carry on from the start.
+        std::lock_guard decode(decode_);
+        if (sourceEnded_.load() && length_ > 0 && converter_->seek(0)) {
+            passesQueued_.fetch_add(1, std::memory_order_release);
+            sourceEnded_.store(false, std::memory_order_release);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- volume
+
+bool Stream::setVolume(float value)
+{
+    std::lock_guard lock(commandMutex_);
+    const std::uint32_t s = commandSeq_.load(std::memory_order_relaxed);
+    commandSeq_.store(s + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    commandKind_.store(Set, std::memory_order_relaxed);
+    commandValue_.store(std::max(0.0f, value), std::memory_order_relaxed);
+    commandFrames_.store(0, std::memory_order_relaxed);
+    commandSeq_.store(s + 2, std::memory_order_release);
+    return true;
+}
+
+bool Stream::slideVolume(float value, std::uint32_t milliseconds)
+{
+    const std::int64_t frames = std::llround(static_cast<double>(milliseconds) * rate_ / 1000.0);
+    if (frames <= 0) return setVolume(value);
+    std::lock_guard lock(commandMutex_);
+    const std::uint32_t s = commandSeq_.load(std::memory_order_relaxed);
+    commandSeq_.store(s + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    commandKind_.store(Slide, std::memory_order_relaxed);
+    commandValue_.store(std::max(0.0f, value), std::memory_order_relaxed);
+    commandFrames_.store(frames, std::memory_order_relaxed);
+    commandSeq_.store(s + 2, std::memory_order_release);
+    return true;
+}
+
+float Stream::volume() const
+{
+    auto& self = const_cast<Stream&>(*this);
+    std::lock_guard lock(self.commandMutex_);
+    if (commandSeq_.load() != appliedSeqPublished_.load(std::memory_order_acquire) && commandKind_.load() == Set)
+        return commandValue_.load();
+    return volumeNow_.load(std::memory_order_acquire);
+}
+
+bool Stream::volumeSliding() const
+{
+    auto& self = const_cast<Stream&>(*this);
+    std::lock_guard lock(self.commandMutex_);
+    if (commandSeq_.load() != appliedSeqPublished_.load(std::memory_order_acquire)) return commandKind_.load() == Slide;
+    return sliding_.load(std::memory_order_acquire);
+}
+
+void Stream::applyVolumeCommand() noexcept
+{
+    const std::uint32_t s1 = commandSeq_.load(std::memory_order_acquire);
+    if (s1 == appliedSeq_ || (s1 & 1)) return; // nothing new, or a writer is mid-way: next period
+    const int kind = commandKind_.load(std::memory_order_relaxed);
+    const float value = commandValue_.load(std::memory_order_relaxed);
+    const std::int64_t frames = commandFrames_.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (commandSeq_.load(std::memory_order_relaxed) != s1) return;
+    appliedSeq_ = s1;
+    if (kind == Set) {
+        volume_ = value;
+        slideLength_ = 0;
+        sliding_.store(false, std::memory_order_relaxed);
+    } else if (kind == Slide) {
+        // Starts from the value being heard, so a new slide takes over a running one smoothly.
+        slideStart_ = volume_;
+        slideTarget_ = value;
+        slideLength_ = frames;
+        slidePos_ = 0;
+        sliding_.store(true, std::memory_order_relaxed);
+    }
+    volumeNow_.store(static_cast<float>(volume_), std::memory_order_relaxed);
+    appliedSeqPublished_.store(s1, std::memory_order_release);
+}
+
+void Stream::advanceSlide(std::int64_t frames, const RenderTarget& target) noexcept
+{
+    if (slideLength_ <= 0) return;
+    slidePos_ += frames;
+    if (slidePos_ >= slideLength_) {
+        volume_ = slideTarget_;
+        slideLength_ = 0;
+        sliding_.store(false, std::memory_order_release);
+        if (target.events) target.events->push(SyncEvent{handle, 0, kSyncSlide, kAttribVolume});
+    } else {
+        volume_ = slideStart_ + (slideTarget_ - slideStart_) * static_cast<double>(slidePos_) / static_cast<double>(slideLength_);
+    }
+    volumeNow_.store(static_cast<float>(volume_), std::memory_order_release);
+}
+
+bool Stream::setSourceAttribute(std::uint32_t attribute, float value)
+{
+    std::lock_guard decode(decode_);
+    return source_->setAttribute(attribute, value);
+}
+
+bool Stream::getSourceAttribute(std::uint32_t attribute, float& value) const
+{
+    std::lock_guard decode(decode_);
+    return source_->getAttribute(attribute, value);
+}
+
+// ---------------------------------------------------------------- data
+
+std::int64_t Stream::readDecoded(float* dst, std::int64_t frames)
+{
+    std::lock_guard decode(decode_);
+    const std::int64_t n = source_->read(dst, frames);
+    if (n > 0) {
+        decodePos_ += n;
+        heard_.store(decodePos_, std::memory_order_release);
+    }
+    return n;
+}
+
+bool Stream::level(float& left, float& right)
+{
+    const std::int64_t window = std::max<std::int64_t>(1, rate_ / 50); // 20 ms
+    left = right = 0.0f;
+    if (decodeOnly) {
+        std::vector<float> buf(static_cast<std::size_t>(window * channels_));
+        const std::int64_t n = readDecoded(buf.data(), window);
+        if (n <= 0) return false;
+        for (std::int64_t i = 0; i < n; ++i) {
+            const float* f = buf.data() + i * channels_;
+            left = std::max(left, std::fabs(f[0]));
+            right = std::max(right, std::fabs(f[channels_ > 1 ? 1 : 0]));
+        }
+        return true;
+    }
+    if (state_.load(std::memory_order_acquire) != Playing || !history_) return false;
+    const std::uint64_t written = historyWritten_.load(std::memory_order_acquire);
+    const std::uint64_t n = std::min<std::uint64_t>({written, static_cast<std::uint64_t>(window), kHistoryFrames});
+    for (std::uint64_t i = written - n; i < written; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i % kHistoryFrames) * 2;
+        left = std::max(left, std::fabs(history_[at].load(std::memory_order_relaxed)));
+        right = std::max(right, std::fabs(history_[at + 1].load(std::memory_order_relaxed)));
+    }
+    return true;
+}
+
+bool Stream::spectrum(int n, float* magnitudes)
+{
+    if (decodeOnly) {
+        std::vector<float> buf(static_cast<std::size_t>(n * channels_));
+        const std::int64_t got = readDecoded(buf.data(), n);
+        if (got <= 0) return false;
+        return computeSpectrum(buf.data(), static_cast<int>(got), channels_, n, magnitudes);
+    }
+    if (!history_ || static_cast<std::size_t>(n) > kHistoryFrames) return false;
+    const std::uint64_t written = historyWritten_.load(std::memory_order_acquire);
+    const std::uint64_t count = std::min<std::uint64_t>(written, static_cast<std::uint64_t>(n));
+    std::vector<float> buf(static_cast<std::size_t>(n) * 2, 0.0f);
+    // The most recent frames, oldest first; silence before the stream's first frame.
+    const std::size_t offset = static_cast<std::size_t>(n) - static_cast<std::size_t>(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::size_t at = static_cast<std::size_t>((written - count + i) % kHistoryFrames) * 2;
+        buf[(offset + i) * 2] = history_[at].load(std::memory_order_relaxed);
+        buf[(offset + i) * 2 + 1] = history_[at + 1].load(std::memory_order_relaxed);
+    }
+    return computeSpectrum(buf.data(), n, 2, n, magnitudes);
+}
+
+void Stream::pushHistory(const float* stereo, int frames) noexcept
+{
+    std::uint64_t w = historyWritten_.load(std::memory_order_relaxed);
+    for (int i = 0; i < frames; ++i, ++w) {
+        const std::size_t at = static_cast<std::size_t>(w % kHistoryFrames) * 2;
+        history_[at].store(stereo[2 * i], std::memory_order_relaxed);
+        history_[at + 1].store(stereo[2 * i + 1], std::memory_order_relaxed);
+    }
+    historyWritten_.store(w, std::memory_order_release);
+}
+
+// ---------------------------------------------------------------- syncs
+
+void Stream::addPositionSync(Handle sync, std::int64_t frame)
+{
+    std::lock_guard lock(syncMutex_);
+    PositionSyncs* cur = positionSyncs_.load(std::memory_order_acquire);
+    auto* next = cur ? new PositionSyncs(*cur) : new PositionSyncs();
+    next->push_back(PositionSync{sync, frame});
+    positionSyncs_.store(next, std::memory_order_release);
+    if (cur) {
+        waitForReaders();
+        delete cur;
+    }
+}
+
+void Stream::removePositionSync(Handle sync)
+{
+    std::lock_guard lock(syncMutex_);
+    PositionSyncs* cur = positionSyncs_.load(std::memory_order_acquire);
+    if (!cur) return;
+    auto* next = new PositionSyncs(*cur);
+    next->erase(std::remove_if(next->begin(), next->end(), [&](const PositionSync& s) { return s.sync == sync; }), next->end());
+    positionSyncs_.store(next, std::memory_order_release);
+    waitForReaders();
+    delete cur;
+}
+
+void Stream::firePositionSyncs(std::int64_t from, std::int64_t to, const RenderTarget& target) noexcept
+{
+    const PositionSyncs* syncs = positionSyncs_.load(std::memory_order_acquire);
+    if (!syncs || !target.events) return;
+    for (const PositionSync& s : *syncs) {
+        // Passing a position fires its sync; the end of the stream counts as passed when reached.
+        if ((s.frame >= from && s.frame < to) || (s.frame == to && to == length_))
+            target.events->push(SyncEvent{handle, s.sync, kSyncPosition, 0});
+    }
+}
+
+// ---------------------------------------------------------------- audio thread
+
+bool Stream::wrap() noexcept
+{
+    // Only when looping and the worker has queued the next pass behind this one.
+    if (!loop_.load(std::memory_order_acquire) || length_ <= 0
+        || passesQueued_.load(std::memory_order_acquire) <= passesPlayed_)
+        return false;
+    ++passesPlayed_;
+    pos_ = 0;
+    return true;
+}
+
+void Stream::render(const RenderTarget& target) noexcept
+{
+    applyVolumeCommand();
+    const int frames = target.frames;
+    if (state_.load(std::memory_order_acquire) != Playing || rendering_.exchange(true, std::memory_order_acquire)) {
+        advanceSlide(frames, target);
+        return;
+    }
+    if (state_.load(std::memory_order_acquire) != Playing) { // stopped while we took the stream
+        unlockRender();
+        advanceSlide(frames, target);
+        return;
+    }
+    if (resetEffects_.exchange(false, std::memory_order_acq_rel)) chain_.reset();
+
+    float* buf = target.scratch;
+    std::int64_t done = 0;
+    bool ended = false;
+    while (done < frames) {
+        if (pos_ >= length_ && !wrap()) {
+            ended = !loop_.load(std::memory_order_acquire);
+            break;
+        }
+        const std::int64_t want = std::min<std::int64_t>(frames - done, length_ - pos_);
+        const std::int64_t got = static_cast<std::int64_t>(ring_.read(buf + done * 2, static_cast<std::size_t>(want) * 2) / 2);
+        if (got == 0) {
+            if (!stalled_.exchange(true, std::memory_order_relaxed) && target.underruns)
+                target.underruns->fetch_add(1, std::memory_order_relaxed);
+            break;
+        }
+        stalled_.store(false, std::memory_order_relaxed);
+        firePositionSyncs(pos_, pos_ + got, target);
+        pos_ += got;
+        done += got;
+    }
+    // At the end: wrap now (a looping stream is heard at its start) or end.
+    if (pos_ >= length_ && !wrap() && !loop_.load(std::memory_order_acquire)) ended = true;
+    heard_.store(pos_, std::memory_order_release);
+    if (ended) {
+        int expected = Playing;
+        if (state_.compare_exchange_strong(expected, Stopped, std::memory_order_acq_rel)) {
+            ended_.store(true, std::memory_order_release);
+            if (target.events) target.events->push(SyncEvent{handle, 0, kSyncEnd, 0});
+        }
+    }
+    unlockRender();
+
+    if (done < frames) std::fill(buf + done * 2, buf + static_cast<std::int64_t>(frames) * 2, 0.0f);
+    if (done > 0) {
+        chain_.process(buf, static_cast<int>(done), 2);
+        pushHistory(buf, static_cast<int>(done));
+    }
+
+    float* mix = target.mix;
+    if (slideLength_ <= 0) {
+        const float v = static_cast<float>(volume_);
+        for (std::int64_t i = 0; i < done * 2; ++i) mix[i] += buf[i] * v;
+        return;
+    }
+    // Linear slide, one step per frame: frame k of a slide of n frames from a to b gets
+    // a + (b - a) * k / n; the target holds from frame n on.
+    const double a = slideStart_, d = slideTarget_ - slideStart_, n = static_cast<double>(slideLength_);
+    for (std::int64_t i = 0; i < frames; ++i) {
+        float v;
+        if (slideLength_ > 0) {
+            v = static_cast<float>(a + d * static_cast<double>(slidePos_) / n);
+            if (++slidePos_ >= slideLength_) {
+                volume_ = slideTarget_;
+                slideLength_ = 0;
+                sliding_.store(false, std::memory_order_release);
+                if (target.events) target.events->push(SyncEvent{handle, 0, kSyncSlide, kAttribVolume});
+            }
+        } else {
+            v = static_cast<float>(volume_);
+        }
+        if (i < done) {
+            mix[2 * i] += buf[2 * i] * v;
+            mix[2 * i + 1] += buf[2 * i + 1] * v;
+        }
+    }
+    if (slideLength_ > 0) volume_ = a + d * static_cast<double>(slidePos_) / n;
+    volumeNow_.store(static_cast<float>(volume_), std::memory_order_release);
+}
+
+} // namespace kv::audio

@@ -1,0 +1,392 @@
+// Playback through the library on the silent device under the manual clock: every assertion is
+// on rendered samples.
+#include "audio/lib/AudioLibrary.h"
+#include "audio/lib/TestHooks.h"
+#include "audio/lib/dsp/Effect.h"
+
+#include "AudioFixtures.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+using namespace kv::audio;
+namespace t = kv::audio::testing;
+
+namespace {
+
+class Playback : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        t::replaceDevices({{"Test A"}, {"Test B"}, {"Test 48k", "test", kDeviceEnabled, 48000}, {"Off", "test", 0}});
+        ASSERT_TRUE(t::setManualClock(0, true));
+        ASSERT_TRUE(initDevice(0));
+        t::setCapture(0, true);
+    }
+    void TearDown() override { freeAll(); }
+
+    // A 32-bit float WAV: what it holds is exactly what a stream must render at volume 1.
+    std::filesystem::path wav(const kvtest::Pcm& pcm, const std::string& name = "f.wav")
+    {
+        auto p = dir / name;
+        kvtest::writeWav(p, pcm, 32);
+        return p;
+    }
+    static std::vector<float> render(int frames, int device = 0)
+    {
+        t::takeCaptured(device);
+        t::advance(device, frames);
+        return t::takeCaptured(device);
+    }
+    static std::uint64_t bytes(std::int64_t frames) { return static_cast<std::uint64_t>(frames) * 8; }
+
+    kvtest::TempDir dir;
+};
+
+kvtest::Pcm constant(std::size_t frames, float left, float right)
+{
+    return kvtest::makePcm(44100, 2, frames, [=](std::size_t, int c) { return c == 0 ? left : right; });
+}
+
+float peak(const std::vector<float>& v, int channel)
+{
+    float p = 0;
+    for (std::size_t i = static_cast<std::size_t>(channel); i < v.size(); i += 2) p = std::max(p, std::fabs(v[i]));
+    return p;
+}
+
+bool silent(const std::vector<float>& v)
+{
+    return std::all_of(v.begin(), v.end(), [](float x) { return x == 0.0f; });
+}
+
+} // namespace
+
+TEST_F(Playback, StereoFloatFileRendersSampleExactFromTheFirstFrame)
+{
+    const auto pcm = kvtest::ramp(44100, 2, 3000);
+    const Handle h = streamCreateFile(wav(pcm), 0);
+    ASSERT_NE(h, 0u) << errorCode();
+    ASSERT_TRUE(channelPlay(h));
+    const auto out = render(3500);
+    ASSERT_EQ(out.size(), 7000u);
+    for (std::size_t i = 0; i < pcm.samples.size(); ++i) ASSERT_EQ(out[i], pcm.samples[i]) << i;
+    EXPECT_TRUE(silent(std::vector<float>(out.begin() + 6000, out.end())));
+    EXPECT_EQ(channelIsActive(h), kActiveStopped); // ended by itself
+    EXPECT_EQ(channelGetPosition(h), bytes(3000));
+}
+
+TEST_F(Playback, MonoToneRendersAtItsLevelOnBothSides)
+{
+    auto p = dir / "mono.wav";
+    kvtest::writeWav(p, kvtest::sine(44100, 1, 0.5, 1000, 0.5));
+    const Handle h = streamCreateFile(p, 0);
+    ASSERT_NE(h, 0u);
+    ChannelInfo info;
+    ASSERT_TRUE(channelGetInfo(h, info));
+    EXPECT_EQ(info.sampleRate, 44100);
+    EXPECT_EQ(info.channels, 2);
+    ASSERT_TRUE(channelPlay(h));
+    const auto out = render(4410);
+    EXPECT_NEAR(peak(out, 0), 0.5f, 1e-3f);
+    EXPECT_NEAR(peak(out, 1), 0.5f, 1e-3f);
+}
+
+TEST_F(Playback, OtherRatesAreResampledToTheDeviceRate)
+{
+    auto p = dir / "48k.wav";
+    kvtest::writeWav(p, kvtest::sine(48000, 2, 1.0, 1000, 0.5));
+    const Handle h = streamCreateFile(p, 0);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(channelGetLength(h), bytes(44100));
+    EXPECT_NEAR(channelBytes2Seconds(h, channelGetLength(h)), 1.0, 1e-9);
+    ASSERT_TRUE(channelPlay(h));
+    const auto out = render(44100);
+    EXPECT_NEAR(peak(std::vector<float>(out.begin() + 2000, out.end() - 2000), 0), 0.5f, 0.01f);
+    // 1 kHz: 2000 zero crossings a second whatever the file's rate.
+    int crossings = 0;
+    for (std::size_t i = 2; i < out.size(); i += 2) crossings += (out[i - 2] < 0) != (out[i] < 0);
+    EXPECT_NEAR(crossings, 2000, 3);
+}
+
+TEST_F(Playback, StopSilencesAndKeepsThePosition)
+{
+    const Handle h = streamCreateFile(wav(constant(44100, 0.25f, 0.25f)), 0);
+    ASSERT_TRUE(channelPlay(h));
+    render(1000);
+    ASSERT_TRUE(channelStop(h));
+    EXPECT_EQ(channelIsActive(h), kActiveStopped);
+    EXPECT_TRUE(silent(render(2000)));
+    EXPECT_EQ(channelGetPosition(h), bytes(1000));
+}
+
+TEST_F(Playback, PauseAndResumeContinueAtTheFrameWhereItPaused)
+{
+    const auto pcm = kvtest::ramp(44100, 2, 10000);
+    const Handle h = streamCreateFile(wav(pcm), 0);
+    ASSERT_TRUE(channelPlay(h));
+    auto first = render(1234);
+    ASSERT_TRUE(channelPause(h));
+    EXPECT_EQ(channelIsActive(h), kActivePaused);
+    EXPECT_TRUE(silent(render(777)));
+    ASSERT_TRUE(channelPlay(h)); // resumes, does not restart
+    auto second = render(1000);
+    first.insert(first.end(), second.begin(), second.end());
+    for (std::size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], pcm.samples[i]) << i;
+    EXPECT_EQ(channelGetPosition(h), bytes(2234));
+}
+
+TEST_F(Playback, LoopWrapsAtTheExactFrameWithoutAGap)
+{
+    const auto pcm = kvtest::ramp(44100, 2, 1000);
+    const Handle h = streamCreateFile(wav(pcm), 0);
+    ASSERT_TRUE(channelPlay(h));
+    auto out = render(300);
+    // Set while playing.
+    EXPECT_EQ(channelFlags(h, kSampleLoop, kSampleLoop) & kSampleLoop, kSampleLoop);
+    const auto rest = render(2700);
+    out.insert(out.end(), rest.begin(), rest.end());
+    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], pcm.samples[i % pcm.samples.size()]) << i;
+    EXPECT_EQ(channelIsActive(h), kActivePlaying);
+    EXPECT_EQ(channelGetPosition(h), bytes(0));
+    // Cleared while playing: the pass under way is the last.
+    channelFlags(h, 0, kSampleLoop);
+    const auto tail = render(1500);
+    EXPECT_EQ(channelIsActive(h), kActiveStopped);
+    for (std::size_t i = 0; i < 2000; ++i) ASSERT_EQ(tail[i], pcm.samples[i]) << i;
+    EXPECT_TRUE(silent(std::vector<float>(tail.begin() + 2000, tail.end())));
+}
+
+TEST_F(Playback, SlideIsALinearRampOfExactlyItsLengthAndFiresItsSyncOnce)
+{
+    const Handle h = streamCreateFile(wav(constant(44100, 0.5f, -0.5f)), 0);
+    std::atomic<int> fired{0};
+    std::atomic<std::uint32_t> data{0};
+    ASSERT_NE(channelSetSync(h, kSyncSlide, 0, [&](Handle, Handle ch, std::uint32_t d) {
+                  if (ch == h) ++fired;
+                  data = d;
+              }), 0u);
+    ASSERT_TRUE(channelSetAttribute(h, kAttribVolume, 1.0f));
+    ASSERT_TRUE(channelPlay(h));
+    ASSERT_TRUE(channelSlideAttribute(h, kAttribVolume, 0.0f, 500));
+    EXPECT_TRUE(channelIsSliding(h, kAttribVolume));
+    auto out = render(11025);
+    float mid = -1;
+    ASSERT_TRUE(channelGetAttribute(h, kAttribVolume, mid));
+    EXPECT_NEAR(mid, 0.5f, 1e-4f); // the value being heard
+    const auto rest = render(22050);
+    out.insert(out.end(), rest.begin(), rest.end());
+    constexpr int n = 22050; // 500 ms
+    for (int k = 0; k < n; ++k) {
+        const float expect = 0.5f * (1.0f - static_cast<float>(k) / n);
+        ASSERT_NEAR(out[2 * static_cast<std::size_t>(k)], expect, 1e-6f) << k;
+        ASSERT_NEAR(out[2 * static_cast<std::size_t>(k) + 1], -expect, 1e-6f) << k;
+    }
+    EXPECT_TRUE(silent(std::vector<float>(out.begin() + 2 * n, out.end())));
+    EXPECT_EQ(fired.load(), 1);
+    EXPECT_EQ(data.load(), kAttribVolume);
+    EXPECT_FALSE(channelIsSliding(h, kAttribVolume));
+}
+
+TEST_F(Playback, ANewSlideTakesOverFromTheValueBeingHeard)
+{
+    const Handle h = streamCreateFile(wav(constant(44100, 1.0f, 1.0f)), 0);
+    ASSERT_TRUE(channelPlay(h));
+    ASSERT_TRUE(channelSlideAttribute(h, kAttribVolume, 0.0f, 1000)); // 44100 frames
+    render(11025);                                                      // now at 0.75
+    ASSERT_TRUE(channelSlideAttribute(h, kAttribVolume, 1.0f, 100));   // 4410 frames back up
+    const auto out = render(4410 + 10);
+    EXPECT_NEAR(out[0], 0.75f, 1e-6f);
+    EXPECT_NEAR(out[2 * 2205], 0.875f, 1e-6f);
+    EXPECT_NEAR(out[2 * 4410], 1.0f, 1e-6f);
+}
+
+TEST_F(Playback, PositionSyncFiresEachTimePlaybackPassesItsPosition)
+{
+    const Handle h = streamCreateFile(wav(constant(5000, 0.1f, 0.1f)), 0);
+    std::atomic<int> fired{0};
+    ASSERT_NE(channelSetSync(h, kSyncPosition, bytes(1000), [&](Handle, Handle, std::uint32_t) { ++fired; }), 0u);
+    ASSERT_TRUE(channelPlay(h));
+    render(999);
+    EXPECT_EQ(fired.load(), 0);
+    render(2);
+    EXPECT_EQ(fired.load(), 1);
+    render(1000);
+    EXPECT_EQ(fired.load(), 1);
+    ASSERT_TRUE(channelSetPosition(h, bytes(500))); // seek back
+    render(1000);
+    EXPECT_EQ(fired.load(), 2);
+    channelFlags(h, kSampleLoop, kSampleLoop); // and again on every pass of a loop
+    render(5000);
+    EXPECT_EQ(fired.load(), 3);
+}
+
+TEST_F(Playback, LevelWordCarriesLeftLowAndRightHighAfterEffectsBeforeVolume)
+{
+    auto pcm = kvtest::makePcm(44100, 2, 44100, [](std::size_t i, int c) {
+        return static_cast<float>((c == 0 ? 0.5 : 0.25) * std::sin(2 * M_PI * 1000.0 * static_cast<double>(i) / 44100));
+    });
+    const Handle h = streamCreateFile(wav(pcm), 0);
+    EXPECT_EQ(channelGetLevel(h), kLevelError); // not playing
+    EXPECT_EQ(errorCode(), kErrorNoPlay);
+    ASSERT_TRUE(channelSetAttribute(h, kAttribVolume, 0.1f));
+    ASSERT_TRUE(channelPlay(h));
+    render(4410);
+    const std::uint32_t level = channelGetLevel(h);
+    EXPECT_NEAR(static_cast<double>(level & 0xFFFF), 16384, 40);
+    EXPECT_NEAR(static_cast<double>(level >> 16), 8192, 40);
+}
+
+TEST_F(Playback, FftOfA1kHzTonePeaksAtItsBin)
+{
+    auto p = dir / "tone.wav";
+    kvtest::writeWav(p, kvtest::sine(44100, 2, 1.0, 1000, 0.8), 32);
+    const Handle h = streamCreateFile(p, 0);
+    ASSERT_TRUE(channelPlay(h));
+    render(4096);
+    struct Case {
+        std::uint32_t request;
+        int bins;
+    };
+    for (const Case c : {Case{kDataFft1024, 512}, Case{kDataFft256, 128}}) {
+        std::vector<float> fft(static_cast<std::size_t>(c.bins), -1.0f);
+        ASSERT_EQ(channelGetData(h, fft.data(), c.request), c.bins * 4);
+        const auto top = std::max_element(fft.begin(), fft.end()) - fft.begin();
+        const double expectBin = 1000.0 * (c.bins * 2) / 44100.0;
+        EXPECT_NEAR(static_cast<double>(top), expectBin, 0.5 + 1e-9) << c.bins;
+        EXPECT_NEAR(fft[static_cast<std::size_t>(top)], 0.8f, 0.3f);
+    }
+    // Not consumed: the position is untouched.
+    EXPECT_EQ(channelGetPosition(h), bytes(4096));
+}
+
+TEST_F(Playback, DecodeStreamsReadWholeRequestsAtTheFileFormatAndFftConsumes)
+{
+    const auto pcm = kvtest::ramp(22050, 1, 5000);
+    const Handle h = streamCreateFile(wav(pcm), kStreamDecode | kSampleFloat);
+    ASSERT_NE(h, 0u);
+    ChannelInfo info;
+    ASSERT_TRUE(channelGetInfo(h, info));
+    EXPECT_EQ(info.sampleRate, 22050);
+    EXPECT_EQ(info.channels, 1);
+    EXPECT_FALSE(channelPlay(h));
+    EXPECT_EQ(errorCode(), kErrorDecode);
+    std::vector<float> buf(3000);
+    ASSERT_EQ(channelGetData(h, buf.data(), 3000 * 4), 3000 * 4);
+    for (std::size_t i = 0; i < 3000; ++i) ASSERT_EQ(buf[i], pcm.samples[i]);
+    std::vector<float> fft(512);
+    ASSERT_EQ(channelGetData(h, fft.data(), kDataFft1024), 512 * 4);
+    EXPECT_EQ(channelGetPosition(h), 4024u * 4);
+    ASSERT_EQ(channelGetData(h, buf.data(), 3000 * 4), 976 * 4); // the rest of the file
+    EXPECT_EQ(channelGetData(h, buf.data(), 3000 * 4), -1);
+    EXPECT_EQ(errorCode(), kErrorEnded);
+    ASSERT_TRUE(channelSetPosition(h, 100 * 4));
+    ASSERT_EQ(channelGetData(h, buf.data(), 10 * 4), 40);
+    EXPECT_EQ(buf[0], pcm.samples[100]);
+}
+
+TEST_F(Playback, FilesThatCannotBePlayedGiveTheirErrorCode)
+{
+    const auto good = dir / "good.wav";
+    kvtest::writeWav(good, kvtest::sine(44100, 2, 1.0, 440, 0.5));
+    const auto text = dir / "notes.mp3";
+    std::ofstream(text) << "These are the cue notes for act two, not audio at all.\n";
+    const auto empty = dir / "empty.wav";
+    std::ofstream(empty).close();
+    const auto header = dir / "header.wav";
+    std::filesystem::copy_file(good, header);
+    std::filesystem::resize_file(header, 20);
+    struct Case {
+        std::filesystem::path path;
+        int error;
+    };
+    for (const Case& c : {Case{dir / "missing.wav", kErrorFileOpen}, Case{text, kErrorFileFormat},
+                          Case{empty, kErrorFileFormat}, Case{header, kErrorFileFormat}, Case{dir.path(), kErrorFileOpen}}) {
+        for (std::uint32_t flags : {0u, kStreamDecode}) {
+            EXPECT_EQ(streamCreateFile(c.path, flags), 0u) << c.path;
+            EXPECT_EQ(errorCode(), c.error) << c.path;
+        }
+    }
+    // Cut short inside the data: plays what it holds.
+    const auto cut = dir / "cut.wav";
+    std::filesystem::copy_file(good, cut);
+    std::filesystem::resize_file(cut, 44 + 4 * 1000);
+    const Handle h = streamCreateFile(cut, 0);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(channelGetLength(h), bytes(1000));
+    ASSERT_TRUE(channelPlay(h));
+    render(2000);
+    EXPECT_EQ(channelIsActive(h), kActiveStopped);
+}
+
+TEST_F(Playback, AStreamCanFreeItselfFromItsOwnSync)
+{
+    const Handle h = streamCreateFile(wav(constant(44100, 0.5f, 0.5f)), 0);
+    std::atomic<bool> freed{false};
+    channelSetSync(h, kSyncSlide, 0, [&](Handle, Handle ch, std::uint32_t) {
+        channelStop(ch);
+        freed = streamFree(ch);
+    });
+    ASSERT_TRUE(channelPlay(h));
+    ASSERT_TRUE(channelSlideAttribute(h, kAttribVolume, 0.0f, 10));
+    render(1000);
+    EXPECT_TRUE(freed.load());
+    EXPECT_EQ(channelIsActive(h), kActiveStopped);
+    EXPECT_EQ(errorCode(), kErrorHandle);
+    EXPECT_FALSE(streamFree(h));
+    EXPECT_TRUE(silent(render(100)));
+}
+
+TEST_F(Playback, HandlesAreNeverReused)
+{
+    const auto file = wav(constant(100, 0.1f, 0.1f));
+    std::vector<Handle> seen;
+    for (int i = 0; i < 20; ++i) {
+        const Handle h = streamCreateFile(file, i % 2 ? kStreamDecode : 0);
+        ASSERT_NE(h, 0u);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), h), 0);
+        seen.push_back(h);
+        ASSERT_TRUE(streamFree(h));
+    }
+    freeAll();
+    ASSERT_TRUE(initDevice(0));
+    const Handle after = streamCreateFile(file, 0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), after), 0);
+}
+
+TEST_F(Playback, SeekBeforePlayStartsAtTheTargetAtOnce)
+{
+    const auto pcm = kvtest::ramp(44100, 2, 44100);
+    const Handle h = streamCreateFile(wav(pcm), 0);
+    ASSERT_TRUE(channelSetPosition(h, channelSeconds2Bytes(h, 0.5)));
+    ASSERT_TRUE(channelPlay(h));
+    const auto out = render(256);
+    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], pcm.samples[22050 * 2 + i]) << i;
+    EXPECT_NEAR(channelBytes2Seconds(h, channelGetPosition(h)), 0.5 + 256.0 / 44100, 1e-9);
+}
+
+TEST_F(Playback, PlayAfterTheNaturalEndStartsAgainFromTheBeginning)
+{
+    const auto pcm = kvtest::ramp(44100, 2, 500);
+    const Handle h = streamCreateFile(wav(pcm), 0);
+    ASSERT_TRUE(channelPlay(h));
+    render(600);
+    ASSERT_EQ(channelIsActive(h), kActiveStopped);
+    ASSERT_TRUE(channelPlay(h));
+    const auto out = render(100);
+    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], pcm.samples[i]);
+}
+
+TEST_F(Playback, EndSyncFiresOnceAtTheNaturalEnd)
+{
+    const Handle h = streamCreateFile(wav(constant(700, 0.1f, 0.1f)), 0);
+    std::atomic<int> ends{0};
+    channelSetSync(h, kSyncEnd | kSyncOneTime, 0, [&](Handle, Handle, std::uint32_t) { ++ends; });
+    ASSERT_TRUE(channelPlay(h));
+    render(2000);
+    EXPECT_EQ(ends.load(), 1);
+}

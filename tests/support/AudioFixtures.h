@@ -1,0 +1,125 @@
+#pragma once
+// Audio files made by the tests themselves: WAV written directly, other formats encoded from a
+// WAV with the ffmpeg command-line tool.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kvtest {
+
+// Interleaved float frames.
+struct Pcm {
+    int rate = 44100;
+    int channels = 2;
+    std::vector<float> samples;
+    std::size_t frames() const { return samples.size() / static_cast<std::size_t>(channels); }
+};
+
+inline Pcm makePcm(int rate, int channels, std::size_t frames,
+                   const std::function<float(std::size_t frame, int channel)>& f)
+{
+    Pcm p;
+    p.rate = rate;
+    p.channels = channels;
+    p.samples.resize(frames * static_cast<std::size_t>(channels));
+    for (std::size_t i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) p.samples[i * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] = f(i, c);
+    return p;
+}
+
+inline Pcm sine(int rate, int channels, double seconds, double hz, double amplitude)
+{
+    const auto frames = static_cast<std::size_t>(std::llround(seconds * rate));
+    return makePcm(rate, channels, frames, [=](std::size_t i, int) {
+        return static_cast<float>(amplitude * std::sin(2.0 * M_PI * hz * static_cast<double>(i) / rate));
+    });
+}
+
+// A signal whose every frame differs from its neighbours: catches off-by-one positions.
+inline Pcm ramp(int rate, int channels, std::size_t frames)
+{
+    return makePcm(rate, channels, frames, [=](std::size_t i, int c) {
+        const double t = static_cast<double>(i) / rate;
+        return static_cast<float>(0.4 * std::sin(2.0 * M_PI * 440.0 * t + c) + 0.3 * std::sin(2.0 * M_PI * 97.0 * t));
+    });
+}
+
+namespace detail {
+inline void put16(std::ofstream& o, std::uint16_t v) { o.put(static_cast<char>(v & 0xFF)); o.put(static_cast<char>(v >> 8)); }
+inline void put32(std::ofstream& o, std::uint32_t v) { put16(o, static_cast<std::uint16_t>(v & 0xFFFF)); put16(o, static_cast<std::uint16_t>(v >> 16)); }
+} // namespace detail
+
+// bits 16 (PCM) or 32 (IEEE float).
+inline void writeWav(const std::filesystem::path& path, const Pcm& pcm, int bits = 16)
+{
+    std::ofstream o(path, std::ios::binary);
+    const auto bytesPerSample = static_cast<std::uint32_t>(bits / 8);
+    const auto dataBytes = static_cast<std::uint32_t>(pcm.samples.size()) * bytesPerSample;
+    o.write("RIFF", 4);
+    detail::put32(o, 36 + dataBytes);
+    o.write("WAVEfmt ", 8);
+    detail::put32(o, 16);
+    detail::put16(o, bits == 32 ? 3 : 1);
+    detail::put16(o, static_cast<std::uint16_t>(pcm.channels));
+    detail::put32(o, static_cast<std::uint32_t>(pcm.rate));
+    detail::put32(o, static_cast<std::uint32_t>(pcm.rate) * static_cast<std::uint32_t>(pcm.channels) * bytesPerSample);
+    detail::put16(o, static_cast<std::uint16_t>(static_cast<std::uint32_t>(pcm.channels) * bytesPerSample));
+    detail::put16(o, static_cast<std::uint16_t>(bits));
+    o.write("data", 4);
+    detail::put32(o, dataBytes);
+    for (float s : pcm.samples) {
+        if (bits == 32) {
+            std::uint32_t u;
+            std::memcpy(&u, &s, 4);
+            detail::put32(o, u);
+        } else {
+            const double v = std::clamp(static_cast<double>(s), -1.0, 32767.0 / 32768.0);
+            detail::put16(o, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32768.0))));
+        }
+    }
+}
+
+inline bool haveFfmpeg()
+{
+    static const bool have = std::system("ffmpeg -hide_banner -version >/dev/null 2>&1") == 0;
+    return have;
+}
+
+// Encodes wav into target (format from its extension) with ffmpeg; false when that fails.
+inline bool encode(const std::filesystem::path& wav, const std::filesystem::path& target,
+                   const std::string& options = "")
+{
+    const std::string cmd = "ffmpeg -nostdin -hide_banner -loglevel error -y -i '" + wav.string() + "' " + options
+        + " '" + target.string() + "'";
+    return std::system(cmd.c_str()) == 0 && std::filesystem::exists(target);
+}
+
+// Writes pcm as a file of the given extension (".wav" directly, the rest through ffmpeg).
+inline bool writeAudio(const std::filesystem::path& target, const Pcm& pcm)
+{
+    if (target.extension() == ".wav") {
+        writeWav(target, pcm);
+        return true;
+    }
+    const auto wav = std::filesystem::path(target).replace_extension(".src.wav");
+    writeWav(wav, pcm);
+    std::string options;
+    const auto ext = target.extension().string();
+    if (ext == ".mp3") options = "-c:a libmp3lame -b:a 192k";
+    else if (ext == ".ogg") options = "-c:a libvorbis -q:a 5";
+    else if (ext == ".m4a" || ext == ".aac") options = "-c:a aac -b:a 192k";
+    else if (ext == ".wma") options = "-c:a wmav2 -b:a 192k";
+    const bool ok = encode(wav, target, options);
+    std::filesystem::remove(wav);
+    return ok;
+}
+
+} // namespace kvtest
