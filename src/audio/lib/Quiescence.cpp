@@ -8,15 +8,16 @@
 namespace kv::audio {
 
 namespace {
+// Never destroyed: mixers may outlive any other static at exit.
 std::mutex& registryMutex()
 {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::vector<RenderEpoch*>& registry()
 {
-    static std::vector<RenderEpoch*> r;
-    return r;
+    static auto* r = new std::vector<RenderEpoch*>;
+    return *r;
 }
 } // namespace
 
