@@ -491,7 +491,14 @@ void Stream::render(const RenderTarget& target) noexcept
             break;
         }
         const std::int64_t want = std::min<std::int64_t>(frames - done, length_ - pos_);
+        // Read before the ring: once the source has ended, an empty ring stays empty.
+        const bool sourceDone = sourceEnded_.load(std::memory_order_acquire);
         const std::int64_t got = static_cast<std::int64_t>(ring_.read(buf + done * 2, static_cast<std::size_t>(want) * 2) / 2);
+        if (got == 0 && sourceDone && !loop_.load(std::memory_order_acquire)) {
+            // A source that ended before its length (a tempo changer's bound): the end is here.
+            ended = true;
+            break;
+        }
         if (got == 0) {
             if (!stalled_.exchange(true, std::memory_order_relaxed) && target.underruns)
                 target.underruns->fetch_add(1, std::memory_order_relaxed);
