@@ -264,12 +264,21 @@ bool Stream::slideVolume(float value, std::uint32_t milliseconds)
     const std::int64_t frames = std::llround(static_cast<double>(milliseconds) * rate_ / 1000.0);
     if (frames <= 0) return setVolume(value);
     std::lock_guard lock(commandMutex_);
+    // A set the audio thread has not taken yet would be overwritten by this command: the slide
+    // starts from the value it set, as if it had been heard.
+    // (A slide not taken yet that carried such a start passes it on.)
+    const bool pending = commandSeq_.load(std::memory_order_relaxed) != appliedSeqPublished_.load(std::memory_order_acquire);
+    const int pendingKind = commandKind_.load(std::memory_order_relaxed);
+    const bool pendingSet = pending && (pendingKind == Set || (pendingKind == Slide && commandFromSet_.load(std::memory_order_relaxed)));
+    const float from = pendingKind == Set ? commandValue_.load(std::memory_order_relaxed) : commandFrom_.load(std::memory_order_relaxed);
     const std::uint32_t s = commandSeq_.load(std::memory_order_relaxed);
     commandSeq_.store(s + 1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_release);
     commandKind_.store(Slide, std::memory_order_relaxed);
     commandValue_.store(std::max(0.0f, value), std::memory_order_relaxed);
     commandFrames_.store(frames, std::memory_order_relaxed);
+    commandFrom_.store(from, std::memory_order_relaxed);
+    commandFromSet_.store(pendingSet, std::memory_order_relaxed);
     commandSeq_.store(s + 2, std::memory_order_release);
     return true;
 }
@@ -298,6 +307,8 @@ void Stream::applyVolumeCommand() noexcept
     const int kind = commandKind_.load(std::memory_order_relaxed);
     const float value = commandValue_.load(std::memory_order_relaxed);
     const std::int64_t frames = commandFrames_.load(std::memory_order_relaxed);
+    const bool fromSet = commandFromSet_.load(std::memory_order_relaxed);
+    const float from = commandFrom_.load(std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_acquire);
     if (commandSeq_.load(std::memory_order_relaxed) != s1) return;
     appliedSeq_ = s1;
@@ -307,6 +318,7 @@ void Stream::applyVolumeCommand() noexcept
         sliding_.store(false, std::memory_order_relaxed);
     } else if (kind == Slide) {
         // Starts from the value being heard, so a new slide takes over a running one smoothly.
+        if (fromSet) volume_ = from;
         slideStart_ = volume_;
         slideTarget_ = value;
         slideLength_ = frames;
