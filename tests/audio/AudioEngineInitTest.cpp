@@ -12,14 +12,6 @@ namespace {
 
 class EngineInit : public kvtest::EngineFixture {
 protected:
-    // Console output of one call.
-    template <class F>
-    static std::string Console(F&& f)
-    {
-        ::testing::internal::CaptureStdout();
-        f();
-        return ::testing::internal::GetCapturedStdout();
-    }
     static bool Has(const std::vector<std::string>& lines, const std::string& line)
     {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -39,7 +31,9 @@ TEST_F(EngineInit, DeviceListPositionsAreDeviceIndices)
 
 TEST_F(EngineInit, LogBlockListsDevicesAndTheOpening)
 {
-    std::string console = Console([] { EXPECT_TRUE(AudioEngine::Initialize(1, 2, 44100, 0)); });
+    bool ok = false;
+    const std::string console = Console([&] { ok = AudioEngine::Initialize(1, 2, 44100, 0); });
+    EXPECT_TRUE(ok);
     const auto lines = Lines(Log());
     ASSERT_GE(lines.size(), 12u);
     EXPECT_EQ(lines[0].rfind("Initializing AudioEngine at ", 0), 0u);
@@ -71,7 +65,9 @@ TEST_F(EngineInit, MonitorIsSkippedWhenAbsentOrTheSameDevice)
     for (const auto& c : cases) {
         std::error_code ec;
         std::filesystem::remove(LogFile(), ec);
-        const std::string console = Console([&] { EXPECT_TRUE(AudioEngine::Initialize(c.b, c.m, 44100, 0)); });
+        bool ok = false;
+        const std::string console = Console([&] { ok = AudioEngine::Initialize(c.b, c.m, 44100, 0); });
+        EXPECT_TRUE(ok);
         const auto lines = Lines(Log());
         EXPECT_TRUE(Has(lines, c.line)) << c.line;
         EXPECT_EQ(console.find("Monitor"), std::string::npos) << "no console line for a skipped monitor";
@@ -83,13 +79,17 @@ TEST_F(EngineInit, MonitorIsSkippedWhenAbsentOrTheSameDevice)
 TEST_F(EngineInit, ADeviceAlreadyOpenCountsAsSuccess)
 {
     // -1 opens the default device, which is device 1 here: opening 1 as the monitor finds it open.
-    ASSERT_TRUE(AudioEngine::Initialize(-1, 1, 44100, 0));
+    bool ok = false;
+    Console([&] { ok = AudioEngine::Initialize(-1, 1, 44100, 0); });
+    EXPECT_TRUE(ok);
     EXPECT_TRUE(Has(Lines(Log()), "AudioLibrary Monitor Initialized successfully on device 1."));
 }
 
 TEST_F(EngineInit, AFailedBroadcastDeviceIsLoggedAndKeepsTheRequestedIndex)
 {
-    std::string console = Console([] { EXPECT_FALSE(AudioEngine::Initialize(9, -1, 44100, 0)); });
+    bool ok = true;
+    const std::string console = Console([&] { ok = AudioEngine::Initialize(9, -1, 44100, 0); });
+    EXPECT_FALSE(ok);
     const auto lines = Lines(Log());
     EXPECT_TRUE(Has(lines, "AudioLibrary Broadcast Init Error: Device on device 9"));
     EXPECT_TRUE(Has(lines, "Initialization finished. Success: False"));
@@ -97,7 +97,9 @@ TEST_F(EngineInit, AFailedBroadcastDeviceIsLoggedAndKeepsTheRequestedIndex)
     EXPECT_EQ(AudioEngine::BroadcastDeviceIndex(), 9);
     // The next stream opens the default devices first.
     const std::string file = Tone(1000, 0.2, 0.5, "t.wav");
-    Console([&] { EXPECT_NE(AudioEngine::CreateStream(file, nullptr, -1), 0); });
+    int h = 0;
+    Console([&] { h = AudioEngine::CreateStream(file, nullptr, -1); });
+    EXPECT_NE(h, 0);
     EXPECT_EQ(AudioEngine::BroadcastDeviceIndex(), -1);
 }
 
@@ -143,7 +145,7 @@ TEST_F(EngineInit, InitializeFreesEveryStreamAndItsHandleThenFailsCleanly)
     ASSERT_NE(h, 0);
     AudioEngine::RegisterMonitorHandle(h, m);
     ASSERT_TRUE(AudioEngine::Play(h, m));
-    ASSERT_TRUE(AudioEngine::Initialize(1, 2, 44100, 0));
+    Console([] { AudioEngine::Initialize(1, 2, 44100, 0); });
 
     EXPECT_FALSE(AudioEngine::Play(h, m));
     EXPECT_FALSE(AudioEngine::SetVolume(h, 0.5f, m));

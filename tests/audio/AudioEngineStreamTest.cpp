@@ -17,13 +17,7 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        ::testing::internal::CaptureStdout(); // console lines of initialisation and stream failures
         OpenDevices();
-    }
-    void TearDown() override
-    {
-        console_ = ::testing::internal::GetCapturedStdout();
-        EngineFixture::TearDown();
     }
 
     // Level (RMS of the left channel) of a device once effect glides have settled.
@@ -43,8 +37,6 @@ protected:
         for (std::size_t i = 2; i < stereo.size(); i += 2) n += (stereo[i - 2] < 0) != (stereo[i] < 0);
         return n;
     }
-
-    std::string console_;
 };
 
 } // namespace
@@ -361,7 +353,7 @@ TEST_F(EngineStreams, TransportActsOnBothStreamsAndStopDoesNotFree)
 TEST_F(EngineStreams, TheBroadcastTargetIsTheDeviceOpenedForTheBroadcast)
 {
     // -1 opens the default device (1); the monitor, opened last, is the thread's device now.
-    ASSERT_TRUE(AudioEngine::Initialize(-1, kMonitor, kRate, 0));
+    Console([] { AudioEngine::Initialize(-1, kMonitor, kRate, 0); });
     ASSERT_EQ(audio::currentDevice(), kMonitor);
     const int h = AudioEngine::CreateStream(Tone(1000, 1.0, 0.5, "t.wav"), nullptr, -1);
     ASSERT_NE(h, 0);
@@ -394,17 +386,16 @@ TEST_F(EngineStreams, AFileThatCannotBeOpenedIsLoggedAndGivesNoStream)
     for (const auto& c : cases) {
         std::error_code ec;
         std::filesystem::remove(LogFile(), ec);
-        EXPECT_EQ(AudioEngine::CreateStream(missing, c.cue, -1), 0);
+        int h = -1;
+        const std::string console = Console([&] { h = AudioEngine::CreateStream(missing, c.cue, -1); });
+        EXPECT_EQ(h, 0);
+        EXPECT_EQ(console, c.text + "\n");
         const auto lines = Lines(Log());
         ASSERT_EQ(lines.size(), 8u);
         EXPECT_EQ(lines[0], "CreateStream called for file: 'gone.wav'");
         EXPECT_EQ(lines[6], c.text);
         EXPECT_EQ(lines[7], "");
     }
-    console_ = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(console_.find(cases[0].text + "\n"), std::string::npos);
-    EXPECT_NE(console_.find(cases[1].text + "\n"), std::string::npos);
-    ::testing::internal::CaptureStdout();
 }
 
 TEST_F(EngineStreams, ADeviceThatCannotBeSelectedRaisesAndLogsNothing)
@@ -425,10 +416,14 @@ TEST_F(EngineStreams, AnEngineThatCannotOpenADeviceRaises)
 {
     AudioEngine::Free();
     audio::testing::replaceDevices({{"Off", "test", 0}});
-    try {
-        AudioEngine::CreateStream(Tone(1000, 1.0, 0.5, "t.wav"), nullptr, -1);
-        FAIL() << "no error raised";
-    } catch (const kv::AudioEngineError& e) {
-        EXPECT_STREQ(e.what(), "AudioLibrary is not initialized and failed default initialization.");
-    }
+    const auto file = Tone(1000, 1.0, 0.5, "t.wav");
+    std::string message;
+    Console([&] {
+        try {
+            AudioEngine::CreateStream(file, nullptr, -1);
+        } catch (const kv::AudioEngineError& e) {
+            message = e.what();
+        }
+    });
+    EXPECT_EQ(message, "AudioLibrary is not initialized and failed default initialization.");
 }

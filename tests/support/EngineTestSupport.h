@@ -70,8 +70,19 @@ protected:
     // Opens the broadcast and monitor test devices and captures what they render.
     void OpenDevices(int broadcast = kBroadcast, int monitor = kMonitor)
     {
-        ASSERT_TRUE(kv::AudioEngine::Initialize(broadcast, monitor, kRate, 0));
+        bool ok = false;
+        Console([&] { ok = kv::AudioEngine::Initialize(broadcast, monitor, kRate, 0); });
+        ASSERT_TRUE(ok);
         for (int d = 1; d <= 3; ++d) kv::audio::testing::setCapture(d, true);
+    }
+
+    // Console output of one call (assertions inside would be swallowed: keep them outside).
+    template <class F>
+    static std::string Console(F&& f)
+    {
+        ::testing::internal::CaptureStdout();
+        f();
+        return ::testing::internal::GetCapturedStdout();
     }
 
     // A 32-bit float WAV: what it holds is exactly what a stream renders at volume 1.
