@@ -339,3 +339,54 @@ TEST_F(Devices, ConcurrentCallsOnAStreamBeingFreedNeverCrash)
         EXPECT_FALSE(streamFree(h));
     }
 }
+
+namespace {
+// Reads another (decode-only) stream through the library and frees it with itself, the way a
+// tempo stream wraps its source.
+class Wrapper : public SampleSource {
+public:
+    explicit Wrapper(Handle source) : source_(source)
+    {
+        ChannelInfo info;
+        channelGetInfo(source_, info);
+        rate_ = info.sampleRate;
+        channels_ = info.channels;
+        length_ = static_cast<std::int64_t>(channelGetLength(source_)) / (4 * channels_);
+    }
+    ~Wrapper() override { streamFree(source_); }
+    int sampleRate() const override { return rate_; }
+    int channels() const override { return channels_; }
+    std::int64_t length() const override { return length_; }
+    std::int64_t read(float* dst, std::int64_t frames) override
+    {
+        const auto n = channelGetData(source_, dst, static_cast<std::uint32_t>(frames * channels_ * 4));
+        return n < 0 ? 0 : n / (4 * channels_);
+    }
+    bool seek(std::int64_t frame) override { return channelSetPosition(source_, static_cast<std::uint64_t>(frame * channels_ * 4)); }
+
+private:
+    Handle source_;
+    int rate_ = 0, channels_ = 0;
+    std::int64_t length_ = 0;
+};
+} // namespace
+
+TEST_F(Devices, AStreamCanWrapADecodeStreamAndFreeItWithItself)
+{
+    ASSERT_TRUE(initDevice(0));
+    t::setCapture(0, true);
+    const auto pcm = kvtest::ramp(22050, 1, 4000);
+    const auto file = dir / "mono22.wav";
+    kvtest::writeWav(file, pcm, 32);
+    const Handle source = streamCreateFile(file, kStreamDecode);
+    const Handle h = streamCreateFromSource(std::make_unique<Wrapper>(source), 0);
+    ASSERT_NE(h, 0u);
+    EXPECT_NEAR(channelBytes2Seconds(h, channelGetLength(h)), 4000.0 / 22050, 1e-4);
+    ASSERT_TRUE(channelPlay(h));
+    const auto out = render(0, 1000);
+    EXPECT_NEAR(out[2 * 500], pcm.samples[250], 0.05f); // resampled 22.05 -> 44.1 kHz, mono on both sides
+    EXPECT_EQ(out[2 * 500], out[2 * 500 + 1]);
+    ASSERT_TRUE(streamFree(h));
+    EXPECT_EQ(channelIsActive(source), kActiveStopped);
+    EXPECT_EQ(errorCode(), kErrorHandle); // freed with the stream that wrapped it
+}

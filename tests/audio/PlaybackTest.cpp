@@ -390,3 +390,33 @@ TEST_F(Playback, EndSyncFiresOnceAtTheNaturalEnd)
     render(2000);
     EXPECT_EQ(ends.load(), 1);
 }
+
+namespace {
+class PlaybackFormats : public Playback, public ::testing::WithParamInterface<const char*> {};
+} // namespace
+
+// What a stream renders after a seek equals what it renders at that point playing through.
+TEST_P(PlaybackFormats, SeekThenPlayRendersWhatPlayingThroughRenders)
+{
+    const std::string ext = GetParam();
+    const auto file = dir / ("cue" + ext);
+    ASSERT_TRUE(kvtest::writeAudio(file, kvtest::ramp(44100, 2, 44100 * 2)));
+    const Handle through = streamCreateFile(file, kStreamPrescan);
+    ASSERT_NE(through, 0u) << errorCode();
+    ASSERT_TRUE(channelPlay(through));
+    const auto all = render(44100 + 4096);
+    ASSERT_TRUE(streamFree(through));
+    const float tolerance = (ext == ".m4a") ? 1e-3f : 0.0f;
+    for (std::int64_t target : {std::int64_t{30011}, std::int64_t{44100}, std::int64_t{777}}) {
+        const Handle h = streamCreateFile(file, kStreamPrescan);
+        ASSERT_TRUE(channelSetPosition(h, bytes(target)));
+        ASSERT_TRUE(channelPlay(h));
+        const auto out = render(4096);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            ASSERT_NEAR(out[i], all[static_cast<std::size_t>(target) * 2 + i], tolerance) << ext << " at " << target << " sample " << i;
+        ASSERT_TRUE(streamFree(h));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PlaybackFormats, ::testing::Values(".wav", ".flac", ".mp3", ".ogg", ".m4a"),
+                         [](const auto& info) { return std::string(info.param + 1); });

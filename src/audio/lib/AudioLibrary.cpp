@@ -200,8 +200,10 @@ public:
     {
         Handle source = 0;
         {
-            std::lock_guard topo(topology_);
+            // Declared before the lock: the stream (and a source that frees streams of its own)
+            // is destroyed after the lock is released.
             std::shared_ptr<Stream> s;
+            std::lock_guard topo(topology_);
             {
                 std::lock_guard lock(mutex_);
                 auto it = streams_.find(h);
@@ -247,8 +249,8 @@ public:
 
     bool freeAll()
     {
+        std::unordered_map<Handle, std::shared_ptr<Stream>> gone; // destroyed after the lock
         std::lock_guard topo(topology_);
-        std::unordered_map<Handle, std::shared_ptr<Stream>> gone;
         std::vector<std::shared_ptr<Device>> devs;
         {
             std::lock_guard lock(mutex_);

@@ -119,7 +119,10 @@ int deviceSampleRate(int device);
 // ---- streams ----
 Handle streamCreateFile(const std::filesystem::path& path, std::uint32_t flags);
 // A stream whose samples are pulled from source (at the source's rate and channels).
-// With kStreamDecode it is decode-only; otherwise it plays on the thread's device.
+// With kStreamDecode it is decode-only; otherwise it plays on the thread's device. The source
+// is read on decode worker threads (never the audio thread) and destroyed on whichever thread
+// lets the stream go last, holding no library lock: it may call the library, for example to
+// free a decode-only stream it reads from.
 Handle streamCreateFromSource(std::unique_ptr<SampleSource> source, std::uint32_t flags);
 bool streamFree(Handle stream);
 

@@ -14,7 +14,7 @@ EffectChain::~EffectChain()
 
 void EffectChain::publish(Snapshot* next)
 {
-    Snapshot* old = current_.exchange(next, std::memory_order_acq_rel);
+    Snapshot* old = current_.exchange(next, std::memory_order_seq_cst);
     if (old) {
         waitForReaders();
         delete old;
@@ -71,14 +71,14 @@ std::vector<EffectChain::Entry> EffectChain::entries() const
 
 void EffectChain::process(float* interleaved, int frames, int channels) noexcept
 {
-    const Snapshot* cur = current_.load(std::memory_order_acquire);
+    const Snapshot* cur = current_.load(std::memory_order_seq_cst);
     if (!cur) return;
     for (const Entry& e : *cur) e.effect->process(interleaved, frames, channels);
 }
 
 void EffectChain::reset() noexcept
 {
-    const Snapshot* cur = current_.load(std::memory_order_acquire);
+    const Snapshot* cur = current_.load(std::memory_order_seq_cst);
     if (!cur) return;
     for (const Entry& e : *cur) e.effect->reset();
 }

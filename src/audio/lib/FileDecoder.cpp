@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 
 extern "C" {
@@ -69,6 +70,13 @@ bool convertFrame(const AVFrame* f, int channels, float* out)
 
 std::unique_ptr<FileDecoder> FileDecoder::open(const std::filesystem::path& path, int& error)
 {
+    // A file that will not open is reported through the error code; FFmpeg's own chatter
+    // about damaged or oddly made files stays off the console.
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_FATAL);
+        return true;
+    }();
+    (void)quiet;
     std::unique_ptr<FileDecoder> d(new FileDecoder());
     if (!d->init(path, error)) return nullptr;
     error = kOk;
@@ -95,7 +103,18 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error)
         return false;
     }
     const std::string name = path.string();
-    int r = avformat_open_input(&fmt_, name.c_str(), nullptr, nullptr);
+    // WAV holding 16-bit PCM is read ahead for hidden compressed data (about 1 MB, tens of
+    // milliseconds) before its first packet comes out; a cue must start at once, so we skip that.
+    AVDictionary* options = nullptr;
+    {
+        char head[12] = {};
+        std::ifstream in(path, std::ios::binary);
+        in.read(head, sizeof head);
+        if ((std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RF64", 4) == 0) && std::memcmp(head + 8, "WAVE", 4) == 0)
+            av_dict_set(&options, "max_probe_packets", "0", 0);
+    }
+    int r = avformat_open_input(&fmt_, name.c_str(), nullptr, &options);
+    av_dict_free(&options);
     if (r < 0) {
         error = (r == AVERROR(ENOENT) || r == AVERROR(EACCES) || r == AVERROR(EISDIR)) ? kErrorFileOpen
                                                                                         : kErrorFileFormat;

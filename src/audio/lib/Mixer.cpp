@@ -36,7 +36,7 @@ void Mixer::publish()
     auto* next = new List();
     next->reserve(owned_.size());
     for (const auto& s : owned_) next->push_back(s.get());
-    List* old = list_.exchange(next, std::memory_order_acq_rel);
+    List* old = list_.exchange(next, std::memory_order_seq_cst);
     waitForReaders();
     delete old;
 }
@@ -82,7 +82,7 @@ void Mixer::render(float* out, int frames) noexcept
     epoch_.enter();
     flushDenormals();
     std::memset(out, 0, static_cast<std::size_t>(frames) * 2 * sizeof(float));
-    const List* list = list_.load(std::memory_order_acquire);
+    const List* list = list_.load(std::memory_order_seq_cst);
     for (int done = 0; done < frames;) {
         const int n = std::min(kMaxChunk, frames - done);
         RenderTarget target{out + static_cast<std::ptrdiff_t>(done) * 2, scratch_.data(), n, &events_, &underruns_};

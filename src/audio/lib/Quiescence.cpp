@@ -36,7 +36,6 @@ RenderEpoch::~RenderEpoch()
 
 void waitForReaders()
 {
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     std::vector<std::pair<RenderEpoch*, std::uint64_t>> busy;
     {
         std::lock_guard lock(registryMutex());

@@ -1,6 +1,7 @@
 #pragma once
 // Lets control threads replace data that the audio threads read without locks: publish the new
-// version with an atomic store, call waitForReaders(), then delete the old version. Every mixer
+// version with a sequentially consistent store, call waitForReaders(), then delete the old
+// version. Readers load such pointers sequentially consistent too, after enter(). Every mixer
 // marks its renders with a RenderEpoch (odd while inside a render).
 #include <atomic>
 #include <cstdint>

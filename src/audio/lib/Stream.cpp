@@ -36,6 +36,7 @@ bool Stream::prepareForDevice(int deviceRate)
     channels_ = FormatConverter::kOutChannels;
     length_ = converter_->length();
     ring_.allocate(static_cast<std::size_t>(kRingFrames * channels_));
+    playable_.store(true, std::memory_order_release);
     fillBuffer_.resize(static_cast<std::size_t>(kFillChunk * channels_));
     history_ = std::make_unique<std::atomic<float>[]>(kHistoryFrames * 2);
     for (std::size_t i = 0; i < kHistoryFrames * 2; ++i) history_[i].store(0.0f, std::memory_order_relaxed);
@@ -54,7 +55,7 @@ bool Stream::changeDeviceRate(int deviceRate)
     converter_ = std::make_unique<FormatConverter>(*source_, deviceRate);
     rate_ = deviceRate;
     length_ = converter_->length();
-    const std::int64_t pos = std::min(length_, oldPos * deviceRate / oldRate);
+    const std::int64_t pos = std::min(length_.load(), oldPos * deviceRate / oldRate);
     {
         std::lock_guard lock(syncMutex_);
         if (PositionSyncs* cur = positionSyncs_.load()) {
@@ -80,7 +81,7 @@ bool Stream::changeDeviceRate(int deviceRate)
 
 bool Stream::wantsData() const
 {
-    return converter_ && !sourceEnded_.load(std::memory_order_acquire)
+    return playable_.load(std::memory_order_acquire) && !sourceEnded_.load(std::memory_order_acquire)
         && ring_.fill() + static_cast<std::size_t>(kFillChunk * channels_) <= ring_.capacity();
 }
 
@@ -248,14 +249,7 @@ void Stream::setLoop(bool loop)
 
 bool Stream::setVolume(float value)
 {
-    std::lock_guard lock(commandMutex_);
-    const std::uint32_t s = commandSeq_.load(std::memory_order_relaxed);
-    commandSeq_.store(s + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    commandKind_.store(Set, std::memory_order_relaxed);
-    commandValue_.store(std::max(0.0f, value), std::memory_order_relaxed);
-    commandFrames_.store(0, std::memory_order_relaxed);
-    commandSeq_.store(s + 2, std::memory_order_release);
+    writeCommand(Set, value, 0);
     return true;
 }
 
@@ -263,24 +257,30 @@ bool Stream::slideVolume(float value, std::uint32_t milliseconds)
 {
     const std::int64_t frames = std::llround(static_cast<double>(milliseconds) * rate_ / 1000.0);
     if (frames <= 0) return setVolume(value);
+    writeCommand(Slide, value, frames);
+    return true;
+}
+
+void Stream::writeCommand(int kind, float value, std::int64_t frames)
+{
     std::lock_guard lock(commandMutex_);
-    // A set the audio thread has not taken yet would be overwritten by this command: the slide
-    // starts from the value it set, as if it had been heard.
-    // (A slide not taken yet that carried such a start passes it on.)
+    // The audio thread only try-locks the slot, so this wait is at most a few instructions.
+    while (commandBusy_.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+    // A set the audio thread has not taken yet is overwritten by a slide: the slide starts from
+    // the value it set, as if it had been heard. (A slide not taken yet that carried such a start
+    // passes it on.)
     const bool pending = commandSeq_.load(std::memory_order_relaxed) != appliedSeqPublished_.load(std::memory_order_acquire);
     const int pendingKind = commandKind_.load(std::memory_order_relaxed);
-    const bool pendingSet = pending && (pendingKind == Set || (pendingKind == Slide && commandFromSet_.load(std::memory_order_relaxed)));
+    const bool fromSet = kind == Slide && pending
+        && (pendingKind == Set || (pendingKind == Slide && commandFromSet_.load(std::memory_order_relaxed)));
     const float from = pendingKind == Set ? commandValue_.load(std::memory_order_relaxed) : commandFrom_.load(std::memory_order_relaxed);
-    const std::uint32_t s = commandSeq_.load(std::memory_order_relaxed);
-    commandSeq_.store(s + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    commandKind_.store(Slide, std::memory_order_relaxed);
+    commandKind_.store(kind, std::memory_order_relaxed);
     commandValue_.store(std::max(0.0f, value), std::memory_order_relaxed);
     commandFrames_.store(frames, std::memory_order_relaxed);
     commandFrom_.store(from, std::memory_order_relaxed);
-    commandFromSet_.store(pendingSet, std::memory_order_relaxed);
-    commandSeq_.store(s + 2, std::memory_order_release);
-    return true;
+    commandFromSet_.store(fromSet, std::memory_order_relaxed);
+    commandSeq_.store(commandSeq_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    commandBusy_.store(false, std::memory_order_release);
 }
 
 float Stream::volume() const
@@ -302,15 +302,16 @@ bool Stream::volumeSliding() const
 
 void Stream::applyVolumeCommand() noexcept
 {
-    const std::uint32_t s1 = commandSeq_.load(std::memory_order_acquire);
-    if (s1 == appliedSeq_ || (s1 & 1)) return; // nothing new, or a writer is mid-way: next period
+    if (commandSeq_.load(std::memory_order_relaxed) == appliedSeq_) return;
+    // A writer in the slot: take the command next period rather than wait.
+    if (commandBusy_.exchange(true, std::memory_order_acquire)) return;
+    const std::uint32_t s1 = commandSeq_.load(std::memory_order_relaxed);
     const int kind = commandKind_.load(std::memory_order_relaxed);
     const float value = commandValue_.load(std::memory_order_relaxed);
     const std::int64_t frames = commandFrames_.load(std::memory_order_relaxed);
     const bool fromSet = commandFromSet_.load(std::memory_order_relaxed);
     const float from = commandFrom_.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
-    if (commandSeq_.load(std::memory_order_relaxed) != s1) return;
+    commandBusy_.store(false, std::memory_order_release);
     appliedSeq_ = s1;
     if (kind == Set) {
         volume_ = value;
@@ -436,7 +437,7 @@ void Stream::addPositionSync(Handle sync, std::int64_t frame)
     PositionSyncs* cur = positionSyncs_.load(std::memory_order_acquire);
     auto* next = cur ? new PositionSyncs(*cur) : new PositionSyncs();
     next->push_back(PositionSync{sync, frame});
-    positionSyncs_.store(next, std::memory_order_release);
+    positionSyncs_.store(next, std::memory_order_seq_cst);
     if (cur) {
         waitForReaders();
         delete cur;
@@ -450,14 +451,14 @@ void Stream::removePositionSync(Handle sync)
     if (!cur) return;
     auto* next = new PositionSyncs(*cur);
     next->erase(std::remove_if(next->begin(), next->end(), [&](const PositionSync& s) { return s.sync == sync; }), next->end());
-    positionSyncs_.store(next, std::memory_order_release);
+    positionSyncs_.store(next, std::memory_order_seq_cst);
     waitForReaders();
     delete cur;
 }
 
 void Stream::firePositionSyncs(std::int64_t from, std::int64_t to, const RenderTarget& target) noexcept
 {
-    const PositionSyncs* syncs = positionSyncs_.load(std::memory_order_acquire);
+    const PositionSyncs* syncs = positionSyncs_.load(std::memory_order_seq_cst);
     if (!syncs || !target.events) return;
     for (const PositionSync& s : *syncs) {
         // Passing a position fires its sync; the end of the stream counts as passed when reached.
@@ -547,11 +548,11 @@ void Stream::render(const RenderTarget& target) noexcept
     }
     // Linear slide, one step per frame: frame k of a slide of n frames from a to b gets
     // a + (b - a) * k / n; the target holds from frame n on.
-    const double a = slideStart_, d = slideTarget_ - slideStart_, n = static_cast<double>(slideLength_);
+    const double a = slideStart_, step = (slideTarget_ - slideStart_) / static_cast<double>(slideLength_);
     for (std::int64_t i = 0; i < frames; ++i) {
         float v;
         if (slideLength_ > 0) {
-            v = static_cast<float>(a + d * static_cast<double>(slidePos_) / n);
+            v = static_cast<float>(a + step * static_cast<double>(slidePos_));
             if (++slidePos_ >= slideLength_) {
                 volume_ = slideTarget_;
                 slideLength_ = 0;
@@ -566,7 +567,7 @@ void Stream::render(const RenderTarget& target) noexcept
             mix[2 * i + 1] += buf[2 * i + 1] * v;
         }
     }
-    if (slideLength_ > 0) volume_ = a + d * static_cast<double>(slidePos_) / n;
+    if (slideLength_ > 0) volume_ = a + step * static_cast<double>(slidePos_);
     volumeNow_.store(static_cast<float>(volume_), std::memory_order_release);
 }
 

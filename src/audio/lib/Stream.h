@@ -110,6 +110,7 @@ private:
     bool seekLocked(std::int64_t frame);
     void lockRender() noexcept;
     void unlockRender() noexcept { rendering_.store(false, std::memory_order_release); }
+    void writeCommand(int kind, float value, std::int64_t frames);
     void applyVolumeCommand() noexcept;
     bool wrap() noexcept;
     void advanceSlide(std::int64_t frames, const RenderTarget& target) noexcept;
@@ -118,9 +119,11 @@ private:
 
     std::unique_ptr<SampleSource> source_;
     std::unique_ptr<FormatConverter> converter_;
-    int rate_ = 0;
+    // Change only when a stream moves to a device of another rate; read from any thread.
+    std::atomic<int> rate_{0};
     int channels_ = 0;
-    std::int64_t length_ = 0;
+    std::atomic<std::int64_t> length_{0};
+    std::atomic<bool> playable_{false};
     std::atomic<int> device_{-1};
 
     // Serialises control operations (play, seek, device moves) on this stream.
@@ -144,8 +147,9 @@ private:
     std::atomic<std::int64_t> heard_{0}; // published position
     std::atomic<bool> resetEffects_{false};
 
-    // Volume: commands by sequence lock, state owned by the audio thread.
+    // Volume: commands in a slot the audio thread only try-locks; state owned by the audio thread.
     std::mutex commandMutex_;
+    std::atomic<bool> commandBusy_{false};
     std::atomic<std::uint32_t> commandSeq_{0};
     std::atomic<int> commandKind_{None};
     std::atomic<float> commandValue_{1.0f};
