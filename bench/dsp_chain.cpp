@@ -1,7 +1,8 @@
 // layer: audio
 // CPU cost of one stream's effects at 256-frame device periods, as a share of one core:
 // the full chain (10-band peaking equaliser, high-pass, low-pass, reverb, tempo and pitch) beside
-// the same stream without effects, and each stage alone. The "core_%" column is the figure.
+// the same stream without effects, and each stage alone. The "core_%" column is the figure: thread
+// CPU time spent per second of audio, in percent of one core.
 #include "audio/lib/dsp/BiquadFilter.h"
 #include "audio/lib/dsp/PeakingEq.h"
 #include "audio/lib/dsp/Reverb.h"
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -70,16 +72,15 @@ enum Stage : int {
     kAll = kTempo | kEq | kHighPass | kLowPass | kReverb,
 };
 
-void reportShare(benchmark::State& state)
+double threadCpuSeconds()
 {
-    // Seconds of CPU per second of audio, in percent of one core.
-    state.counters["core_%"] = benchmark::Counter(static_cast<double>(kPeriod) / kRate / 100.0,
-                                                  benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
-void BM_Stream(benchmark::State& state)
+void BM_Stream(benchmark::State& state, int stages)
 {
-    const int stages = static_cast<int>(state.range(0));
     LoopingSource source;
     TempoStream tempo(source);
     tempo.setTempo(10.0f);
@@ -102,6 +103,7 @@ void BM_Stream(benchmark::State& state)
     reverb.setParameters({ .dryMix = 0.7f, .wetMix = 0.3f, .roomSize = 0.5f, .damping = 0.5f, .width = 1.0f });
 
     std::vector<float> period(static_cast<std::size_t>(kPeriod) * kChannels);
+    const double cpuStart = threadCpuSeconds();
     for (auto _ : state) {
         if (stages & kTempo) tempo.read(period.data(), kPeriod);
         else source.read(period.data(), kPeriod);
@@ -112,11 +114,18 @@ void BM_Stream(benchmark::State& state)
         benchmark::DoNotOptimize(period.data());
         benchmark::ClobberMemory();
     }
-    reportShare(state);
+    const double cpu = threadCpuSeconds() - cpuStart;
+    const double audio = static_cast<double>(state.iterations()) * kPeriod / kRate;
+    state.counters["core_%"] = 100.0 * cpu / audio;
 }
 
 } // namespace
 
-BENCHMARK(BM_Stream)->ArgName("stages")->Arg(0)->Arg(kAll)->Arg(kTempo)->Arg(kEq)->Arg(kHighPass | kLowPass)->Arg(kReverb);
+BENCHMARK_CAPTURE(BM_Stream, no_effects, 0);
+BENCHMARK_CAPTURE(BM_Stream, full_chain, kAll);
+BENCHMARK_CAPTURE(BM_Stream, tempo_pitch_only, kTempo);
+BENCHMARK_CAPTURE(BM_Stream, eq_10_bands_only, kEq);
+BENCHMARK_CAPTURE(BM_Stream, high_and_low_pass_only, kHighPass | kLowPass);
+BENCHMARK_CAPTURE(BM_Stream, reverb_only, kReverb);
 
 BENCHMARK_MAIN();

@@ -61,28 +61,41 @@ TEST(BiquadFilter, HighAndLowPassAttenuateAsTheirResponseSays)
     struct Case {
         BiquadType type;
         float centre, bandwidth, q;
-        double toneHz;
+        double toneHz, quality;
     };
     const Case cases[] = {
-        // The master high-pass as set up for every stream: one octave wins over Q 0.707.
-        { BiquadType::HighPass, 80.0f, 1.0f, 0.707f, 30.0 },
-        { BiquadType::HighPass, 80.0f, 0.0f, 0.707f, 30.0 },
-        { BiquadType::HighPass, 80.0f, 0.0f, 0.707f, 1000.0 },
-        { BiquadType::LowPass, 1000.0f, 0.0f, 0.707f, 4000.0 },
-        { BiquadType::LowPass, 16000.0f, 1.0f, 0.707f, 19000.0 },
-        { BiquadType::LowPass, 16000.0f, 1.0f, 0.707f, 1000.0 },
+        // The master filters as set up for every stream (bandwidth 1, Q 0.707): Q shapes a pass filter.
+        { BiquadType::HighPass, 80.0f, 1.0f, 0.707f, 30.0, 0.707 },
+        { BiquadType::HighPass, 80.0f, 1.0f, 0.707f, 1000.0, 0.707 },
+        { BiquadType::LowPass, 16000.0f, 1.0f, 0.707f, 19000.0, 0.707 },
+        { BiquadType::LowPass, 16000.0f, 1.0f, 0.707f, 1000.0, 0.707 },
+        { BiquadType::LowPass, 1000.0f, 0.0f, 2.0f, 1000.0, 2.0 },
+        // Without a Q the bandwidth stands in: one octave is a Q of about 1.41.
+        { BiquadType::HighPass, 80.0f, 1.0f, 0.0f, 30.0, qOfBandwidth(1.0, 80.0) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(c.type) << " at " << c.centre << " bw " << c.bandwidth
-                                        << " tone " << c.toneHz);
+                                        << " q " << c.q << " tone " << c.toneHz);
         BiquadFilter f;
         f.prepare(kRate, 2);
         ASSERT_TRUE(f.setParameters({ .filter = c.type, .centre = c.centre, .bandwidth = c.bandwidth, .q = c.q }));
-        const double q = c.bandwidth > 0 ? qOfBandwidth(c.bandwidth, c.centre) : c.q;
-        const double expected = expectedDb(c.type, c.centre, q, c.toneHz);
+        const double expected = expectedDb(c.type, c.centre, c.quality, c.toneHz);
         EXPECT_NEAR(toneGainDb(f, c.toneHz, 0), expected, 0.2);
         EXPECT_NEAR(toneGainDb(f, c.toneHz, 1), expected, 0.2);
     }
+    // Anchor for expectedDb(): 30 Hz under a Butterworth high-pass at 80 Hz is about 17 dB down.
+    EXPECT_NEAR(expectedDb(BiquadType::HighPass, 80.0, 0.707, 30.0), -17.1, 0.1);
+}
+
+TEST(BiquadFilter, BandwidthShapesTheBandShapes)
+{
+    // A notch one octave wide is 3 dB down half an octave either side, whatever Q says.
+    BiquadFilter f;
+    f.prepare(kRate, 2);
+    ASSERT_TRUE(f.setParameters({ .filter = BiquadType::Notch, .centre = 1000.0f, .bandwidth = 1.0f, .q = 20.0f }));
+    EXPECT_NEAR(toneGainDb(f, 1000.0 * std::sqrt(2.0)), -3.0, 0.3);
+    EXPECT_NEAR(toneGainDb(f, 1000.0 / std::sqrt(2.0)), -3.0, 0.3);
+    EXPECT_LT(toneGainDb(f, 1000.0), -40.0);
 }
 
 TEST(BiquadFilter, AllPassKeepsTheLevel)

@@ -51,8 +51,8 @@ TEST(PeakingEq, BandwidthTakesPrecedenceOverQ)
         float bandwidth, q;
         double expectedDb, tolerance;
     };
-    for (const Case c : { Case { 1.0f, 10.0f, 6.0, 0.5 }, Case { 1.0f, 0.0f, 6.0, 0.5 }, Case { 0.0f, 10.0f, 0.2, 0.3 },
-                          Case { -1.0f, 10.0f, 0.2, 0.3 } }) {
+    for (const Case c : { Case { 1.0f, 10.0f, 6.0, 0.5 }, Case { 1.0f, 0.0f, 6.0, 0.5 }, Case { 0.0f, 10.0f, 0.3, 0.2 },
+                          Case { -1.0f, 10.0f, 0.3, 0.2 } }) {
         SCOPED_TRACE(testing::Message() << "bandwidth " << c.bandwidth << " q " << c.q);
         PeakingEq eq;
         eq.prepare(kRate, 2);

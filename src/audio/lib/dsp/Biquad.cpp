@@ -12,6 +12,11 @@ bool finite(double v) { return std::isfinite(v); }
 
 bool isShelf(BiquadType t) { return t == BiquadType::LowShelf || t == BiquadType::HighShelf; }
 
+bool isBand(BiquadType t)
+{
+    return t == BiquadType::BandPass || t == BiquadType::BandPassPeak || t == BiquadType::Notch || t == BiquadType::Peaking;
+}
+
 } // namespace
 
 std::optional<SectionCoeffs> designSection(const BiquadDesign& d, double fs)
@@ -27,17 +32,24 @@ std::optional<SectionCoeffs> designSection(const BiquadDesign& d, double fs)
     const double w0 = 2.0 * std::numbers::pi * d.centreHz / fs;
     const double A = std::pow(10.0, d.gainDb / 40.0);
 
-    // Damping k = 1/Q, from the slope (shelves), the bandwidth in octaves or Q, in that order.
+    // Damping k = 1/Q. An octave bandwidth describes a band, so it wins over Q for the band shapes
+    // (as in the peaking equaliser); the pass and shelf shapes are defined by Q (shelves by their
+    // slope first) and fall back to the bandwidth only when Q is not positive.
+    const auto fromBandwidth = [&] {
+        // Bandwidth between the half-gain points, corrected for the warping of the bilinear map.
+        return 2.0 * std::sinh(std::numbers::ln2 / 2.0 * d.bandwidth * w0 / std::sin(w0));
+    };
     double k;
     if (isShelf(d.type) && d.slope > 0) {
         const double kk = (A + 1.0 / A) * (1.0 / d.slope - 1.0) + 2.0;
         if (!(kk > 0)) return std::nullopt;
         k = std::sqrt(kk);
-    } else if (d.bandwidth > 0) {
-        // Bandwidth between the half-gain points, corrected for the warping of the bilinear map.
-        k = 2.0 * std::sinh(std::numbers::ln2 / 2.0 * d.bandwidth * w0 / std::sin(w0));
+    } else if (isBand(d.type) && d.bandwidth > 0) {
+        k = fromBandwidth();
     } else if (d.q > 0) {
         k = 1.0 / d.q;
+    } else if (d.bandwidth > 0) {
+        k = fromBandwidth();
     } else {
         return std::nullopt;
     }

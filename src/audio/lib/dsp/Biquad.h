@@ -32,13 +32,15 @@ struct SectionCoeffs {
     bool isTransparent() const noexcept { return m0 == 1.0 && m1 == 0.0 && m2 == 0.0; }
 };
 
+// The width comes from the slope (shelves, when above 0), else for band shapes (band-passes, notch,
+// peaking) from the bandwidth when above 0, else from Q when above 0, else from the bandwidth.
 struct BiquadDesign {
     BiquadType type = BiquadType::Peaking;
     double centreHz = 1000.0;
-    double gainDb = 0.0;      // peaking and shelves only
-    double bandwidth = 0.0;   // octaves; used when above 0
-    double q = 0.0;           // used when the bandwidth is not above 0
-    double slope = 0.0;       // shelves only; used when above 0
+    double gainDb = 0.0;    // peaking and shelves only
+    double bandwidth = 0.0; // octaves
+    double q = 0.0;
+    double slope = 0.0;     // shelves only
 };
 
 // Highest centre frequency accepted, as a share of the sample rate.
@@ -53,8 +55,9 @@ std::optional<SectionCoeffs> designSection(const BiquadDesign& design, double sa
 // Runs up to kMaxSlots sections in slot order on each channel. Coefficients come from other threads
 // through a lock-free handover and glide to their new values over a short ramp, so changes do not
 // click. A transparent section is skipped; a slot whose mask leaves a channel out fades to
-// transparent there, which keeps a channel that was never in the mask bit-identical. Not thread-safe on the writer side: the owner serialises
-// setSlot() calls and never runs prepare() or reset() concurrently with process().
+// transparent there, which keeps a channel that was never in the mask bit-identical.
+// The writer side is not thread-safe: the owner serialises setSlot() calls, and never runs
+// prepare() or reset() concurrently with process().
 class BiquadRack {
 public:
     static constexpr int kMaxSlots = 32;

@@ -14,8 +14,8 @@ struct BiquadParams {
     BiquadType filter = BiquadType::LowPass;
     float centre = 200.0f;  // Hz
     float gain = 0.0f;      // dB; peaking and shelves only
-    float bandwidth = 0.0f; // octaves; used when above 0
-    float q = 0.707f;       // used when the bandwidth is not above 0
+    float bandwidth = 0.0f; // octaves; wins over Q for band-passes, notch and peaking
+    float q = 0.707f;       // wins over the bandwidth for low-, high- and all-pass and shelves
     float slope = 0.0f;     // shelves only; used when above 0
     int channels = kAllChannels;
 };
