@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <malloc.h>
 #include <map>
 #include <set>
@@ -211,15 +212,21 @@ double ourDecode(const std::filesystem::path& path)
 void BM_DecodeThroughputRatio(benchmark::State& state, std::string ext)
 {
     const auto file = fixture(ext, 60.0);
+    // CPU time of this thread: both decodes run here, and a busy machine does not skew the ratio.
+    auto cpu = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+    };
     double ours = 0, bare = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+        const double t0 = cpu();
         benchmark::DoNotOptimize(bareFfmpegDecode(file));
-        auto t1 = std::chrono::steady_clock::now();
+        const double t1 = cpu();
         benchmark::DoNotOptimize(ourDecode(file));
-        auto t2 = std::chrono::steady_clock::now();
-        bare += std::chrono::duration<double>(t1 - t0).count();
-        ours += std::chrono::duration<double>(t2 - t1).count();
+        const double t2 = cpu();
+        bare += t1 - t0;
+        ours += t2 - t1;
     }
     state.counters["speed_vs_bare_ffmpeg"] = bare / ours;
     state.counters["x_realtime"] = 60.0 * static_cast<double>(state.iterations()) / ours;

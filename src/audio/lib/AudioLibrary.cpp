@@ -361,7 +361,12 @@ private:
         while (!dispatchStop_) {
             lock.unlock();
             bool any = false;
-            for (auto& d : devices()) {
+            std::vector<std::shared_ptr<Device>> devs;
+            {
+                std::lock_guard libLock(mutex_); // as listed so far: never lists devices itself
+                devs = devices_;
+            }
+            for (auto& d : devs) {
                 SyncEvent e;
                 while (d->mixer().events().pop(e)) {
                     deliver(e);
