@@ -44,7 +44,7 @@ audio::Handle OpenDecodeFloat(const std::string& path)
     return audio::streamCreateFile(path, audio::kStreamDecode | audio::kSampleFloat | audio::kUnicodePath);
 }
 
-// ---- text helpers for the search score ----
+// ---- texts of the search score ----
 
 std::string Upper(std::string_view text)
 {
