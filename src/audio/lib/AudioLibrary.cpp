@@ -3,6 +3,7 @@
 #include "audio/lib/Device.h"
 #include "audio/lib/FileDecoder.h"
 #include "audio/lib/Stream.h"
+#include "audio/lib/TempoSource.h"
 #include "audio/lib/TestHooks.h"
 
 #include <portaudio.h>
@@ -105,6 +106,11 @@ struct EffectEntry {
     std::shared_ptr<Effect> effect;
 };
 
+struct TempoEntry {
+    Handle source = 0;
+    bool freeSource = false;
+};
+
 class Library {
 public:
     static Library& instance()
@@ -192,25 +198,54 @@ public:
 
     bool freeStream(Handle h)
     {
-        // Declared before the lock: the stream (and a source that frees streams of its own)
-        // is destroyed after the lock is released.
-        std::shared_ptr<Stream> s;
-        std::lock_guard topo(topology_);
+        Handle source = 0;
         {
-            std::lock_guard lock(mutex_);
-            auto it = streams_.find(h);
-            if (it == streams_.end()) return false;
-            s = std::move(it->second);
-            streams_.erase(it);
-            std::erase_if(syncs_, [&](const auto& kv) { return kv.second.stream == h; });
-            std::erase_if(effects_, [&](const auto& kv) { return kv.second.stream == h; });
+            // Declared before the lock: the stream (and a source that frees streams of its own)
+            // is destroyed after the lock is released.
+            std::shared_ptr<Stream> s;
+            std::lock_guard topo(topology_);
+            {
+                std::lock_guard lock(mutex_);
+                auto it = streams_.find(h);
+                if (it == streams_.end()) return false;
+                s = std::move(it->second);
+                streams_.erase(it);
+                std::erase_if(syncs_, [&](const auto& kv) { return kv.second.stream == h; });
+                std::erase_if(effects_, [&](const auto& kv) { return kv.second.stream == h; });
+                if (auto t = tempos_.find(h); t != tempos_.end()) {
+                    if (t->second.freeSource) source = t->second.source;
+                    tempos_.erase(t);
+                }
+            }
+            if (!s->decodeOnly) {
+                if (auto d = device(s->deviceIndex())) d->mixer().remove(s.get());
+                pool_.remove(s.get());
+            }
         }
-        if (!s->decodeOnly) {
-            if (auto d = device(s->deviceIndex())) d->mixer().remove(s.get());
-            pool_.remove(s.get());
-        }
+        if (source) freeStream(source);
         return true;
     }
+
+    // ---- tempo streams ----
+    void addTempo(Handle tempo, Handle source, bool freeSource)
+    {
+        std::lock_guard lock(mutex_);
+        tempos_[tempo] = TempoEntry{source, freeSource};
+    }
+    Handle tempoSource(Handle tempo)
+    {
+        std::lock_guard lock(mutex_);
+        auto it = tempos_.find(tempo);
+        return it == tempos_.end() ? 0 : it->second.source;
+    }
+    Handle tempoOf(Handle source)
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [t, e] : tempos_)
+            if (e.source == source) return t;
+        return 0;
+    }
+    bool isTempoSource(Handle source) { return tempoOf(source) != 0; }
 
     bool freeAll()
     {
@@ -222,6 +257,7 @@ public:
             gone.swap(streams_);
             syncs_.clear();
             effects_.clear();
+            tempos_.clear();
             devs = devices_;
             lastInit_ = -1;
         }
@@ -376,6 +412,7 @@ private:
     std::unordered_map<Handle, std::shared_ptr<Stream>> streams_;
     std::map<Handle, SyncEntry> syncs_;
     std::unordered_map<Handle, EffectEntry> effects_;
+    std::unordered_map<Handle, TempoEntry> tempos_;
     std::atomic<Handle> nextHandle_{1};
     DecodePool pool_;
 
@@ -674,6 +711,16 @@ bool channelSetPosition(Handle stream, std::uint64_t position, std::uint32_t mod
     const std::uint64_t frame = position / static_cast<std::uint64_t>(bytesPerFrame(*s));
     if (frame > static_cast<std::uint64_t>(s->length())) return fail(kErrorPosition);
     int error = kOk;
+    if (const Handle tempo = s->decodeOnly ? lib().tempoOf(stream) : 0) {
+        // The source of a tempo stream: seek the tempo stream, which seeks its source and drops
+        // what it had read ahead. Its frames are file frames at the device rate.
+        auto t = lib().stream(tempo);
+        if (!t) return fail(kErrorHandle);
+        const auto at = static_cast<std::int64_t>(frame) * t->sampleRate() / s->sampleRate()
+            + (static_cast<std::int64_t>(frame) * t->sampleRate() % s->sampleRate() != 0 ? 1 : 0);
+        if (!t->setPosition(at, error)) return fail(error);
+        return ok();
+    }
     if (!s->setPosition(static_cast<std::int64_t>(frame), error)) return fail(error);
     return ok();
 }
@@ -751,6 +798,37 @@ bool channelRemoveSync(Handle stream, Handle sync)
     if (!lib().removeSync(stream, sync)) return fail(kErrorHandle);
     s->removePositionSync(sync);
     return ok();
+}
+
+Handle tempoCreate(Handle decodeStream, std::uint32_t flags)
+{
+    auto src = findStream(decodeStream);
+    if (!src) return 0;
+    if (!src->decodeOnly || lib().isTempoSource(decodeStream)) return fail(kErrorDecode), 0;
+    if (lib().currentDevice() < 0) return fail(kErrorInit), 0;
+    std::unique_ptr<SampleSource> source;
+    try {
+        source = std::make_unique<TempoSource>(src);
+    } catch (const std::exception&) {
+        return fail(kErrorFileFormat), 0;
+    }
+    const Handle h = registerStream(std::move(source), flags & kSampleLoop);
+    if (h) lib().addTempo(h, decodeStream, (flags & kFxFreeSource) != 0);
+    return h;
+}
+
+Handle tempoGetSource(Handle stream)
+{
+    const Handle source = stream ? lib().tempoSource(stream) : 0;
+    if (!source) return fail(kErrorHandle), 0;
+    ok();
+    return source;
+}
+
+std::uint32_t fxGetVersion()
+{
+    ok();
+    return tempoProcessorVersion();
 }
 
 Handle channelAddEffect(Handle stream, std::shared_ptr<Effect> effect, int priority)

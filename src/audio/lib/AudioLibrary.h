@@ -156,6 +156,19 @@ std::uint32_t channelGetLevel(Handle stream); // left low 16 bits, right high 16
 Handle channelSetSync(Handle stream, std::uint32_t type, std::uint64_t param, SyncCallback callback);
 bool channelRemoveSync(Handle stream, Handle sync);
 
+// ---- tempo streams ----
+inline constexpr std::uint32_t kFxFreeSource = 0x10000; // freeing the tempo stream frees its source
+// A playable stream on the thread's device that plays a decode-only stream faster or slower
+// (kAttribTempo) and higher or lower (kAttribTempoPitch); flags: kFxFreeSource, kSampleLoop.
+// The decode stream becomes its source and must not be read by anyone else: its length and
+// position tell the time in the file (the position runs ahead of what is heard by what is read
+// ahead), and setting its position seeks the tempo stream, which then plays from there.
+Handle tempoCreate(Handle decodeStream, std::uint32_t flags);
+// The source of a tempo stream; 0 (kErrorHandle) for any other handle.
+Handle tempoGetSource(Handle stream);
+// Version of the tempo processor: four bytes, major first.
+std::uint32_t fxGetVersion();
+
 // ---- effects: run on the stream's samples before its volume; higher priority runs first ----
 Handle channelAddEffect(Handle stream, std::shared_ptr<Effect> effect, int priority);
 bool channelRemoveEffect(Handle stream, Handle effect);

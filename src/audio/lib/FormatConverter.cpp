@@ -106,6 +106,7 @@ std::int64_t FormatConverter::read(float* dst, std::int64_t frames)
             continue;
         }
         if (!swr_ || flushed_) {
+            if (source_.mayEndEarly()) break; // its length was only a bound
             // The resampler gave fewer frames than the length promised: silence stands in.
             std::fill(dst + produced * 2, dst + frames * 2, 0.0f);
             produced = frames;

@@ -20,6 +20,8 @@ public:
     // Attributes beyond volume (tempo, pitch) that a source handles itself.
     virtual bool setAttribute(std::uint32_t /*attribute*/, float /*value*/) { return false; }
     virtual bool getAttribute(std::uint32_t /*attribute*/, float& /*value*/) const { return false; }
+    // True when length() is only an upper bound: the source may end sooner (a tempo changer).
+    virtual bool mayEndEarly() const { return false; }
 };
 
 } // namespace kv::audio

@@ -266,9 +266,19 @@ void Stream::writeCommand(int kind, float value, std::int64_t frames)
     std::lock_guard lock(commandMutex_);
     // The audio thread only try-locks the slot, so this wait is at most a few instructions.
     while (commandBusy_.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+    // A set the audio thread has not taken yet is overwritten by a slide: the slide starts from
+    // the value it set, as if it had been heard. (A slide not taken yet that carried such a start
+    // passes it on.)
+    const bool pending = commandSeq_.load(std::memory_order_relaxed) != appliedSeqPublished_.load(std::memory_order_acquire);
+    const int pendingKind = commandKind_.load(std::memory_order_relaxed);
+    const bool fromSet = kind == Slide && pending
+        && (pendingKind == Set || (pendingKind == Slide && commandFromSet_.load(std::memory_order_relaxed)));
+    const float from = pendingKind == Set ? commandValue_.load(std::memory_order_relaxed) : commandFrom_.load(std::memory_order_relaxed);
     commandKind_.store(kind, std::memory_order_relaxed);
     commandValue_.store(std::max(0.0f, value), std::memory_order_relaxed);
     commandFrames_.store(frames, std::memory_order_relaxed);
+    commandFrom_.store(from, std::memory_order_relaxed);
+    commandFromSet_.store(fromSet, std::memory_order_relaxed);
     commandSeq_.store(commandSeq_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     commandBusy_.store(false, std::memory_order_release);
 }
@@ -299,6 +309,8 @@ void Stream::applyVolumeCommand() noexcept
     const int kind = commandKind_.load(std::memory_order_relaxed);
     const float value = commandValue_.load(std::memory_order_relaxed);
     const std::int64_t frames = commandFrames_.load(std::memory_order_relaxed);
+    const bool fromSet = commandFromSet_.load(std::memory_order_relaxed);
+    const float from = commandFrom_.load(std::memory_order_relaxed);
     commandBusy_.store(false, std::memory_order_release);
     appliedSeq_ = s1;
     if (kind == Set) {
@@ -307,6 +319,7 @@ void Stream::applyVolumeCommand() noexcept
         sliding_.store(false, std::memory_order_relaxed);
     } else if (kind == Slide) {
         // Starts from the value being heard, so a new slide takes over a running one smoothly.
+        if (fromSet) volume_ = from;
         slideStart_ = volume_;
         slideTarget_ = value;
         slideLength_ = frames;
@@ -491,7 +504,14 @@ void Stream::render(const RenderTarget& target) noexcept
             break;
         }
         const std::int64_t want = std::min<std::int64_t>(frames - done, length_ - pos_);
+        // Read before the ring: once the source has ended, an empty ring stays empty.
+        const bool sourceDone = sourceEnded_.load(std::memory_order_acquire);
         const std::int64_t got = static_cast<std::int64_t>(ring_.read(buf + done * 2, static_cast<std::size_t>(want) * 2) / 2);
+        if (got == 0 && sourceDone && !loop_.load(std::memory_order_acquire)) {
+            // A source that ended before its length (a tempo changer's bound): the end is here.
+            ended = true;
+            break;
+        }
         if (got == 0) {
             if (!stalled_.exchange(true, std::memory_order_relaxed) && target.underruns)
                 target.underruns->fetch_add(1, std::memory_order_relaxed);

@@ -154,6 +154,8 @@ private:
     std::atomic<int> commandKind_{None};
     std::atomic<float> commandValue_{1.0f};
     std::atomic<std::int64_t> commandFrames_{0};
+    std::atomic<float> commandFrom_{0.0f}; // slides: start value when commandFromSet_
+    std::atomic<bool> commandFromSet_{false};
     std::uint32_t appliedSeq_ = 0;
     std::atomic<std::uint32_t> appliedSeqPublished_{0};
     double volume_ = 1.0;

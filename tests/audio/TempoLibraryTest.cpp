@@ -1,0 +1,87 @@
+// Tempo streams made by the library over decode streams, and slides that follow a set at once.
+#include "audio/lib/AudioLibrary.h"
+#include "audio/lib/TestHooks.h"
+
+#include "AudioFixtures.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace kv::audio;
+namespace t = kv::audio::testing;
+
+namespace {
+
+class TempoLibrary : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        t::replaceDevices({{"Test A"}});
+        ASSERT_TRUE(initDevice(1));
+        t::setCapture(1, true);
+        file = (dir / "tone.wav").string();
+        kvtest::writeWav(file, kvtest::sine(44100, 2, 4.0, 440, 0.5), 32);
+    }
+    void TearDown() override { freeAll(); }
+    static bool alive(Handle h)
+    {
+        ChannelInfo info;
+        return channelGetInfo(h, info);
+    }
+
+    kvtest::TempDir dir;
+    std::string file;
+};
+
+} // namespace
+
+TEST_F(TempoLibrary, TheSourceIsFreedWithTheTempoStreamOnlyWhenAskedTo)
+{
+    for (const bool freeSource : {true, false}) {
+        const Handle source = streamCreateFile(file, kStreamDecode);
+        ASSERT_NE(source, 0u);
+        const Handle tempo = tempoCreate(source, freeSource ? kFxFreeSource : 0);
+        ASSERT_NE(tempo, 0u) << errorCode();
+        EXPECT_EQ(tempoGetSource(tempo), source);
+        EXPECT_EQ(tempoCreate(source, 0), 0u) << "a source serves one tempo stream";
+        ASSERT_TRUE(streamFree(tempo));
+        EXPECT_EQ(alive(source), !freeSource);
+        streamFree(source);
+    }
+    const Handle playable = streamCreateFile(file, 0);
+    EXPECT_EQ(tempoCreate(playable, 0), 0u);
+    EXPECT_EQ(errorCode(), kErrorDecode);
+    EXPECT_EQ(tempoGetSource(playable), 0u);
+}
+
+TEST_F(TempoLibrary, SeekingTheSourceSeeksTheTempoStream)
+{
+    const Handle source = streamCreateFile(file, kStreamDecode);
+    const Handle tempo = tempoCreate(source, kFxFreeSource);
+    ASSERT_TRUE(channelSetAttribute(tempo, kAttribTempo, 100.0f)); // twice as fast
+    ASSERT_TRUE(channelPlay(tempo));
+    t::advance(1, 22050);
+    ASSERT_TRUE(channelSetPosition(source, channelSeconds2Bytes(source, 3.0)));
+    const double at = channelBytes2Seconds(source, channelGetPosition(source));
+    EXPECT_GE(at, 3.0);
+    EXPECT_LT(at, 4.0); // plus what is read ahead
+    // The remaining second of the file takes half a second, then the stream ends.
+    t::advance(1, 44100);
+    EXPECT_EQ(channelIsActive(tempo), kActiveStopped);
+}
+
+TEST_F(TempoLibrary, ASlideRightAfterASetStartsFromTheSetValue)
+{
+    const Handle h = streamCreateFile(file, 0);
+    ASSERT_TRUE(channelPlay(h));
+    ASSERT_TRUE(channelSetAttribute(h, kAttribVolume, 0.0f));
+    ASSERT_TRUE(channelSlideAttribute(h, kAttribVolume, 1.0f, 100));
+    t::takeCaptured(1);
+    t::advance(1, 441);
+    const auto out = t::takeCaptured(1);
+    float peak = 0;
+    for (float x : out) peak = std::max(peak, std::fabs(x));
+    EXPECT_LT(peak, 0.5f * 0.1f + 1e-3f); // the first tenth of a ramp up from silence
+}
