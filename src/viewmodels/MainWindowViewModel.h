@@ -16,10 +16,12 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -237,6 +239,40 @@ public:
     void UpdateStopwatchDisplay();
     static QString FormatTimeSpan(Ticks duration);
 
+    // --- page and button editing ---
+    Q_INVOKABLE void CutSound(kv::SoundButtonViewModel* button);
+    Q_INVOKABLE void CopySound(kv::SoundButtonViewModel* button);
+    Q_INVOKABLE void PasteSound(kv::SoundButtonViewModel* target);
+    // Fills the free buttons of the shown page from the start button on, one file each.
+    Q_INVOKABLE void LoadQuickPlaylist(kv::SoundButtonViewModel* start, const QStringList& files);
+    Q_INVOKABLE void SwapSoundButtons(kv::SoundButtonViewModel* dragged, kv::SoundButtonViewModel* target);
+    Q_INVOKABLE void ReorderPage(const QString& page, const QString& target);
+    Q_INVOKABLE void RenamePage(const QString& oldName, const QString& newName);
+    Q_INVOKABLE void DeletePage(const QString& name);
+    Q_INVOKABLE void ClearPageSounds(const QString& page);
+    Q_INVOKABLE void SortSoundsAlphabetically(const QString& page);
+
+    // --- transport ---
+    // Seeks the running cue to a share (0 to 1) of its cue window.
+    Q_INVOKABLE void SeekToRatio(double ratio);
+
+    // --- playlist, navigation, timed start and hotkeys ---
+    // Selects the page of the first playing cue and returns it (or a playing super button).
+    Q_INVOKABLE kv::SoundButtonViewModel* JumpToPlayingTrack();
+    Q_INVOKABLE void ScheduleTimedStart(kv::SoundButtonViewModel* button, double seconds);
+    // Fires the first button of the shown page whose hotkey names the key.
+    Q_INVOKABLE void TriggerHotkey(const QString& keyName);
+
+    // --- status line ---
+    void UpdateDefaultNowPlayingText();
+
+    // --- host/standby show messages ---
+    // Handler of the lines the link receives; called on a link thread. The message is applied
+    // on this object's thread, in arrival order.
+    void OnSyncMessageReceived(const std::string& message);
+    // Applies one received line; ignores malformed ones (with a console line).
+    void ApplyShowMessage(const QString& message);
+
     // --- operations whose behaviour belongs to the firing, transport, playlist, settings and
     //     status features; their bodies are minimal until those land ---
     void PlayButton(SoundButtonViewModel* button);
@@ -285,8 +321,26 @@ protected:
     // Both stopwatch captions for the current language and state (also after a language switch).
     void UpdateStopwatchCaptions();
 
+signals:
+    // The main window opens the search window.
+    void searchRequested();
+
 private:
     void CreateCommands();
+
+    // Editing, transport and playlist helpers.
+    // Stops a playing button's streams (they stay allocated) and marks it idle.
+    void StopButtonStreams(SoundButtonViewModel* button);
+    // Takes the sound off a button, keeping its lock, hotkey, volume and cue points.
+    void ClearButtonSound(SoundButtonViewModel* button);
+    // The button is on a page of the show or is a super button.
+    bool IsInShow(const SoundButtonViewModel* button) const;
+    // The playlist of the shown page: its marked buttons with a file, else all with a file.
+    QList<SoundButtonViewModel*> PagePlaylist() const;
+    // Buttons of the shown page that have a file, in page order.
+    QList<SoundButtonViewModel*> PageButtonsWithFile() const;
+    // Selects the group and page a show message names, where they exist.
+    void SelectSenderPage(const QString& letter, const QString& page);
     void InitializeStopwatch();
     void UpdateTimerButtonCaption();
     void UpdateModeToggleCaption();
@@ -325,6 +379,12 @@ private:
     StringListModel* broadcastDevices_;
     StringListModel* monitorDevices_;
     RelayCommand* selectGroupCommand_ = nullptr;
+
+    // Button clipboard: the source button itself, read at the moment of the paste.
+    QPointer<SoundButtonViewModel> clipboardButton_;
+    bool isClipboardCut_ = false;
+    // One timer per pending timed start; fired ones are dropped at the next schedule.
+    std::vector<std::unique_ptr<ITimer>> timedStartTimers_;
 
     QList<SoundButtonViewModel*> subscribedButtons_;
     QList<QPointer<SoundButtonViewModel>> playlistPlayedButtons_;

@@ -13,34 +13,17 @@ void MainWindowViewModel::UpdateAllPlayingVolumes() {}
 void MainWindowViewModel::UpdatePlayingStreamDevice(SoundButtonViewModel*, PlaybackMode) {}
 void MainWindowViewModel::LoadWaveformForFile(const QString&, SoundButtonViewModel*) {}
 void MainWindowViewModel::UpdatePlaybackStatus() {}
-void MainWindowViewModel::PrecueNextPlaylistButton(SoundButtonViewModel*) {}
-
-void MainWindowViewModel::SetTransientStatusText(const QString& text, double)
-{
-    // Shows the text; reverting to the default text after the interval is not wired yet.
-    SetNowPlayingText(text);
-}
 
 // The routing is chosen through SelectedPlaybackMode; this command has nothing to do.
 void MainWindowViewModel::ToggleMonitorMode() {}
 
 void MainWindowViewModel::TriggerFadeIn() {}
 void MainWindowViewModel::TriggerFadeOut() {}
-void MainWindowViewModel::ToggleCueMode() {}
-void MainWindowViewModel::ToggleLoopMode() {}
-void MainWindowViewModel::ToggleRapidFire() {}
-void MainWindowViewModel::ToggleTalkMode() {}
-void MainWindowViewModel::PlayNext() {}
-void MainWindowViewModel::PlayShuffle() {}
-void MainWindowViewModel::TogglePlaylistMode() {}
-void MainWindowViewModel::ToggleDuckMode() {}
-void MainWindowViewModel::TriggerSearch() {}
 void MainWindowViewModel::ResetPage() {}
 void MainWindowViewModel::TogglePause() {}
 void MainWindowViewModel::PlayRestart() {}
-void MainWindowViewModel::PlayPrev() {}
+void MainWindowViewModel::SeekToRatio(double) {}
 void MainWindowViewModel::SwitchLanguage(const QString&) {}
-void MainWindowViewModel::ToggleWaveformSource() {}
 void MainWindowViewModel::UpdateAudioDevicesFromDropdowns() {}
 void MainWindowViewModel::OnCurrentFilePathChanged(const QString&) {}
 

@@ -51,8 +51,26 @@ public:
     bool Stop(int handle, int monitorHandle) override { return Record("Stop", handle, monitorHandle); }
     bool FreeStream(int handle, int monitorHandle) override { return Record("Free", handle, monitorHandle); }
     bool SetLoopFlag(int handle, bool loop) override { return Record("Loop", handle, loop ? 1 : 0); }
+    // Files listed in `durations` open, with that length in seconds; others fail.
+    int CreateStream(const std::string& path, const kv::SoundButton*, int deviceIndex) override
+    {
+        calls.push_back("Create " + path + " " + std::to_string(deviceIndex));
+        auto it = durations.find(path);
+        if (it == durations.end()) return 0;
+        int handle = nextHandle++;
+        streamDurations[handle] = it->second;
+        return handle;
+    }
+    double GetDuration(int handle) override
+    {
+        auto it = streamDurations.find(handle);
+        return it == streamDurations.end() ? 0.0 : it->second;
+    }
 
     std::vector<std::string> calls;
+    std::map<std::string, double> durations;
+    std::map<int, double> streamDurations;
+    int nextHandle = 1;
 
 private:
     bool Record(const char* what, int a, int b)

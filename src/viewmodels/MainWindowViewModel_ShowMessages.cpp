@@ -1,0 +1,78 @@
+// The standby's side of the host/standby link: received show messages are checked and then
+// applied on the UI thread, one after the other, in arrival order.
+#include "viewmodels/MainWindowViewModel.h"
+
+#include "core/util/Console.h"
+#include "viewmodels/ShowMessages.h"
+
+#include <exception>
+
+namespace kv {
+
+void MainWindowViewModel::OnSyncMessageReceived(const std::string& message)
+{
+    if (message.empty()) return;
+    const QString line = QString::fromStdString(message);
+    PostToThreadOf(this, [this, line] { ApplyShowMessage(line); });
+}
+
+void MainWindowViewModel::SelectSenderPage(const QString& letter, const QString& page)
+{
+    for (GroupItem* group : groups_->toList()) {
+        if (group->LetterText() != letter) continue;
+        if (group != m_SelectedGroup) SetSelectedGroup(group);
+        break;
+    }
+    if (!page.isEmpty() && page != m_SelectedPage && m_SelectedGroup && m_SelectedGroup->Pages()->contains(page))
+        SetSelectedPage(page);
+}
+
+void MainWindowViewModel::ApplyShowMessage(const QString& line)
+{
+    try {
+        const ShowMessageReading reading = ReadShowMessage(line);
+        if (!reading.message) {
+            WriteConsoleLine(("Ignored show message (" + reading.error + "): " + PrintableMessage(line)).toStdString());
+            return;
+        }
+        const ShowMessage& m = *reading.message;
+        switch (m.command) {
+        case ShowCommand::Play:
+        case ShowCommand::Stop: {
+            SelectSenderPage(m.letter, m.page);
+            for (SoundButtonViewModel* button : soundButtons_->toList()) {
+                if (button->Index() != m.index) continue;
+                if (button->IsPlaying() == (m.command == ShowCommand::Stop)) PlayButton(button);
+                break;
+            }
+            break;
+        }
+        case ShowCommand::StopAll:
+            StopAll();
+            break;
+        case ShowCommand::PauseAll:
+            SetIsPaused(true);
+            TogglePause();
+            break;
+        case ShowCommand::ResumeAll:
+            SetIsPaused(false);
+            TogglePause();
+            break;
+        case ShowCommand::ChangePage:
+            SelectSenderPage(m.letter, m.page);
+            break;
+        case ShowCommand::LoadSet: {
+            QString reason;
+            if (!IsLoadableSetFile(m.path, &reason)) {
+                WriteConsoleLine(("Ignored show message (" + reason + "): " + PrintableMessage(line)).toStdString());
+                return;
+            }
+            break;
+        }
+        }
+    } catch (const std::exception& e) {
+        WriteConsoleLine(std::string("Sync apply error: ") + e.what());
+    }
+}
+
+} // namespace kv
