@@ -267,11 +267,9 @@ public:
     void UpdateDefaultNowPlayingText();
 
     // --- host/standby show messages ---
-    // Handler of the lines the link receives; called on a link thread. The message is applied
-    // on this object's thread, in arrival order.
-    void OnSyncMessageReceived(const std::string& message);
-    // Applies one received line; ignores malformed ones (with a console line).
-    void ApplyShowMessage(const QString& message);
+    // Applies one line received from the host, on the UI thread in arrival order; a malformed
+    // line is ignored with a console line.
+    void OnSyncMessageReceived(const QString& message);
 
     // --- operations whose behaviour belongs to the firing, transport, playlist, settings and
     //     status features; their bodies are minimal until those land ---

@@ -1,5 +1,5 @@
-// The standby's side of the host/standby link: received show messages are checked and then
-// applied on the UI thread, one after the other, in arrival order.
+// The standby's side of the host/standby link: every received show message is checked before
+// anything acts on it, then applied to this machine's own copy of the show.
 #include "viewmodels/MainWindowViewModel.h"
 
 #include "core/util/Console.h"
@@ -8,13 +8,6 @@
 #include <exception>
 
 namespace kv {
-
-void MainWindowViewModel::OnSyncMessageReceived(const std::string& message)
-{
-    if (message.empty()) return;
-    const QString line = QString::fromStdString(message);
-    PostToThreadOf(this, [this, line] { ApplyShowMessage(line); });
-}
 
 void MainWindowViewModel::SelectSenderPage(const QString& letter, const QString& page)
 {
@@ -27,8 +20,9 @@ void MainWindowViewModel::SelectSenderPage(const QString& letter, const QString&
         SetSelectedPage(page);
 }
 
-void MainWindowViewModel::ApplyShowMessage(const QString& line)
+void MainWindowViewModel::OnSyncMessageReceived(const QString& line)
 {
+    if (line.isEmpty()) return;
     try {
         const ShowMessageReading reading = ReadShowMessage(line);
         if (!reading.message) {

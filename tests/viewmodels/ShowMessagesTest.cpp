@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 
 #include <fstream>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -110,17 +109,17 @@ TEST(StandbyFollows, ChangePageSelectsGroupAndPage)
 {
     MainWindowHarness h;
     AddPage(h, 'B', "Intro");
-    h.vm->ApplyShowMessage("CHANGE_PAGE|B|Intro");
+    h.vm->OnSyncMessageReceived("CHANGE_PAGE|B|Intro");
     EXPECT_EQ(h.vm->SelectedGroup(), Group(h, 'B'));
     EXPECT_EQ(h.vm->SelectedPage(), "Intro");
     EXPECT_EQ(h.vm->SoundButtons().at(0), Group(h, 'B')->PageButtons.Find("Intro")->at(0));
 
     // A page the group does not have keeps the shown page; another group's letter still selects it.
-    h.vm->ApplyShowMessage("CHANGE_PAGE|C|Intro");
+    h.vm->OnSyncMessageReceived("CHANGE_PAGE|C|Intro");
     EXPECT_EQ(h.vm->SelectedGroup(), Group(h, 'C'));
     EXPECT_EQ(h.vm->SelectedPage(), "Page 1");
     // An empty letter keeps the group.
-    h.vm->ApplyShowMessage("CHANGE_PAGE||Page 1");
+    h.vm->OnSyncMessageReceived("CHANGE_PAGE||Page 1");
     EXPECT_EQ(h.vm->SelectedGroup(), Group(h, 'C'));
 }
 
@@ -131,31 +130,10 @@ TEST(StandbyFollows, MalformedOrLowerCaseMessagesChangeNothing)
     h.vm->SetIsDirty(false);
     for (const char* line : {"change_page|B|Intro", "CHANGE_PAGE|B", "PLAY|B|Intro", "play|B|Intro|0",
                              "PLAY|B|Intro|x", "CHANGE_PAGE|BB|Intro", "LOAD_SET|/nowhere/show.kvs", "WHATEVER"}) {
-        h.vm->ApplyShowMessage(QString::fromUtf8(line));
+        h.vm->OnSyncMessageReceived(QString::fromUtf8(line));
         EXPECT_EQ(h.vm->SelectedGroup(), Group(h, 'F')) << line;
         EXPECT_EQ(h.vm->SelectedPage(), "Page 1") << line;
     }
     EXPECT_FALSE(h.vm->IsDirty());
     EXPECT_TRUE(h.engine.calls.empty());
-}
-
-TEST(StandbyFollows, ReceivedLinesApplyOnTheUiThreadInArrivalOrder)
-{
-    MainWindowHarness h;
-    AddPage(h, 'B', "One");
-    AddPage(h, 'B', "Two");
-    std::thread link([&] {
-        h.vm->OnSyncMessageReceived("CHANGE_PAGE|B|One");
-        h.vm->OnSyncMessageReceived("");
-        h.vm->OnSyncMessageReceived("CHANGE_PAGE|B|Two");
-    });
-    link.join();
-    EXPECT_EQ(h.vm->SelectedGroup(), Group(h, 'F')) << "nothing is applied on the link's thread";
-
-    QStringList seen;
-    QObject::connect(h.vm.get(), &kv::ObservableObject::propertyChanged, [&](const QString& name) {
-        if (name == "SelectedPage" && !h.vm->SelectedPage().isEmpty()) seen << h.vm->SelectedPage();
-    });
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(seen, (QStringList{"Page 1", "One", "Two"}));
 }
