@@ -27,6 +27,16 @@ MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISet
 {
     m_Pages = new StringListModel(this);
 
+    // The link is started before it is followed. Received lines come on a link thread and are
+    // applied on the UI thread in arrival order; a view model that is gone or shut down gets none.
+    link_.Initialize(this);
+    link_.Start();
+    linkSubscription_ = link_.SubscribeMessageReceived([self = QPointer<MainWindowViewModel>(this)](const std::string& line) {
+        PostToApplicationThread([self, message = QString::fromStdString(line)] {
+            if (self && !self->IsShutDown()) self->OnSyncMessageReceived(message);
+        });
+    });
+
     CreateCommands();
 
     for (int i = 0; i < 4; ++i) superButtons_->append(CreateButton(100 + i));
@@ -44,7 +54,7 @@ MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISet
     connect(this, &ObservableObject::propertyChanged, this, &MainWindowViewModel::OnOwnPropertyChanged);
 }
 
-MainWindowViewModel::~MainWindowViewModel() = default;
+MainWindowViewModel::~MainWindowViewModel() { Shutdown(); }
 
 void MainWindowViewModel::CreateCommands()
 {
@@ -137,13 +147,25 @@ void MainWindowViewModel::OnButtonPropertyChanged(const QString& propertyName)
     static const QSet<QString> runtimeOnly{QStringLiteral("IsPlaying"), QStringLiteral("PlayProgress"),
                                            QStringLiteral("IsCued"), QStringLiteral("HasPlayed")};
     if (!runtimeOnly.contains(propertyName)) SetIsDirty(true);
+
+    if (propertyName != QLatin1String("FilePath")) return;
+    auto* button = qobject_cast<SoundButtonViewModel*>(sender());
+    if (!button) return;
+    const QString path = button->FilePath();
+    // A path into the backup folder is already a copy.
+    if (!path.isEmpty() && !path.startsWith(QLatin1String("AudioBackup"))) BackupAudioFileAsync(button);
+}
+
+void MainWindowViewModel::SubscribeButton(SoundButtonViewModel* button)
+{
+    connect(button, &ObservableObject::propertyChanged, this, &MainWindowViewModel::OnButtonPropertyChanged,
+            Qt::UniqueConnection);
 }
 
 SoundButtonViewModel* MainWindowViewModel::CreateButton(int index)
 {
     auto* button = new SoundButtonViewModel(index, this);
-    connect(button, &ObservableObject::propertyChanged, this, &MainWindowViewModel::OnButtonPropertyChanged,
-            Qt::UniqueConnection);
+    SubscribeButton(button);
     return button;
 }
 

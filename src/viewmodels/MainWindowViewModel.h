@@ -15,6 +15,7 @@
 #include "viewmodels/seams/ShowLink.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -266,13 +267,30 @@ public:
     // --- status line ---
     void UpdateDefaultNowPlayingText();
 
-    // --- host/standby show messages ---
-    // Applies one line received from the host, on the UI thread in arrival order; a malformed
-    // line is ignored with a console line.
-    void OnSyncMessageReceived(const QString& message);
+    // --- set-up ---
+    // Opens the settings store and the output devices, builds the show, starts the status tick and
+    // applies the saved settings; then opens the project (a null path: the last one).
+    void Initialize(const QString& projectPath = QString());
+    void InitializeAudioDevices();
+    int GetDeviceIndexByName(const QString& name) const;
+    void UpdateAudioDevicesFromDropdowns();
+    void SetThemeResources(const QString& themeName);
+    void SwitchLanguage(const QString& languageCode);
+    // Window state: normal 0, minimised 1, maximised 2, full screen 3.
+    void OnWindowStateChanged(int windowState);
+    // Ends the show when its window closes: timers stop, the link is no longer followed, every
+    // stream is stopped and freed, and late results of background work are dropped. Idempotent.
+    void Shutdown();
+    bool IsShutDown() const { return shutDown_; }
 
-    // --- operations whose behaviour belongs to the firing, transport, playlist, settings and
-    //     status features; their bodies are minimal until those land ---
+    // --- application settings ---
+    void LoadApplicationSettings(const QString& projectPath);
+    void SaveApplicationSettings();
+    bool AreSettingsLoaded() const { return settingsLoaded_; }
+    // Grid sizes read from the settings are kept within 1..MaxGridDimension.
+    static constexpr int MaxGridDimension = 100;
+
+    // --- firing and stopping cues ---
     void PlayButton(SoundButtonViewModel* button);
     void CueSound(SoundButtonViewModel* button);
     void PlayCuedOrStop();
@@ -280,7 +298,37 @@ public:
     void UpdateAllPlayingVolumes();
     void UpdatePlayingStreamDevice(SoundButtonViewModel* button, PlaybackMode mode);
     void LoadWaveformForFile(const QString& filePath, SoundButtonViewModel* button);
+    struct CueVolumes {
+        float Broadcast = 0.0f;
+        float Monitor = 0.0f;
+    };
+    // Volume targets of a cue for the broadcast stream and its monitor partner.
+    CueVolumes ComputeCueVolumes(const SoundButtonViewModel& button) const;
+    bool IsSuperButton(const SoundButtonViewModel* button) const { return superButtons_->contains(button); }
+    // A one-shot timer of durationMs + 100 ms: the setter gets true now and false when it fires.
+    std::unique_ptr<ITimer> StartEffectTimer(double durationMs, std::function<void(bool)> setter);
+
+    // --- status tick and meters ---
+    void StartTimer();
     void UpdatePlaybackStatus();
+    static float AmplitudeToDbScale(float amplitude);
+    static QString FormatDbText(float amplitude);
+    static QString GetDbColor(float amplitude);
+    void ResetLevelMeters();
+
+    // --- show file ---
+    // False (with a console line) when the file could not be written; path and mark then stay.
+    bool SaveSet(const QString& path);
+    // False (with a console line) when the file could not be read as a show; the open show stays.
+    bool LoadSet(const QString& path);
+    void NewSet();
+    void ResetPlayerState();
+    void AutoSaveActiveSet();
+    void BackupAudioFileAsync(SoundButtonViewModel* button);
+    // Highest button index a page of a project file may use; others are ignored when loading.
+    static constexpr int MaxLoadedButtonIndex = 10000;
+
+    // --- operations of the transport, playlist, status line and show messages ---
     void PrecueNextPlaylistButton(SoundButtonViewModel* current);
     void SetTransientStatusText(const QString& text, double seconds);
     void ToggleMonitorMode();
@@ -299,10 +347,14 @@ public:
     void TogglePause();
     void PlayRestart();
     void PlayPrev();
-    void SwitchLanguage(const QString& languageCode);
     void ToggleWaveformSource();
-    void SaveApplicationSettings();
-    void UpdateAudioDevicesFromDropdowns();
+    // Applies one line received from the host, on the UI thread in arrival order; a malformed
+    // line is ignored with a console line.
+    void OnSyncMessageReceived(const QString& message);
+
+signals:
+    // Raised at the end of every language switch: every text binding has to read again.
+    void languageChanged();
 
 protected:
     // A new button for the position, subscribed to the show's change tracking.
@@ -318,6 +370,19 @@ protected:
     QString Text(const char* key) const { return QString::fromStdString(loc_.Item(key)); }
     // Both stopwatch captions for the current language and state (also after a language switch).
     void UpdateStopwatchCaptions();
+
+    enum class FadeIndicator { FadeOut, Autofade, Crossfade, FadeIn };
+    // Lights the indicator until 100 ms after durationMs; a newer fade of the kind extends it.
+    void RestartFadeIndicator(FadeIndicator indicator, double durationMs);
+    // Fades both streams out; the handles are forgotten when the fade is over, unless the button
+    // was fired again meanwhile.
+    void FadeOutWithRelease(SoundButtonViewModel* button, double seconds);
+    // Stops and frees both streams of the button and forgets the handles.
+    void StopAndFreeStreams(SoundButtonViewModel* button);
+    // Runs fn on the UI thread after durationMs; dropped at shutdown.
+    void StartOneShot(double durationMs, std::function<void()> fn);
+    // Runs fn on the UI thread after the current event; dropped when the view model is gone or shut down.
+    void PostToUi(std::function<void(MainWindowViewModel&)> fn);
 
 signals:
     // The main window opens the search window.
@@ -357,6 +422,7 @@ private:
 
     // Change tracking of the show.
     void OnButtonPropertyChanged(const QString& propertyName);
+    void SubscribeButton(SoundButtonViewModel* button);
     void OnOwnPropertyChanged(const QString& propertyName);
     void SoundButtons_CollectionChanged(const CollectionChange& change);
     void SoundButton_PropertyChanged(const QString& propertyName);
@@ -392,6 +458,29 @@ private:
     Stopwatch stopwatch_;
     std::unique_ptr<ITimer> dispatcherTimer_;
     std::unique_ptr<ITimer> statusRevertTimer_;
+
+    // Status tick and autosave.
+    std::unique_ptr<ITimer> timer_;
+    int autoSaveCounter_ = 0;
+
+    // Fade indicators and one-shot playback timers.
+    std::unique_ptr<ITimer> fadeOutTimer_;
+    std::unique_ptr<ITimer> autofadeTimer_;
+    std::unique_ptr<ITimer> crossfadeTimer_;
+    std::unique_ptr<ITimer> fadeInTimer_;
+    struct OneShot {
+        std::unique_ptr<ITimer> timer;
+        bool done = false;
+    };
+    std::vector<std::unique_ptr<OneShot>> oneShots_;
+
+    // Only the newest waveform request is shown.
+    quint64 waveformRequest_ = 0;
+    // Backup copies being made, by their path relative to the project folder.
+    QSet<QString> backupsInFlight_;
+
+    int linkSubscription_ = 0;
+    bool shutDown_ = false;
 };
 
 } // namespace kv

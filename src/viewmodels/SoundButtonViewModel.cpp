@@ -353,7 +353,8 @@ QString SoundButtonViewModel::ResolveAudioPath(const QString& setFilePath, ISett
     if (!model_.FilePath.empty() && FileExists(std::filesystem::path(model_.FilePath))) return FilePath();
     QString setPath = setFilePath;
     if (setPath.isEmpty()) setPath = QString::fromStdString(settings.GetSetting("LastSetFilePath", ""));
-    if (!model_.BackupFilePath.empty() && !setPath.isEmpty()) {
+    // A copy of another file with a name of its own would play the wrong sound.
+    if (!model_.BackupFilePath.empty() && !setPath.isEmpty() && IsBackupOf(BackupFilePath(), FilePath())) {
         std::filesystem::path folder = ToPath(setPath).parent_path();
         if (!folder.empty()) {
             std::filesystem::path candidate = folder / RelativeFromStored(model_.BackupFilePath);
@@ -361,6 +362,33 @@ QString SoundButtonViewModel::ResolveAudioPath(const QString& setFilePath, ISett
         }
     }
     return FilePath();
+}
+
+namespace {
+QString FileNameOf(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+} // namespace
+
+bool SoundButtonViewModel::IsBackupOf(const QString& backupPath, const QString& filePath)
+{
+    const QString backup = FileNameOf(backupPath);
+    const QString file = FileNameOf(filePath);
+    if (file.isEmpty()) return false;
+    if (backup == file) return true;
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? file.left(dot) : file;
+    const QString extension = dot > 0 ? file.mid(dot) : QString();
+    const QString head = stem + QStringLiteral(" (");
+    const QString tail = QStringLiteral(")") + extension;
+    if (backup.size() <= head.size() + tail.size() || !backup.startsWith(head) || !backup.endsWith(tail)) return false;
+    const QString counter = backup.mid(head.size(), backup.size() - head.size() - tail.size());
+    if (counter.startsWith(QLatin1Char('0')) || counter == QLatin1String("1")) return false;
+    for (QChar c : counter)
+        if (c.unicode() < '0' || c.unicode() > '9') return false;
+    return true;
 }
 
 // --- colour rules ---

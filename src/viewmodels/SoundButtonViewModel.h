@@ -114,6 +114,10 @@ public:
     // file (the given path, or the last opened set when it is empty), else the assigned path.
     QString ResolveAudioPath(const QString& setFilePath) const;
     QString ResolveAudioPath(const QString& setFilePath, ISettingsStore& settings) const;
+    // Whether a backup copy belongs to the file: it has the file's name, or that name with the
+    // " (n)" counter (n >= 2) that kept it apart from another copy of the same name. Either
+    // path may use "/" or "\\" as separator.
+    static bool IsBackupOf(const QString& backupPath, const QString& filePath);
 
     static bool IsDefaultColor(const QString& color, bool isSuperButton);
     static QString GetThemeColor(const QString& key, const QString& fallback);

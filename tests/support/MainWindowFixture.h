@@ -6,7 +6,11 @@
 #include "core/localisation/LocalizationService.h"
 #include "viewmodels/MainWindowViewModel.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+
+#include <algorithm>
+#include <chrono>
 
 #include <functional>
 #include <memory>
@@ -15,9 +19,30 @@ namespace kvtest {
 
 struct MainWindowHarness {
     explicit MainWindowHarness(bool withShow = true)
-        : vm(std::make_unique<kv::MainWindowViewModel>(loc, settings, link, runtime.Runtime()))
+        : engine([this] { return runtime.Now(); }),
+          vm(std::make_unique<kv::MainWindowViewModel>(loc, settings, link, runtime.Runtime()))
     {
         if (withShow) vm->InitializeGroups();
+    }
+
+    // Runs the work queued for worker threads and what it posted back to the UI thread, until
+    // nothing is left.
+    void Drain()
+    {
+        do {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        } while (runtime.RunQueuedWork() > 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+
+    // Moves virtual time on in steps of the status tick, letting what each tick posted run after it.
+    void Run(std::chrono::milliseconds duration)
+    {
+        using namespace std::chrono_literals;
+        for (auto left = duration; left > 0ms; left -= std::min(left, 100ms)) {
+            runtime.Advance(std::min(left, 100ms));
+            Drain();
+        }
     }
     ~MainWindowHarness() { vm.reset(); }
 

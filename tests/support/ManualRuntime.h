@@ -31,6 +31,8 @@ public:
 
     // Runs queued work, including work queued while running.
     int RunQueuedWork() { return executor_.RunAll(); }
+    // Runs the queued work newest first, as workers that finish out of order would.
+    int RunQueuedWorkNewestFirst() { return executor_.RunAllNewestFirst(); }
     void QueueRandom(std::vector<int> values) { random_.values.insert(random_.values.end(), values.begin(), values.end()); }
 
 private:
@@ -121,6 +123,19 @@ private:
                 ++n;
             }
             return n;
+        }
+        int RunAllNewestFirst()
+        {
+            std::deque<std::function<void()>> batch;
+            batch.swap(queue);
+            int n = 0;
+            while (!batch.empty()) {
+                auto work = std::move(batch.back());
+                batch.pop_back();
+                work();
+                ++n;
+            }
+            return n + RunAll();
         }
     };
 

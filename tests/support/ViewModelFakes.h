@@ -1,6 +1,6 @@
 #pragma once
 // Fakes of what the view models reach outside themselves: settings, link, audio engine, theme.
-#include "viewmodels/seams/AudioEngineFacade.h"
+#include "FakeAudioEngine.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/seams/ShowLink.h"
 #include "viewmodels/seams/ThemeResources.h"
@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ namespace kvtest {
 
 class MemorySettingsStore final : public kv::ISettingsStore {
 public:
+    void Initialize() override { ++initializeCount; }
+    void AddRecentProject(const std::string& filePath) override { recentProjects.push_back(filePath); }
     std::string GetSetting(const std::string& key, const std::string& defaultValue) override
     {
         auto it = values.find(key);
@@ -28,6 +31,16 @@ public:
     }
     std::map<std::string, std::string> values;
     std::vector<std::pair<std::string, std::string>> writes;
+    std::vector<std::string> recentProjects;
+    int initializeCount = 0;
+
+    // Keys written, in order, without their values.
+    std::vector<std::string> WrittenKeys() const
+    {
+        std::vector<std::string> keys;
+        for (const auto& [k, v] : writes) keys.push_back(k);
+        return keys;
+    }
 };
 
 class RecordingShowLink final : public kv::IShowLink {
@@ -35,50 +48,41 @@ public:
     bool IsEnabled() const override { return enabled; }
     bool IsHost() const override { return host; }
     void SendMessageAsync(const std::string& message) override { sent.push_back(message); }
+    void Initialize(QObject* mainViewModel) override
+    {
+        mainVm = mainViewModel;
+        events.push_back("Initialize");
+    }
+    void Start() override { events.push_back("Start"); }
+    int SubscribeMessageReceived(MessageHandler handler) override
+    {
+        events.push_back("Subscribe");
+        handlers[nextId] = std::move(handler);
+        return nextId++;
+    }
+    void UnsubscribeMessageReceived(int id) override
+    {
+        events.push_back("Unsubscribe");
+        handlers.erase(id);
+    }
+    // A line arriving from the partner, as the link's reader thread would hand it over.
+    void Receive(const std::string& line)
+    {
+        auto copy = handlers;
+        for (auto& [id, h] : copy) h(line);
+    }
+
     bool enabled = false;
     bool host = false;
     std::vector<std::string> sent;
+    std::vector<std::string> events;
+    QObject* mainVm = nullptr;
+    std::map<int, MessageHandler> handlers;
+    int nextId = 1;
 };
 
-// Records every engine call as text, e.g. "Stop 7 8", "Free 7 8", "Loop 7 1".
-class RecordingAudioEngine final : public kv::IAudioEngineFacade {
-public:
-    RecordingAudioEngine() { kv::InstallAudioEngineFacade(this); }
-    ~RecordingAudioEngine() override { kv::InstallAudioEngineFacade(nullptr); }
-    RecordingAudioEngine(const RecordingAudioEngine&) = delete;
-    RecordingAudioEngine& operator=(const RecordingAudioEngine&) = delete;
-
-    bool Stop(int handle, int monitorHandle) override { return Record("Stop", handle, monitorHandle); }
-    bool FreeStream(int handle, int monitorHandle) override { return Record("Free", handle, monitorHandle); }
-    bool SetLoopFlag(int handle, bool loop) override { return Record("Loop", handle, loop ? 1 : 0); }
-    // Files listed in `durations` open, with that length in seconds; others fail.
-    int CreateStream(const std::string& path, const kv::SoundButton*, int deviceIndex) override
-    {
-        calls.push_back("Create " + path + " " + std::to_string(deviceIndex));
-        auto it = durations.find(path);
-        if (it == durations.end()) return 0;
-        int handle = nextHandle++;
-        streamDurations[handle] = it->second;
-        return handle;
-    }
-    double GetDuration(int handle) override
-    {
-        auto it = streamDurations.find(handle);
-        return it == streamDurations.end() ? 0.0 : it->second;
-    }
-
-    std::vector<std::string> calls;
-    std::map<std::string, double> durations;
-    std::map<int, double> streamDurations;
-    int nextHandle = 1;
-
-private:
-    bool Record(const char* what, int a, int b)
-    {
-        calls.push_back(std::string(what) + " " + std::to_string(a) + " " + std::to_string(b));
-        return true;
-    }
-};
+// The engine fake records every call as text, e.g. "Stop 7 8", "Free 7 8", "Loop 7 1".
+using RecordingAudioEngine = FakeAudioEngine;
 
 // A theme dictionary installed for the lifetime of the object.
 class FakeThemeResources final : public kv::IThemeResources {
@@ -95,6 +99,24 @@ public:
         return it.value();
     }
     QHash<QString, kv::ThemeResourceValue> entries;
+};
+
+// A theme switch installed for the lifetime of the object: records the names and, like the real
+// one, sets the dashboard values of the view model.
+class FakeThemeService final : public kv::IThemeService {
+public:
+    FakeThemeService() { kv::InstallThemeService(this); }
+    ~FakeThemeService() override { kv::InstallThemeService(nullptr); }
+    FakeThemeService(const FakeThemeService&) = delete;
+    FakeThemeService& operator=(const FakeThemeService&) = delete;
+
+    void ApplyTheme(const QString& themeName, kv::MainWindowViewModel& viewModel) override
+    {
+        applied.push_back(themeName);
+        if (onApply) onApply(themeName, viewModel);
+    }
+    std::vector<QString> applied;
+    std::function<void(const QString&, kv::MainWindowViewModel&)> onApply;
 };
 
 // Installs a settings store as the process-wide one for the lifetime of the object.

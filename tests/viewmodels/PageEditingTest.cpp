@@ -214,6 +214,7 @@ TEST(QuickPlaylist, CountsOnlyPlacedFilesAndKeepsUnreadableOnes)
     h.Shown(2)->SetIsLocked(true);
     h.Shown(3)->Model().Duration = 9 * kv::TicksPerSecond;
     const QStringList files{"/audio/a.wav", "/audio/b.wav", "/audio/c.wav", "/audio/d.wav"};
+    h.engine.unopenable.insert("/audio/b.wav");
 
     h.vm->LoadQuickPlaylist(h.Shown(1), files);
     EXPECT_EQ(h.vm->NowPlayingText(), "Loaded 2 files into playlist starting at button 2.");

@@ -391,7 +391,8 @@ TEST(SoundButtonViewModel, ResolveAudioPath)
     Touch(setFile);
     Touch(backup);
     Touch(present);
-    const QString missing = QString::fromStdString((dir / "gone.mp3").string());
+    // The assigned file has moved away; its copy beside the show has the same name.
+    const QString missing = QString::fromStdString((dir / "moved" / "a.mp3").string());
 
     SoundButtonViewModel b(0);
     b.Model().FilePath = present.string();

@@ -1,34 +1,127 @@
 #pragma once
-// The calls the view models make on the audio engine, by stream handle (0 = none).
-// Until an engine is installed, a facade that does nothing answers.
+// The calls the view models make on the audio engine, by stream handle (0 = none), with the
+// engine's own names and parameters. Until an engine is installed, a facade that does nothing
+// answers: no devices, no streams, every operation fails.
+#include "core/models/SoundButton.h"
+
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kv {
 
-class SoundButton;
+// One output device as the audio library reports it; a record's position in the device list is
+// its device index.
+struct AudioDeviceInfo {
+    std::string Name;
+    std::string Driver;
+    bool IsEnabled = false;
+    bool IsDefault = false;
+};
+
+// Activity values of a stream.
+inline constexpr int StreamStopped = 0;
+inline constexpr int StreamPlaying = 1;
+inline constexpr int StreamStalled = 2;
+inline constexpr int StreamPaused = 3;
+
+// A level read: left peak in the low 16 bits, right in the high, each 0..32768.
+inline constexpr std::uint32_t LevelReadFailed = 0xFFFFFFFFu;
 
 class IAudioEngineFacade {
 public:
     virtual ~IAudioEngineFacade() = default;
+
+    // --- devices ---
+    virtual std::vector<AudioDeviceInfo> GetDevices() = 0;
+    // Frees every stream and opens the devices (-1 = the library's default device).
+    virtual bool Initialize(int broadcastDevice, int monitorDevice, int sampleRate, int flags) = 0;
+    virtual int BroadcastDeviceIndex() const = 0;
+    virtual int MonitorDeviceIndex() const = 0;
+
+    // --- loudness normalisation and output gain ---
+    virtual bool LoudnessNormalizationEnabled() const = 0;
+    virtual void SetLoudnessNormalizationEnabled(bool enabled) = 0;
+    virtual float TargetLoudnessLUFS() const = 0;
+    virtual void SetTargetLoudnessLUFS(float lufs) = 0;
+    virtual float OutputGain() const = 0;
+    virtual void UpdateOutputGain(float dbGain) = 0;
+
+    // --- master equaliser ---
+    virtual void SetEqGain(int band, float gainDb, bool isMonitor) = 0;
+
+    // --- cue streams ---
+    // A playable stream of the file on the device (below 0: the broadcast device), 0 on failure.
+    // May throw when the engine cannot be initialised or the device cannot be selected.
+    virtual int CreateStream(const std::string& filePath, const SoundButton* cue, int deviceIndex) = 0;
+    virtual void RegisterMonitorHandle(int primaryHandle, int monitorHandle) = 0;
+    virtual bool Play(int handle, int monitorHandle) = 0;
+    virtual bool Pause(int handle, int monitorHandle) = 0;
     // Stops a stream and its monitor partner; the streams stay allocated.
     virtual bool Stop(int handle, int monitorHandle) = 0;
     // Stops and releases a stream and its monitor partner.
     virtual bool FreeStream(int handle, int monitorHandle) = 0;
-    // Sets or clears the loop flag of one live stream.
-    virtual bool SetLoopFlag(int handle, bool loop) = 0;
-    // Opens a stream of the file for the button's settings (none: plain) on a device (-1: default); 0 on failure.
-    virtual int CreateStream(const std::string& path, const SoundButton* button, int deviceIndex) = 0;
-    // Length of the stream in seconds; 0 for an unknown handle.
+    // A monitor volume below 0 means the same as the volume.
+    virtual bool SetVolume(int handle, float volume, int monitorHandle, float monitorVolume) = 0;
+    virtual bool SlideVolume(int handle, float targetVolume, int durationMs, int monitorHandle,
+                             float targetMonitorVolume) = 0;
+    // Starts both streams at silence and slides them to the targets, unchanged by any gain.
+    virtual bool FadeIn(int handle, float targetVolume, int durationMs, int monitorHandle,
+                        float targetMonitorVolume) = 0;
+    // Slides both streams to silence; the engine stops and frees them at the end of the slide.
+    virtual bool FadeOutAndStop(int handle, int durationMs, int monitorHandle) = 0;
+    // Seconds in the file, whatever the tempo.
     virtual double GetDuration(int handle) = 0;
+    virtual double GetPosition(int handle) = 0;
+    virtual bool SetPosition(int handle, double seconds, int monitorHandle) = 0;
+    // One of StreamStopped, StreamPlaying, StreamStalled, StreamPaused.
+    virtual int GetState(int handle) = 0;
+
+    // --- direct library calls on one live stream ---
+    virtual bool SetLoopFlag(int handle, bool loop) = 0;
+    // Moves the stream to another output device; it goes on playing there.
+    virtual bool SetStreamDevice(int handle, int deviceIndex) = 0;
+    // Peak levels now heard, or LevelReadFailed.
+    virtual std::uint32_t GetLevel(int handle) = 0;
+
+    // --- waveform (thread-pool callers) ---
+    virtual std::vector<float> GetWaveformPeaks(const std::string& filePath, int pointsCount, double startTimeSec,
+                                                double endTimeSec) = 0;
+    virtual std::string GenerateWaveformPathData(const std::vector<float>& peaks, double width, double height) = 0;
 };
 
 class NullAudioEngineFacade final : public IAudioEngineFacade {
 public:
+    std::vector<AudioDeviceInfo> GetDevices() override { return {}; }
+    bool Initialize(int, int, int, int) override { return false; }
+    int BroadcastDeviceIndex() const override { return -1; }
+    int MonitorDeviceIndex() const override { return -1; }
+    bool LoudnessNormalizationEnabled() const override { return false; }
+    void SetLoudnessNormalizationEnabled(bool) override {}
+    float TargetLoudnessLUFS() const override { return -16.0f; }
+    void SetTargetLoudnessLUFS(float) override {}
+    float OutputGain() const override { return 0.0f; }
+    void UpdateOutputGain(float) override {}
+    void SetEqGain(int, float, bool) override {}
+    int CreateStream(const std::string&, const SoundButton*, int) override { return 0; }
+    void RegisterMonitorHandle(int, int) override {}
+    bool Play(int, int) override { return false; }
+    bool Pause(int, int) override { return false; }
     bool Stop(int, int) override { return false; }
     bool FreeStream(int, int) override { return false; }
+    bool SetVolume(int, float, int, float) override { return false; }
+    bool SlideVolume(int, float, int, int, float) override { return false; }
+    bool FadeIn(int, float, int, int, float) override { return false; }
+    bool FadeOutAndStop(int, int, int) override { return false; }
+    double GetDuration(int) override { return 0.0; }
+    double GetPosition(int) override { return 0.0; }
+    bool SetPosition(int, double, int) override { return false; }
+    int GetState(int) override { return StreamStopped; }
     bool SetLoopFlag(int, bool) override { return false; }
-    int CreateStream(const std::string&, const SoundButton*, int) override { return 0; }
-    double GetDuration(int) override { return 0; }
+    bool SetStreamDevice(int, int) override { return false; }
+    std::uint32_t GetLevel(int) override { return LevelReadFailed; }
+    std::vector<float> GetWaveformPeaks(const std::string&, int, double, double) override { return {}; }
+    std::string GenerateWaveformPathData(const std::vector<float>&, double, double) override { return {}; }
 };
 
 // The process-wide engine facade. Installing nullptr restores the one that does nothing.

@@ -1,5 +1,6 @@
 #include "viewmodels/seams/Runtime.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QThreadPool>
 #include <QTimer>
@@ -80,6 +81,12 @@ ViewModelRuntime ViewModelRuntime::System()
 void PostToThreadOf(QObject* context, std::function<void()> fn)
 {
     QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+}
+
+void PostToApplicationThread(std::function<void()> fn)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
 }
 
 } // namespace kv

@@ -68,4 +68,8 @@ struct ViewModelRuntime {
 // context is destroyed first.
 void PostToThreadOf(QObject* context, std::function<void()> fn);
 
+// Runs fn on the application object's thread (the UI thread) through its event queue. Safe to
+// call from any thread, also while objects that fn refers to through QPointer are being destroyed.
+void PostToApplicationThread(std::function<void()> fn);
+
 } // namespace kv

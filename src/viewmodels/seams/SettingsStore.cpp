@@ -4,6 +4,8 @@
 
 namespace kv {
 
+void DatabaseSettingsStore::Initialize() { SettingsService::Initialize(); }
+
 std::string DatabaseSettingsStore::GetSetting(const std::string& key, const std::string& defaultValue)
 {
     return SettingsService::GetSetting(key, defaultValue);
@@ -12,6 +14,11 @@ std::string DatabaseSettingsStore::GetSetting(const std::string& key, const std:
 void DatabaseSettingsStore::SaveSetting(const std::string& key, const std::string& value)
 {
     SettingsService::SaveSetting(key, value);
+}
+
+void DatabaseSettingsStore::AddRecentProject(const std::string& filePath)
+{
+    SettingsService::AddRecentProject(filePath);
 }
 
 namespace {

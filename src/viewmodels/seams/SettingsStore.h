@@ -7,14 +7,20 @@ namespace kv {
 class ISettingsStore {
 public:
     virtual ~ISettingsStore() = default;
+    // Creates or migrates the store.
+    virtual void Initialize() = 0;
     virtual std::string GetSetting(const std::string& key, const std::string& defaultValue) = 0;
     virtual void SaveSetting(const std::string& key, const std::string& value) = 0;
+    // Moves or adds the project path to the front of the recent projects.
+    virtual void AddRecentProject(const std::string& filePath) = 0;
 };
 
 class DatabaseSettingsStore final : public ISettingsStore {
 public:
+    void Initialize() override;
     std::string GetSetting(const std::string& key, const std::string& defaultValue) override;
     void SaveSetting(const std::string& key, const std::string& value) override;
+    void AddRecentProject(const std::string& filePath) override;
 };
 
 // The process-wide store for code that is given none. Installing nullptr restores the database.

@@ -1,12 +1,15 @@
 #pragma once
-// Read access to the active theme's resources (the application-wide dictionary the theme
-// switch fills). Without an installed dictionary there is no application: every lookup misses.
+// The theme as the view models reach it: read access to the active theme's resources (the
+// application-wide dictionary the theme switch fills), and the switch itself. Without an installed
+// dictionary or switch there is no running application: every lookup misses and no theme applies.
 #include <QString>
 
 #include <cstdint>
 #include <optional>
 
 namespace kv {
+
+class MainWindowViewModel;
 
 struct ThemeResourceValue {
     enum class Kind { Text, SolidColor, Other };
@@ -27,5 +30,15 @@ public:
 
 const IThemeResources* ThemeResources();
 void InstallThemeResources(const IThemeResources* resources);
+
+// Applies a theme by its display name to the application and to the open show's view model.
+class IThemeService {
+public:
+    virtual ~IThemeService() = default;
+    virtual void ApplyTheme(const QString& themeName, MainWindowViewModel& viewModel) = 0;
+};
+
+IThemeService* ThemeService();
+void InstallThemeService(IThemeService* service);
 
 } // namespace kv

@@ -1,0 +1,140 @@
+#include "viewmodels/AudioSettingsViewModel.h"
+
+#include "core/util/Console.h"
+#include "core/util/NumberText.h"
+#include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/seams/AudioEngineFacade.h"
+#include "viewmodels/seams/SettingsStore.h"
+
+#include <QLocale>
+
+#include <exception>
+#include <limits>
+#include <optional>
+
+namespace kv {
+
+namespace {
+
+constexpr int kSampleRate = 44100;
+
+std::optional<int> ParseDeviceIndex(const std::string& text)
+{
+    const QLocale locale;
+    const std::optional<std::int64_t> value =
+        ParseSettingInteger(text, locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString());
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+} // namespace
+
+AudioSettingsViewModel::AudioSettingsViewModel(MainWindowViewModel& mainViewModel, ISettingsStore& settings,
+                                               QObject* parent)
+    : ViewModelBase(parent), mainVm_(&mainViewModel), settings_(settings), devices_(new ObjectList<AudioDeviceItem>(this))
+{
+    LoadDevices();
+}
+
+AudioSettingsViewModel::AudioSettingsViewModel(MainWindowViewModel& mainViewModel, QObject* parent)
+    : AudioSettingsViewModel(mainViewModel, SettingsStore(), parent)
+{
+}
+
+void AudioSettingsViewModel::LoadDevices()
+{
+    try {
+        auto& engine = AudioEngineFacade();
+        SetLoudnessNormalizationEnabled(engine.LoudnessNormalizationEnabled());
+        SetTargetLoudnessLUFS(engine.TargetLoudnessLUFS());
+
+        const std::vector<AudioDeviceInfo> devices = engine.GetDevices();
+        for (int i = 0; i < static_cast<int>(devices.size()); ++i) {
+            if (!devices[i].IsEnabled) continue;
+            auto* item = new AudioDeviceItem(this);
+            item->SetIndex(i);
+            item->SetName(QString::fromStdString(devices[i].Name));
+            item->SetIsEnabled(true);
+            devices_->append(item);
+        }
+
+        auto byIndex = [&](const char* key) -> AudioDeviceItem* {
+            const std::optional<int> index = ParseDeviceIndex(settings_.GetSetting(key, ""));
+            if (!index) return nullptr;
+            for (AudioDeviceItem* item : devices_->toList())
+                if (item->Index() == *index) return item;
+            return nullptr;
+        };
+
+        AudioDeviceItem* broadcast = byIndex("SelectedBroadcastDeviceIndex");
+        if (!broadcast) {
+            for (AudioDeviceItem* item : devices_->toList()) {
+                if (item->Name().contains(QLatin1String("default"), Qt::CaseInsensitive)) {
+                    broadcast = item;
+                    break;
+                }
+            }
+        }
+        if (!broadcast) broadcast = devices_->first();
+        SetSelectedBroadcastDevice(broadcast);
+
+        AudioDeviceItem* monitor = byIndex("SelectedMonitorDeviceIndex");
+        if (!monitor) {
+            for (AudioDeviceItem* item : devices_->toList()) {
+                if (!broadcast || item->Index() != broadcast->Index()) {
+                    monitor = item;
+                    break;
+                }
+            }
+        }
+        if (!monitor) monitor = devices_->first();
+        SetSelectedMonitorDevice(monitor);
+    } catch (const std::exception& e) {
+        WriteConsoleLine(std::string("Error loading audio devices: ") + e.what());
+    }
+}
+
+bool AudioSettingsViewModel::SaveSettings()
+{
+    try {
+        AudioDeviceItem* broadcast = m_SelectedBroadcastDevice;
+        AudioDeviceItem* monitor = m_SelectedMonitorDevice;
+        if (!broadcast) return false;
+
+        auto& engine = AudioEngineFacade();
+        settings_.SaveSetting("LoudnessNormalizationEnabled", m_LoudnessNormalizationEnabled ? "true" : "false");
+        settings_.SaveSetting("TargetLoudnessLUFS", FormatFixed(m_TargetLoudnessLUFS, 1));
+        engine.SetLoudnessNormalizationEnabled(m_LoudnessNormalizationEnabled);
+        engine.SetTargetLoudnessLUFS(m_TargetLoudnessLUFS);
+        engine.UpdateOutputGain(engine.OutputGain());
+
+        // Reopening frees every stream; when the new choice does not open, the devices that
+        // worked before are opened again and the stored choice is left as it was.
+        const int previousBroadcast = engine.BroadcastDeviceIndex();
+        const int previousMonitor = engine.MonitorDeviceIndex();
+        if (!engine.Initialize(broadcast->Index(), monitor ? monitor->Index() : -1, kSampleRate, 0)) {
+            WriteConsoleLine("Error saving audio settings: the output device " + broadcast->Name().toStdString()
+                             + " could not be opened");
+            engine.Initialize(previousBroadcast, previousMonitor, kSampleRate, 0);
+            return false;
+        }
+
+        settings_.SaveSetting("SelectedBroadcastDeviceIndex", std::to_string(broadcast->Index()));
+        settings_.SaveSetting("SelectedBroadcastDeviceName", broadcast->Name().toStdString());
+        if (monitor) {
+            settings_.SaveSetting("SelectedMonitorDeviceIndex", std::to_string(monitor->Index()));
+            settings_.SaveSetting("SelectedMonitorDeviceName", monitor->Name().toStdString());
+        }
+        if (mainVm_) {
+            mainVm_->SetSelectedBroadcastDevice(broadcast->Name());
+            if (monitor) mainVm_->SetSelectedMonitorDevice(monitor->Name());
+        }
+        return true;
+    } catch (const std::exception& e) {
+        WriteConsoleLine(std::string("Error saving audio settings: ") + e.what());
+        return false;
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,471 @@
+// The show to and from its project file: save, load, new show, autosave, and the backup copies of
+// assigned audio files beside the project.
+#include "viewmodels/MainWindowViewModel.h"
+
+#include "core/projectfile/PersistenceService.h"
+#include "core/util/Console.h"
+#include "viewmodels/seams/AudioEngineFacade.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace kv {
+
+namespace {
+
+std::filesystem::path ToPath(const QString& text) { return std::filesystem::path(text.toStdString()); }
+
+ButtonDto ToDto(const SoundButton& m)
+{
+    ButtonDto b;
+    b.Index = m.Index;
+    b.FilePath = m.FilePath;
+    b.BackupFilePath = m.BackupFilePath;
+    b.Title = m.Title;
+    b.DurationMs = static_cast<double>(m.Duration) / static_cast<double>(TicksPerMillisecond);
+    b.Volume = m.Volume;
+    b.VolumeEnabled = m.VolumeEnabled;
+    b.ColorHex = m.ColorHex;
+    b.IsLoop = m.IsLoop;
+    b.IsSelectedForPlaylist = m.IsSelectedForPlaylist;
+    b.IsLocked = m.IsLocked;
+    b.IsHighlighted = m.IsHighlighted;
+    b.CueStart = m.CueStart;
+    b.CueEnd = m.CueEnd;
+    b.Hotkey = m.Hotkey;
+    b.IsPlaceMarker = m.IsPlaceMarker;
+    b.CustomTrim = m.CustomTrim;
+    b.FadeIn = m.FadeIn;
+    b.FadeOut = m.FadeOut;
+    b.EqEnabled = m.EqEnabled;
+    b.EqGains = m.EqGains;
+    b.ReverbEnabled = m.ReverbEnabled;
+    b.ReverbValue = m.ReverbValue;
+    b.TempoEnabled = m.TempoEnabled;
+    b.TempoValue = m.TempoValue;
+    b.PitchEnabled = m.PitchEnabled;
+    b.PitchValue = m.PitchValue;
+    b.DuckEnabled = m.DuckEnabled;
+    b.DuckValue = m.DuckValue;
+    return b;
+}
+
+QString TextOf(const NullableString& s) { return s ? QString::fromStdString(*s) : QString(); }
+
+Ticks DurationFromMs(double ms)
+{
+    const double ticks = std::round(ms * static_cast<double>(TicksPerMillisecond));
+    if (!std::isfinite(ticks)) return 0;
+    if (ticks >= 9.2e18) return INT64_MAX;
+    if (ticks <= -9.2e18) return INT64_MIN;
+    return static_cast<Ticks>(ticks);
+}
+
+// Fills a button that is not yet followed by the show, so filling it marks nothing.
+void Fill(SoundButtonViewModel& b, const ButtonDto& d)
+{
+    SoundButton& m = b.Model();
+    b.SetFilePath(TextOf(d.FilePath));
+    b.SetBackupFilePath(TextOf(d.BackupFilePath));
+    b.SetTitle(TextOf(d.Title));
+    m.Duration = DurationFromMs(d.DurationMs);
+    m.Volume = d.Volume;
+    m.VolumeEnabled = d.VolumeEnabled;
+    b.SetColorHex(TextOf(d.ColorHex));
+    b.SetIsLoop(d.IsLoop);
+    b.SetIsSelectedForPlaylist(d.IsSelectedForPlaylist);
+    b.SetIsLocked(d.IsLocked);
+    b.SetIsHighlighted(d.IsHighlighted);
+    m.CueStart = d.CueStart;
+    m.CueEnd = d.CueEnd;
+    b.SetHotkey(TextOf(d.Hotkey));
+    b.SetIsPlaceMarker(d.IsPlaceMarker);
+    m.CustomTrim = d.CustomTrim;
+    m.FadeIn = d.FadeIn;
+    m.FadeOut = d.FadeOut;
+    m.EqEnabled = d.EqEnabled;
+    m.EqGains = d.EqGains ? *d.EqGains : std::vector<float>(10, 0.0f);
+    m.ReverbEnabled = d.ReverbEnabled;
+    m.TempoEnabled = d.TempoEnabled;
+    m.PitchEnabled = d.PitchEnabled;
+    m.DuckEnabled = d.DuckEnabled;
+    m.ReverbValue = d.ReverbValue;
+    m.TempoValue = d.TempoValue;
+    m.PitchValue = d.PitchValue;
+    m.DuckValue = d.DuckValue;
+}
+
+template <class List>
+const List& Required(const std::optional<List>& list, const char* what)
+{
+    if (!list) throw std::runtime_error(std::string("The file has no list of ") + what + ".");
+    return *list;
+}
+
+template <class Record>
+const Record& RequiredRecord(const std::optional<Record>& record, const char* what)
+{
+    if (!record) throw std::runtime_error(std::string("The file has an empty ") + what + " record.");
+    return *record;
+}
+
+// The first record of the list with that index.
+const ButtonDto* FindButton(const std::vector<std::optional<ButtonDto>>& list, int index)
+{
+    for (const auto& b : list)
+        if (b && b->Index == index) return &*b;
+    return nullptr;
+}
+
+// Characters that a file name may not hold on any system a project may travel to.
+QString SafeFolderName(const QString& name)
+{
+    QString out = name;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u < 32 || u == '<' || u == '>' || u == ':' || u == '"' || u == '/' || u == '\\' || u == '|' || u == '?'
+            || u == '*')
+            c = QLatin1Char('_');
+    }
+    return out;
+}
+
+QString FileNameOf(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+QString NormalisedRelative(const QString& stored)
+{
+    QString s = stored;
+    s.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return s;
+}
+
+} // namespace
+
+// --- save ---
+
+bool MainWindowViewModel::SaveSet(const QString& path)
+{
+    try {
+        SetDto set;
+        set.Name = ToPath(path).stem().string();
+        for (SoundButtonViewModel* button : superButtons_->toList()) set.SuperButtons->push_back(ToDto(button->Model()));
+        for (GroupItem* group : groups_->toList()) {
+            GroupDto groupDto;
+            groupDto.Letter = group->Letter().unicode();
+            groupDto.IconName = group->IconName().toStdString();
+            for (const QString& page : group->Pages()->toStringList()) {
+                PageDto pageDto;
+                pageDto.Name = page.toStdString();
+                if (const CueGroupRecords* records = group->PageGroupMetadata.Find(page)) {
+                    for (const auto& record : *records) {
+                        CueGroupDto cueGroup;
+                        cueGroup.Title = record->Title.toStdString();
+                        cueGroup.Note = record->Note.toStdString();
+                        cueGroup.IsCollapsed = record->IsCollapsed;
+                        pageDto.GroupsMetadata->push_back(cueGroup);
+                    }
+                }
+                for (SoundButtonViewModel* button : GetOrCreatePageButtons(*group, page))
+                    pageDto.Buttons->push_back(ToDto(button->Model()));
+                groupDto.Pages->push_back(std::move(pageDto));
+            }
+            set.Groups->push_back(std::move(groupDto));
+        }
+        PersistenceService::SaveSet(ToPath(path), set);
+    } catch (const std::exception& e) {
+        WriteConsoleLine(std::string("Error saving set: ") + e.what());
+        return false;
+    }
+    SetCurrentFilePath(path);
+    SetIsDirty(false);
+    return true;
+}
+
+// --- load ---
+
+bool MainWindowViewModel::LoadSet(const QString& path)
+{
+    // The new show is built aside and takes the place of the open one only when complete, so a
+    // failure leaves the open show (and its file, which the autosave keeps writing) as it was.
+    QList<SoundButtonViewModel*> newSupers;
+    QList<GroupItem*> newGroups;
+    auto discard = [&] {
+        for (SoundButtonViewModel* b : newSupers) delete b;
+        for (GroupItem* group : newGroups) {
+            for (const auto& [page, buttons] : group->PageButtons.Entries())
+                for (SoundButtonViewModel* b : *buttons) delete b;
+            delete group;
+        }
+    };
+    auto newButton = [&](int index, const ButtonDto* dto) {
+        auto* button = new SoundButtonViewModel(index, this);
+        if (dto) Fill(*button, *dto);
+        return button;
+    };
+
+    try {
+        StopAll();
+        ResetPlayerState();
+        const SetDto set = PersistenceService::LoadSet(ToPath(path));
+
+        const auto& supers = Required(set.SuperButtons, "super buttons");
+        for (int i = 0; i < 4; ++i) newSupers.append(newButton(100 + i, FindButton(supers, 100 + i)));
+
+        const auto& groups = Required(set.Groups, "groups");
+        for (const auto& g : groups) RequiredRecord(g, "group");
+        const int gridSize = m_GridRows * m_GridColumns;
+        for (char16_t letter = u'A'; letter <= u'J'; ++letter) {
+            auto* group = new GroupItem(QChar(letter), this);
+            newGroups.append(group);
+            const GroupDto* groupDto = nullptr;
+            for (const auto& g : groups) {
+                if (g->Letter == letter) {
+                    groupDto = &*g;
+                    break;
+                }
+            }
+            if (groupDto) {
+                group->SetIconName(TextOf(groupDto->IconName));
+                for (const auto& p : Required(groupDto->Pages, "pages")) {
+                    const PageDto& pageDto = RequiredRecord(p, "page");
+                    if (!pageDto.Name) throw std::runtime_error("The file has a page without a name.");
+                    const QString name = QString::fromStdString(*pageDto.Name);
+                    group->Pages()->append(name);
+
+                    CueGroupRecords records;
+                    if (pageDto.GroupsMetadata) {
+                        for (const auto& c : *pageDto.GroupsMetadata) {
+                            const CueGroupDto& cueGroup = RequiredRecord(c, "cue group");
+                            auto record = std::make_shared<CueGroupMetadata>();
+                            record->Title = TextOf(cueGroup.Title);
+                            record->Note = TextOf(cueGroup.Note);
+                            record->IsCollapsed = cueGroup.IsCollapsed;
+                            records.append(std::move(record));
+                        }
+                    }
+                    group->PageGroupMetadata.Set(name, std::move(records));
+
+                    const auto& buttons = Required(pageDto.Buttons, "buttons");
+                    int highest = -1;
+                    for (const auto& b : buttons) {
+                        const ButtonDto& dto = RequiredRecord(b, "button");
+                        if (dto.Index < 0 || dto.Index > MaxLoadedButtonIndex) {
+                            WriteConsoleLine("Ignoring button with index " + std::to_string(dto.Index) + " on page "
+                                             + *pageDto.Name);
+                            continue;
+                        }
+                        highest = std::max(highest, dto.Index);
+                    }
+                    const int count = std::max(gridSize, highest + 1);
+                    ButtonList list;
+                    list.reserve(count);
+                    for (int k = 0; k < count; ++k) list.append(newButton(k, FindButton(buttons, k)));
+                    // A page named twice keeps the later list; the earlier one is not shown anywhere.
+                    if (ButtonList* replaced = group->PageButtons.Find(name))
+                        for (SoundButtonViewModel* b : *replaced) delete b;
+                    group->PageButtons.Set(name, std::move(list));
+                }
+            }
+            if (group->Pages()->isEmpty()) {
+                const QString first = QStringLiteral("Page 1");
+                group->Pages()->append(first);
+                ButtonList list;
+                for (int k = 0; k < gridSize; ++k) list.append(newButton(k, nullptr));
+                group->PageButtons.Set(first, std::move(list));
+            }
+        }
+    } catch (const std::exception& e) {
+        discard();
+        WriteConsoleLine(std::string("Error loading set: ") + e.what());
+        return false;
+    }
+
+    // Swap: the old show's buttons stop and leave, the new ones are followed from now on.
+    soundButtons_->clear();
+    cueGroups_->clear();
+    SetCuedButton(nullptr);
+    const QList<GroupItem*> oldGroups = groups_->toList();
+    for (GroupItem* group : oldGroups)
+        for (const auto& [page, buttons] : group->PageButtons.Entries())
+            for (SoundButtonViewModel* b : *buttons) RetireButton(b);
+    for (SoundButtonViewModel* b : superButtons_->toList()) RetireButton(b);
+    SetSelectedGroup(nullptr);
+    groups_->clear();
+    superButtons_->clear();
+    for (GroupItem* group : oldGroups) group->deleteLater();
+
+    for (SoundButtonViewModel* b : newSupers) {
+        SubscribeButton(b);
+        superButtons_->append(b);
+    }
+    for (GroupItem* group : newGroups) {
+        for (const auto& [page, buttons] : group->PageButtons.Entries())
+            for (SoundButtonViewModel* b : *buttons) SubscribeButton(b);
+        groups_->append(group);
+    }
+
+    SetCurrentFilePath(path);
+    GroupItem* selected = groups_->first();
+    for (GroupItem* group : groups_->toList()) {
+        if (group->Letter() == QLatin1Char('F')) {
+            selected = group;
+            break;
+        }
+    }
+    SetSelectedGroup(selected);
+    SetIsDirty(false);
+
+    if (link_.IsEnabled() && link_.IsHost()) link_.SendMessageAsync("LOAD_SET|" + path.toStdString());
+    return true;
+}
+
+// --- new show ---
+
+void MainWindowViewModel::NewSet()
+{
+    StopAll();
+    ResetPlayerState();
+    SetCurrentFilePath(QString());
+
+    soundButtons_->clear();
+    cueGroups_->clear();
+    const QList<GroupItem*> oldGroups = groups_->toList();
+    for (GroupItem* group : oldGroups)
+        for (const auto& [page, buttons] : group->PageButtons.Entries())
+            for (SoundButtonViewModel* b : *buttons) RetireButton(b);
+    SetSelectedGroup(nullptr);
+    groups_->clear();
+    for (GroupItem* group : oldGroups) group->deleteLater();
+    InitializeGroups();
+
+    for (SoundButtonViewModel* b : superButtons_->toList()) RetireButton(b);
+    superButtons_->clear();
+    for (int i = 0; i < 4; ++i) superButtons_->append(CreateButton(100 + i));
+}
+
+void MainWindowViewModel::ResetPlayerState()
+{
+    SetCuedButton(nullptr);
+    SetNowPlayingText(Text("label_now_playing_none"));
+    const QString zero = QStringLiteral("00:00");
+    SetElapsedTimeText(zero);
+    SetTotalTimeText(zero);
+    SetRemainingTimeText(zero);
+    SetTimelineLabel0(zero);
+    SetTimelineLabel1(zero);
+    SetTimelineLabel2(zero);
+    SetTimelineLabel3(zero);
+    SetTimelineLabel4(zero);
+    LoadWaveformForFile(QString(), nullptr);
+    ResetLevelMeters();
+    SetGlobalPlayProgress(0);
+    SetIsAnyAudioPlaying(false);
+    SetIsAudioPlaying(false);
+    SetIsPaused(false);
+}
+
+void MainWindowViewModel::AutoSaveActiveSet()
+{
+    try {
+        if (!m_CurrentFilePath.isEmpty()) SaveSet(m_CurrentFilePath);
+    } catch (const std::exception& e) {
+        WriteConsoleLine(std::string("Error auto-saving set: ") + e.what());
+    }
+}
+
+void MainWindowViewModel::OnCurrentFilePathChanged(const QString& path)
+{
+    if (path.isEmpty()) return;
+    settings_.SaveSetting("LastSetFilePath", path.toStdString());
+    settings_.AddRecentProject(path.toStdString());
+}
+
+// --- audio backup ---
+
+void MainWindowViewModel::BackupAudioFileAsync(SoundButtonViewModel* button)
+{
+    try {
+        if (shutDown_ || !button || m_CurrentFilePath.isEmpty()) return;
+        const QString filePath = button->FilePath();
+        if (filePath.isEmpty() || !QFileInfo(filePath).isFile()) return;
+        const std::filesystem::path projectFolder = ToPath(m_CurrentFilePath).parent_path();
+        if (projectFolder.empty()) return;
+
+        // An existing copy counts only when it is a copy of the file now assigned.
+        const QString backup = button->BackupFilePath();
+        if (!backup.isEmpty() && SoundButtonViewModel::IsBackupOf(backup, filePath)
+            && QFileInfo(QString::fromStdString((projectFolder / NormalisedRelative(backup).toStdString()).string()))
+                   .isFile())
+            return;
+
+        QString subfolder;
+        if (!IsSuperButton(button)) {
+            const auto [letter, page] = FindButtonLocation(button);
+            subfolder = letter + QLatin1Char('_') + SafeFolderName(page);
+        } else {
+            subfolder = QStringLiteral("SuperButtons");
+        }
+        const QString relativeFolder = QStringLiteral("AudioBackup/") + subfolder;
+        const std::filesystem::path targetFolder = projectFolder / relativeFolder.toStdString();
+        std::filesystem::create_directories(targetFolder);
+
+        // Never write over a copy that another button of the show refers to, or one being made.
+        QSet<QString> taken = backupsInFlight_;
+        auto note = [&](SoundButtonViewModel* b) {
+            if (b != button && !b->BackupFilePath().isEmpty()) taken.insert(NormalisedRelative(b->BackupFilePath()));
+        };
+        for (GroupItem* group : groups_->toList())
+            for (const auto& [page, buttons] : group->PageButtons.Entries())
+                for (SoundButtonViewModel* b : *buttons) note(b);
+        for (SoundButtonViewModel* b : superButtons_->toList()) note(b);
+
+        const QString fileName = FileNameOf(filePath);
+        const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+        const QString stem = dot > 0 ? fileName.left(dot) : fileName;
+        const QString extension = dot > 0 ? fileName.mid(dot) : QString();
+        QString relative = relativeFolder + QLatin1Char('/') + fileName;
+        for (int n = 2; taken.contains(relative); ++n)
+            relative = relativeFolder + QLatin1Char('/') + stem + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')')
+                + extension;
+
+        backupsInFlight_.insert(relative);
+        const std::filesystem::path source = ToPath(filePath);
+        const std::filesystem::path target = projectFolder / relative.toStdString();
+        const QString projectPath = m_CurrentFilePath;
+        runtime_.Executor->Run([self = QPointer<MainWindowViewModel>(this),
+                                target_button = QPointer<SoundButtonViewModel>(button), source, target, relative,
+                                filePath, projectPath] {
+            bool copied = false;
+            try {
+                std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing);
+                copied = true;
+            } catch (const std::exception& e) {
+                WriteConsoleLine(std::string("Error backing up audio file: ") + e.what());
+            }
+            PostToApplicationThread([self, target_button, relative, filePath, projectPath, copied] {
+                if (!self) return;
+                self->backupsInFlight_.remove(relative);
+                if (!copied || self->shutDown_ || !target_button) return;
+                // A copy made for a file or project that has changed meanwhile belongs to neither.
+                if (target_button->FilePath() != filePath || self->m_CurrentFilePath != projectPath) return;
+                target_button->SetBackupFilePath(relative);
+                self->PostToUi([](MainWindowViewModel& vm) {
+                    if (!vm.CurrentFilePath().isEmpty()) vm.SaveSet(vm.CurrentFilePath());
+                });
+            });
+        });
+    } catch (const std::exception& e) {
+        WriteConsoleLine(std::string("Error backing up audio file: ") + e.what());
+    }
+}
+
+} // namespace kv

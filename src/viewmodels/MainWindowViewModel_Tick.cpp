@@ -1,0 +1,370 @@
+// The 100 ms status tick: which cue the dashboard shows, cue windows and ends, times, meters,
+// the idle display and the autosave.
+#include "viewmodels/MainWindowViewModel.h"
+
+#include "viewmodels/TimeText.h"
+#include "viewmodels/seams/AudioEngineFacade.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+const QString kZeroTime = QStringLiteral("00:00");
+const QString kGreen = QStringLiteral("#10B981");
+const QString kAmber = QStringLiteral("#FBBF24");
+const QString kRed = QStringLiteral("#EF4444");
+const QString kMinusInfinity = QStringLiteral("-\u221E");
+constexpr float kPeakFall = 0.05f;
+constexpr int kTicksPerAutosave = 30;
+
+// Minutes and seconds components of a time given in seconds; hours are not shown.
+QString SpanText(double seconds)
+{
+    if (!std::isfinite(seconds)) return kZeroTime;
+    return FormatMinutesSeconds(static_cast<Ticks>(std::llround(seconds * static_cast<double>(TicksPerSecond))));
+}
+
+float Decibels(float amplitude) { return static_cast<float>(20.0 * std::log10(static_cast<double>(amplitude))); }
+
+float Fall(float peak) { return std::max(0.0f, peak - kPeakFall); }
+
+// The held peak follows a rising level and otherwise falls slowly.
+float Hold(float peak, float level) { return level > peak ? level : Fall(peak); }
+
+int MsOf(double seconds) { return seconds > 0 ? static_cast<int>(std::min(std::trunc(seconds * 1000.0), 2e9)) : 0; }
+
+} // namespace
+
+void MainWindowViewModel::StartTimer()
+{
+    timer_ = runtime_.Timers->CreateTimer(this, [this] {
+        UpdatePlaybackStatus();
+        if (++autoSaveCounter_ >= kTicksPerAutosave) {
+            autoSaveCounter_ = 0;
+            AutoSaveActiveSet();
+        }
+    });
+    timer_->SetInterval(std::chrono::milliseconds(100));
+    timer_->Start();
+}
+
+float MainWindowViewModel::AmplitudeToDbScale(float amplitude)
+{
+    if (!(amplitude > 0.001f)) return 0.0f;
+    const float d = Decibels(amplitude);
+    if (d < -60.0f) return 0.0f;
+    if (d > 0.0f) return 1.0f;
+    if (d >= -6.0f) return 0.8f + (d + 6.0f) / 6.0f * 0.2f;
+    if (d >= -12.0f) return 0.6f + (d + 12.0f) / 6.0f * 0.2f;
+    if (d >= -24.0f) return 0.3f + (d + 24.0f) / 12.0f * 0.3f;
+    if (d >= -36.0f) return 0.15f + (d + 36.0f) / 12.0f * 0.15f;
+    if (d >= -48.0f) return 0.05f + (d + 48.0f) / 12.0f * 0.1f;
+    return (d + 60.0f) / 12.0f * 0.05f;
+}
+
+QString MainWindowViewModel::FormatDbText(float amplitude)
+{
+    if (!(amplitude > 0.001f)) return kMinusInfinity;
+    const float d = Decibels(amplitude);
+    if (d < -60.0f) return kMinusInfinity;
+    return FixedDecimal(d, 1);
+}
+
+QString MainWindowViewModel::GetDbColor(float amplitude)
+{
+    if (!(amplitude > 0.001f)) return kGreen;
+    const float d = Decibels(amplitude);
+    if (d >= -6.0f) return kRed;
+    if (d >= -12.0f) return kAmber;
+    return kGreen;
+}
+
+void MainWindowViewModel::ResetLevelMeters()
+{
+    SetLeftLevel(0);
+    SetRightLevel(0);
+    SetLeftPeak(0);
+    SetRightPeak(0);
+    SetLeftDbText(kMinusInfinity);
+    SetRightDbText(kMinusInfinity);
+    SetLeftDbColor(kGreen);
+    SetRightDbColor(kGreen);
+    SetLeftOutputLevel(0);
+    SetRightOutputLevel(0);
+    SetLeftOutputPeak(0);
+    SetRightOutputPeak(0);
+    SetLeftOutputDbText(kMinusInfinity);
+    SetRightOutputDbText(kMinusInfinity);
+    SetLeftOutputDbColor(kGreen);
+    SetRightOutputDbColor(kGreen);
+    SetMainInVolume(0);
+    SetMainOutVolume(0);
+    SetSuperInVolume(0);
+    SetSuperOutVolume(0);
+    SetMasterVolume(0);
+}
+
+void MainWindowViewModel::UpdatePlaybackStatus()
+{
+    auto& engine = AudioEngineFacade();
+    auto stateOf = [&](SoundButtonViewModel* b) { return engine.GetState(b->AudioHandle()); };
+    auto isRunning = [&](SoundButtonViewModel* b) {
+        if (!b->IsPlaying() || b->AudioHandle() == 0) return false;
+        const int state = stateOf(b);
+        return state == StreamPlaying || state == StreamPaused;
+    };
+
+    // 1-4: the page cue, the super cue, and which of them the dashboard follows.
+    bool audioFlag = false;
+    SoundButtonViewModel* pageCue = nullptr;
+    for (SoundButtonViewModel* b : soundButtons_->toList()) {
+        if (isRunning(b)) {
+            pageCue = b;
+            break;
+        }
+    }
+    if (!pageCue) {
+        for (GroupItem* group : groups_->toList()) {
+            for (const auto& [page, buttons] : group->PageButtons.Entries()) {
+                for (SoundButtonViewModel* b : *buttons) {
+                    if (isRunning(b)) {
+                        pageCue = b;
+                        break;
+                    }
+                }
+                if (pageCue) break;
+            }
+            if (pageCue) break;
+        }
+    }
+    if (pageCue && stateOf(pageCue) == StreamPlaying) audioFlag = true;
+    SoundButtonViewModel* superCue = nullptr;
+    for (SoundButtonViewModel* b : superButtons_->toList()) {
+        if (isRunning(b)) {
+            superCue = b;
+            break;
+        }
+    }
+    if (superCue && stateOf(superCue) == StreamPlaying) audioFlag = true;
+    SetIsBothPlaying(pageCue && superCue);
+    SoundButtonViewModel* displayed =
+        pageCue && superCue ? (m_PreferSuperKeyWaveform ? superCue : pageCue) : (pageCue ? pageCue : superCue);
+
+    // 5: progress of the playing cells, and streams that ended by themselves.
+    auto progress = [&](SoundButtonViewModel* b, bool onShownPage) {
+        if (!b->IsPlaying() || b->AudioHandle() == 0) return;
+        const int state = stateOf(b);
+        if (state == StreamPlaying || state == StreamPaused) {
+            const double duration = engine.GetDuration(b->AudioHandle());
+            if (duration > 0) b->SetPlayProgress(engine.GetPosition(b->AudioHandle()) / duration * 100.0);
+            return;
+        }
+        // The handles stay: the next start frees them.
+        b->SetIsPlaying(false);
+        b->SetPlayProgress(0);
+        b->SetHasPlayed(true);
+        if (onShownPage && m_IsPlaylistMode) PostToUi([](MainWindowViewModel& vm) { vm.PlayNext(); });
+    };
+    for (SoundButtonViewModel* b : soundButtons_->toList()) progress(b, true);
+    for (SoundButtonViewModel* b : superButtons_->toList()) progress(b, false);
+
+    // 6: the output meters follow the broadcast output.
+    const bool headphones = m_SelectedPlaybackMode && m_SelectedPlaybackMode->Mode() == PlaybackMode::HeadphonesOnly;
+    const float m = headphones ? 0.0f : static_cast<float>(m_BroadcastVolume / 100.0);
+
+    // 7.8: the super buttons' meters.
+    auto superMeters = [&](double& superIn, double& superOut) {
+        bool any = false;
+        bool read = false;
+        float left = 0;
+        float right = 0;
+        for (SoundButtonViewModel* b : superButtons_->toList()) {
+            if (!b->IsPlaying() || b->AudioHandle() == 0) continue;
+            any = true;
+            const std::uint32_t level = engine.GetLevel(b->AudioHandle());
+            if (level == LevelReadFailed) continue;
+            const float l = static_cast<float>(level & 0xFFFFu) / 32768.0f;
+            const float r = static_cast<float>(level >> 16) / 32768.0f;
+            left = read ? std::max(left, l) : l;
+            right = read ? std::max(right, r) : r;
+            read = true;
+        }
+        superIn = 0;
+        superOut = 0;
+        if (!any) return;
+        const float in = read ? std::max(left, right) : 0.0f;
+        superIn = in;
+        superOut = static_cast<float>(m_SuperKeysVolume / 100.0) * m * in;
+    };
+    auto dropPageMeters = [&] {
+        SetLeftPeak(Fall(m_LeftPeak));
+        SetRightPeak(Fall(m_RightPeak));
+        SetLeftOutputPeak(Fall(m_LeftOutputPeak));
+        SetRightOutputPeak(Fall(m_RightOutputPeak));
+        SetLeftLevel(0);
+        SetRightLevel(0);
+        SetLeftOutputLevel(0);
+        SetRightOutputLevel(0);
+    };
+
+    if (displayed && displayed->AudioHandle() != 0) {
+        const int h = displayed->AudioHandle();
+        SetActiveAudioHandle(h);
+        SetIsAudioPlaying(audioFlag);
+
+        const double duration = engine.GetDuration(h);
+        const double position = engine.GetPosition(h);
+        const SoundButton& model = displayed->Model();
+        double start = 0;
+        double end = duration;
+        double length = duration;
+        if (model.CustomTrim) {
+            start = model.CueStart;
+            end = model.CueEnd > model.CueStart ? model.CueEnd : duration;
+            length = end - start;
+            if (length <= 0) length = duration;
+        }
+
+        // Automatic fade-out before the cue end, once per playback; looping cues too.
+        const double fade = model.FadeOut;
+        if (audioFlag && fade > 0 && !displayed->IsFadeOutTriggered() && position >= end - fade) {
+            displayed->SetIsFadeOutTriggered(true);
+            RestartFadeIndicator(FadeIndicator::FadeOut, MsOf(fade));
+            AudioEngineFacade().FadeOutAndStop(h, MsOf(fade), displayed->MonitorAudioHandle());
+            StartOneShot(MsOf(fade), [cue = QPointer<SoundButtonViewModel>(displayed), h] {
+                if (cue && cue->IsPlaying() && cue->AudioHandle() == h) {
+                    cue->SetIsPlaying(false);
+                    cue->SetPlayProgress(0);
+                    cue->SetIsFadeOutTriggered(false);
+                }
+            });
+        }
+
+        // Stop at the cue end unless the cue loops.
+        if (audioFlag && position >= end && !model.IsLoop) {
+            StopAndFreeStreams(displayed);
+            displayed->SetIsPlaying(false);
+            displayed->SetPlayProgress(0);
+            displayed->SetIsFadeOutTriggered(false);
+            displayed->SetHasPlayed(true);
+            if (m_IsPlaylistMode) PostToUi([](MainWindowViewModel& vm) { vm.PlayNext(); });
+        }
+
+        if (duration > 0) {
+            const double elapsed = std::clamp(position - start, 0.0, length);
+            const double remaining = length - elapsed;
+            SetElapsedTimeText(SpanText(elapsed));
+            SetTotalTimeText(SpanText(length));
+            SetRemainingTimeText(SpanText(remaining));
+            SetIsTimeRunningOut(remaining > 0.1 && remaining < 60 ? m_IsAudioPlaying : false);
+            SetGlobalPlayProgress(elapsed / length * 100.0);
+            SetTimelineLabel0(kZeroTime);
+            SetTimelineLabel1(SpanText(length * 0.25));
+            SetTimelineLabel2(SpanText(length * 0.5));
+            SetTimelineLabel3(SpanText(length * 0.75));
+            SetTimelineLabel4(SpanText(length));
+        }
+
+        double mainIn = 0;
+        double mainOut = 0;
+        if (!IsSuperButton(displayed)) {
+            const std::uint32_t level = engine.GetLevel(h);
+            if (level != LevelReadFailed) {
+                const float l = static_cast<float>(level & 0xFFFFu) / 32768.0f;
+                const float r = static_cast<float>(level >> 16) / 32768.0f;
+                const float mainGain = static_cast<float>(m_MainButtonsVolume / 100.0);
+                const float in = std::max(l, r);
+                mainIn = in;
+                mainOut = mainGain * (m * in);
+                SetLeftLevel(AmplitudeToDbScale(l));
+                SetRightLevel(AmplitudeToDbScale(r));
+                SetLeftDbText(FormatDbText(l));
+                SetRightDbText(FormatDbText(r));
+                SetLeftDbColor(GetDbColor(l));
+                SetRightDbColor(GetDbColor(r));
+                const float g = mainGain * m;
+                SetLeftOutputLevel(AmplitudeToDbScale(l * g));
+                SetRightOutputLevel(AmplitudeToDbScale(r * g));
+                SetLeftOutputDbText(FormatDbText(l * g));
+                SetRightOutputDbText(FormatDbText(r * g));
+                SetLeftOutputDbColor(GetDbColor(l * g));
+                SetRightOutputDbColor(GetDbColor(r * g));
+                SetLeftPeak(Hold(m_LeftPeak, m_LeftLevel));
+                SetRightPeak(Hold(m_RightPeak, m_RightLevel));
+                SetLeftOutputPeak(Hold(m_LeftOutputPeak, m_LeftOutputLevel));
+                SetRightOutputPeak(Hold(m_RightOutputPeak, m_RightOutputLevel));
+            }
+        } else {
+            dropPageMeters();
+        }
+
+        double superIn = 0;
+        double superOut = 0;
+        superMeters(superIn, superOut);
+        SetMainInVolume(mainIn);
+        SetMainOutVolume(mainOut);
+        SetSuperInVolume(superIn);
+        SetSuperOutVolume(superOut);
+        SetMasterVolume(std::max(mainOut, superOut));
+    } else {
+        SetActiveAudioHandle(0);
+        SetIsAudioPlaying(false);
+        dropPageMeters();
+        double superIn = 0;
+        double superOut = 0;
+        superMeters(superIn, superOut);
+        SetMainInVolume(0);
+        SetMainOutVolume(0);
+        SetSuperInVolume(superIn);
+        SetSuperOutVolume(superOut);
+        SetMasterVolume(superOut);
+    }
+
+    // 9: the idle display.
+    if (!audioFlag && !displayed) {
+        SoundButtonViewModel* cued = m_CuedButton;
+        if (cued && cued->HasFile()) {
+            const SoundButton& model = cued->Model();
+            double length = static_cast<double>(model.Duration) / static_cast<double>(TicksPerSecond);
+            if (model.CustomTrim) {
+                const double end = model.CueEnd > model.CueStart ? model.CueEnd : length;
+                if (end - model.CueStart > 0) length = end - model.CueStart;
+            }
+            SetElapsedTimeText(kZeroTime);
+            SetTotalTimeText(SpanText(length));
+            SetRemainingTimeText(SpanText(length));
+            SetGlobalPlayProgress(0);
+            SetTimelineLabel0(kZeroTime);
+            SetTimelineLabel1(SpanText(length * 0.25));
+            SetTimelineLabel2(SpanText(length * 0.5));
+            SetTimelineLabel3(SpanText(length * 0.75));
+            SetTimelineLabel4(SpanText(length));
+            if (!m_NowPlayingText.startsWith(QLatin1String("Cued:"))) {
+                SetNowPlayingText(QStringLiteral("Cued: ") + cued->DisplayTitle());
+                LoadWaveformForFile(cued->FilePath(), cued);
+            }
+        } else {
+            SetElapsedTimeText(kZeroTime);
+            SetTotalTimeText(kZeroTime);
+            SetRemainingTimeText(kZeroTime);
+            SetTimelineLabel0(kZeroTime);
+            SetTimelineLabel1(kZeroTime);
+            SetTimelineLabel2(kZeroTime);
+            SetTimelineLabel3(kZeroTime);
+            SetTimelineLabel4(kZeroTime);
+            ResetLevelMeters();
+            SetGlobalPlayProgress(0);
+            if (m_NowPlayingText.isNull() || m_NowPlayingText.startsWith(QLatin1String("Now Playing:"))) {
+                SetNowPlayingText(Text("label_now_playing_none"));
+                LoadWaveformForFile(QString(), nullptr);
+            }
+        }
+    }
+
+    SetIsAnyAudioPlaying(audioFlag || displayed);
+}
+
+} // namespace kv

@@ -1,0 +1,462 @@
+#pragma once
+// An audio engine in memory for view-model tests. Streams play in the virtual time of a manual
+// clock: positions advance, files end, loops wrap, slides ramp and a fade-out frees its streams at
+// the end of the slide, all evaluated when the engine is next asked. Every call that changes
+// something is recorded as one text ("Play 1 2", "Volume 1 0.38 0 0.5", "FadeOut 1 2000 0").
+#include "viewmodels/seams/AudioEngineFacade.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kvtest {
+
+class FakeAudioEngine final : public kv::IAudioEngineFacade {
+public:
+    using Clock = std::function<std::chrono::milliseconds()>;
+
+    // Installed as the process-wide engine for its lifetime; the one before it comes back after.
+    explicit FakeAudioEngine(Clock clock = [] { return std::chrono::milliseconds(0); })
+        : clock_(std::move(clock)), previous_(&kv::AudioEngineFacade())
+    {
+        kv::InstallAudioEngineFacade(this);
+    }
+    ~FakeAudioEngine() override { kv::InstallAudioEngineFacade(previous_); }
+    FakeAudioEngine(const FakeAudioEngine&) = delete;
+    FakeAudioEngine& operator=(const FakeAudioEngine&) = delete;
+
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
+
+    // --- set-up of the fake ---
+    std::vector<kv::AudioDeviceInfo> devices{{"No sound", "", true, false},
+                                             {"Default", "", true, true},
+                                             {"Speakers (USB Audio)", "", true, false},
+                                             {"Headphones", "", true, false}};
+    std::set<int> failingDevices;          // Initialize fails when asked to open one of these
+    std::map<std::string, double> durations; // seconds per path; others last defaultDuration
+    double defaultDuration = 60.0;
+    std::set<std::string> unopenable;      // CreateStream gives 0 for these paths
+    std::set<int> unselectableDevices;     // CreateStream throws for these devices
+    bool failPlay = false;                 // Play and FadeIn report failure
+    std::map<std::string, std::uint32_t> levels; // level per path while playing; others 0
+    std::set<std::string> failingLevels;   // level reads fail for these paths
+    std::map<std::string, std::vector<float>> peaks;
+
+    // --- what happened ---
+    std::vector<std::string> calls;
+    std::vector<std::string> peakRequests; // "path start end", from any thread
+
+    struct Stream {
+        std::string path;
+        int device = 0;
+        double duration = 0;
+        bool loop = false;
+        enum class State { Stopped, Playing, Paused } state = State::Stopped;
+        double basePosition = 0;
+        std::chrono::milliseconds anchor{0};
+        float volume = 1.0f;
+        bool sliding = false;
+        float slideFrom = 0;
+        float slideTo = 0;
+        std::chrono::milliseconds slideStart{0};
+        int slideMs = 0;
+        bool slideSync = false;
+        bool freed = false;
+    };
+
+    const Stream* Find(int handle)
+    {
+        Settle();
+        auto it = streams_.find(handle);
+        return it == streams_.end() ? nullptr : &it->second;
+    }
+    bool IsLive(int handle) { return Find(handle) && !Find(handle)->freed; }
+    // Handles of the live streams, in creation order.
+    std::vector<int> LiveHandles()
+    {
+        Settle();
+        std::vector<int> out;
+        for (auto& [h, s] : streams_)
+            if (!s.freed) out.push_back(h);
+        return out;
+    }
+    float VolumeOf(int handle)
+    {
+        const Stream* s = Find(handle);
+        return s ? s->volume : 0.0f;
+    }
+    int PartnerOf(int handle) const
+    {
+        auto it = pairs_.find(handle);
+        return it == pairs_.end() ? 0 : it->second;
+    }
+    int LastHandle() const { return nextHandle_ - 1; }
+    void ClearCalls() { calls.clear(); }
+    // Calls that begin with the prefix.
+    std::vector<std::string> CallsStartingWith(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const auto& c : calls)
+            if (c.rfind(prefix, 0) == 0) out.push_back(c);
+        return out;
+    }
+
+    // --- the engine ---
+    std::vector<kv::AudioDeviceInfo> GetDevices() override { return devices; }
+
+    bool Initialize(int broadcastDevice, int monitorDevice, int sampleRate, int flags) override
+    {
+        Rec("Init", broadcastDevice, monitorDevice, sampleRate, flags);
+        for (auto& [h, s] : streams_) s.freed = true;
+        pairs_.clear();
+        broadcast_ = broadcastDevice;
+        monitor_ = monitorDevice;
+        return !failingDevices.count(broadcastDevice);
+    }
+    int BroadcastDeviceIndex() const override { return broadcast_; }
+    int MonitorDeviceIndex() const override { return monitor_; }
+
+    bool LoudnessNormalizationEnabled() const override { return normalization_; }
+    void SetLoudnessNormalizationEnabled(bool enabled) override
+    {
+        Rec("Normalization", enabled ? "1" : "0");
+        normalization_ = enabled;
+    }
+    float TargetLoudnessLUFS() const override { return target_; }
+    void SetTargetLoudnessLUFS(float lufs) override
+    {
+        Rec("Target", lufs);
+        target_ = lufs;
+    }
+    float OutputGain() const override { return outputGain_; }
+    void UpdateOutputGain(float dbGain) override
+    {
+        Rec("OutputGain", dbGain);
+        outputGain_ = dbGain;
+    }
+    void SetEqGain(int band, float gainDb, bool isMonitor) override
+    {
+        if (isMonitor)
+            Rec("Eq", band, gainDb, "monitor");
+        else
+            Rec("Eq", band, gainDb);
+    }
+
+    int CreateStream(const std::string& filePath, const kv::SoundButton*, int deviceIndex) override
+    {
+        Settle();
+        const int device = deviceIndex >= 0 ? deviceIndex : broadcast_;
+        if (unselectableDevices.count(device)) throw std::runtime_error("Error: Device");
+        if (unopenable.count(filePath)) {
+            Rec("Create", filePath, deviceIndex, "->", 0);
+            return 0;
+        }
+        const int handle = nextHandle_++;
+        Stream s;
+        s.path = filePath;
+        s.device = device;
+        auto it = durations.find(filePath);
+        s.duration = it == durations.end() ? defaultDuration : it->second;
+        streams_[handle] = s;
+        Rec("Create", filePath, deviceIndex, "->", handle);
+        return handle;
+    }
+    void RegisterMonitorHandle(int primaryHandle, int monitorHandle) override
+    {
+        Rec("Pair", primaryHandle, monitorHandle);
+        if (primaryHandle != 0 && monitorHandle != 0) pairs_[primaryHandle] = monitorHandle;
+    }
+    bool Play(int handle, int monitorHandle) override
+    {
+        Rec("Play", handle, monitorHandle);
+        if (failPlay) return false;
+        return Both(handle, monitorHandle, [&](Stream& s) {
+            if (s.state != Stream::State::Playing) {
+                s.state = Stream::State::Playing;
+                s.anchor = Now();
+            }
+        });
+    }
+    bool Pause(int handle, int monitorHandle) override
+    {
+        Rec("Pause", handle, monitorHandle);
+        return Both(handle, monitorHandle, [&](Stream& s) {
+            s.basePosition = Position(s);
+            s.state = Stream::State::Paused;
+        });
+    }
+    bool Stop(int handle, int monitorHandle) override
+    {
+        Rec("Stop", handle, monitorHandle);
+        return Both(handle, monitorHandle, [&](Stream& s) {
+            s.basePosition = Position(s);
+            s.state = Stream::State::Stopped;
+        });
+    }
+    bool FreeStream(int handle, int monitorHandle) override
+    {
+        Rec("Free", handle, monitorHandle);
+        std::erase_if(pairs_, [&](const auto& p) { return p.first == handle || p.second == handle; });
+        return Both(handle, monitorHandle, [&](Stream& s) { s.freed = true; });
+    }
+    bool SetVolume(int handle, float volume, int monitorHandle, float monitorVolume) override
+    {
+        Rec("Volume", handle, volume, monitorHandle, monitorVolume);
+        if (monitorVolume < 0) monitorVolume = volume;
+        bool ok = Apply(handle, [&](Stream& s) { SetLevel(s, volume); });
+        if (monitorHandle != 0) ok = Apply(monitorHandle, [&](Stream& s) { SetLevel(s, monitorVolume); }) && ok;
+        return ok;
+    }
+    bool SlideVolume(int handle, float targetVolume, int durationMs, int monitorHandle, float targetMonitor) override
+    {
+        Rec("Slide", handle, targetVolume, durationMs, monitorHandle, targetMonitor);
+        if (targetMonitor < 0) targetMonitor = targetVolume;
+        bool ok = Apply(handle, [&](Stream& s) { StartSlide(s, targetVolume, durationMs); });
+        if (monitorHandle != 0) ok = Apply(monitorHandle, [&](Stream& s) { StartSlide(s, targetMonitor, durationMs); }) && ok;
+        return ok;
+    }
+    bool FadeIn(int handle, float targetVolume, int durationMs, int monitorHandle, float targetMonitor) override
+    {
+        Rec("FadeIn", handle, targetVolume, durationMs, monitorHandle, targetMonitor);
+        if (failPlay) return false;
+        if (targetMonitor < 0) targetMonitor = targetVolume;
+        auto start = [&](Stream& s, float target) {
+            SetLevel(s, 0);
+            s.state = Stream::State::Playing;
+            s.anchor = Now();
+            StartSlide(s, target, durationMs);
+        };
+        if (!Apply(handle, [&](Stream& s) { start(s, targetVolume); })) return false;
+        if (monitorHandle != 0) Apply(monitorHandle, [&](Stream& s) { start(s, targetMonitor); });
+        return true;
+    }
+    bool FadeOutAndStop(int handle, int durationMs, int monitorHandle) override
+    {
+        Rec("FadeOut", handle, durationMs, monitorHandle);
+        bool ok = Apply(handle, [&](Stream& s) {
+            s.slideSync = true;
+            StartSlide(s, 0, durationMs);
+        });
+        if (monitorHandle != 0) ok = Apply(monitorHandle, [&](Stream& s) { StartSlide(s, 0, durationMs); }) && ok;
+        Settle();
+        return ok;
+    }
+    double GetDuration(int handle) override
+    {
+        Settle();
+        Stream* s = Live(handle);
+        return s ? s->duration : 0.0;
+    }
+    double GetPosition(int handle) override
+    {
+        Settle();
+        Stream* s = Live(handle);
+        return s ? Position(*s) : 0.0;
+    }
+    bool SetPosition(int handle, double seconds, int monitorHandle) override
+    {
+        Rec("Seek", handle, seconds, monitorHandle);
+        return Both(handle, monitorHandle, [&](Stream& s) {
+            s.basePosition = seconds;
+            s.anchor = Now();
+        });
+    }
+    int GetState(int handle) override
+    {
+        Settle();
+        Stream* s = Live(handle);
+        if (!s) return kv::StreamStopped;
+        switch (s->state) {
+        case Stream::State::Playing:
+            return kv::StreamPlaying;
+        case Stream::State::Paused:
+            return kv::StreamPaused;
+        case Stream::State::Stopped:
+            break;
+        }
+        return kv::StreamStopped;
+    }
+    bool SetLoopFlag(int handle, bool loop) override
+    {
+        Rec("Loop", handle, loop ? "1" : "0");
+        return Apply(handle, [&](Stream& s) {
+            s.basePosition = Position(s);
+            s.anchor = Now();
+            s.loop = loop;
+        });
+    }
+    bool SetStreamDevice(int handle, int deviceIndex) override
+    {
+        Rec("Move", handle, deviceIndex);
+        return Apply(handle, [&](Stream& s) { s.device = deviceIndex; });
+    }
+    std::uint32_t GetLevel(int handle) override
+    {
+        Settle();
+        Stream* s = Live(handle);
+        if (!s || failingLevels.count(s->path)) return kv::LevelReadFailed;
+        if (s->state != Stream::State::Playing) return 0;
+        auto it = levels.find(s->path);
+        return it == levels.end() ? 0 : it->second;
+    }
+    std::vector<float> GetWaveformPeaks(const std::string& filePath, int pointsCount, double startTimeSec,
+                                        double endTimeSec) override
+    {
+        std::lock_guard lock(peaksMutex_);
+        std::string request = filePath;
+        for (const std::string& part : {N(pointsCount), N(startTimeSec), N(endTimeSec)}) {
+            request.push_back(' ');
+            request.append(part);
+        }
+        peakRequests.push_back(std::move(request));
+        auto it = peaks.find(filePath);
+        return it == peaks.end() ? std::vector<float>{0.5f} : it->second;
+    }
+    std::string GenerateWaveformPathData(const std::vector<float>& p, double width, double height) override
+    {
+        std::string out = "wave";
+        for (float v : p) {
+            out.push_back(' ');
+            out.append(N(v));
+        }
+        out.push_back(' ');
+        out.append(N(width));
+        out.push_back('x');
+        out.append(N(height));
+        return out;
+    }
+
+    // Shortest round-trip text of a number.
+    template <class T>
+    static std::string N(T value)
+    {
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, value);
+        return std::string(buf, res.ptr);
+    }
+
+private:
+    std::chrono::milliseconds Now() const { return clock_(); }
+
+    static void Append(std::string& out, const std::string& v) { out.append(v); }
+    static void Append(std::string& out, const char* v) { out.append(v); }
+    template <class T>
+    static void Append(std::string& out, T v)
+    {
+        out.append(N(v));
+    }
+    // One call as its words separated by blanks.
+    template <class... A>
+    void Rec(const char* name, const A&... args)
+    {
+        std::string call(name);
+        ((call.push_back(' '), Append(call, args)), ...);
+        calls.push_back(std::move(call));
+    }
+
+    Stream* Live(int handle)
+    {
+        auto it = streams_.find(handle);
+        return it == streams_.end() || it->second.freed ? nullptr : &it->second;
+    }
+
+    template <class F>
+    bool Apply(int handle, F&& f)
+    {
+        Settle();
+        Stream* s = Live(handle);
+        if (!s) return false;
+        f(*s);
+        return true;
+    }
+    template <class F>
+    bool Both(int handle, int monitorHandle, F&& f)
+    {
+        bool ok = Apply(handle, f);
+        if (monitorHandle != 0) ok = Apply(monitorHandle, f) && ok;
+        return ok;
+    }
+
+    static void SetLevel(Stream& s, float volume)
+    {
+        s.sliding = false;
+        s.volume = volume;
+    }
+    void StartSlide(Stream& s, float target, int ms)
+    {
+        s.sliding = true;
+        s.slideFrom = s.volume;
+        s.slideTo = target;
+        s.slideStart = Now();
+        s.slideMs = std::max(0, ms);
+    }
+
+    double Position(const Stream& s) const
+    {
+        if (s.state != Stream::State::Playing) return s.basePosition;
+        const double p = s.basePosition + static_cast<double>((Now() - s.anchor).count()) / 1000.0;
+        if (s.loop && s.duration > 0) return std::fmod(p, s.duration);
+        return std::min(p, s.duration);
+    }
+
+    // Brings every stream up to the current time: ends of files, ends of slides, and the engine's
+    // own stop-and-free at the end of a fade-out.
+    void Settle()
+    {
+        const auto now = Now();
+        for (auto& [h, s] : streams_) {
+            if (s.freed) continue;
+            if (s.state == Stream::State::Playing && !s.loop) {
+                const double p = s.basePosition + static_cast<double>((now - s.anchor).count()) / 1000.0;
+                if (p >= s.duration) {
+                    s.basePosition = s.duration;
+                    s.state = Stream::State::Stopped;
+                }
+            }
+            if (s.sliding) {
+                const auto elapsed = (now - s.slideStart).count();
+                if (elapsed >= s.slideMs) {
+                    s.sliding = false;
+                    s.volume = s.slideTo;
+                    if (s.slideSync && s.volume <= 0.01f) {
+                        s.state = Stream::State::Stopped;
+                        s.freed = true;
+                        auto pair = pairs_.find(h);
+                        if (pair != pairs_.end()) {
+                            if (Stream* partner = Live(pair->second)) {
+                                partner->state = Stream::State::Stopped;
+                                partner->freed = true;
+                            }
+                            pairs_.erase(pair);
+                        }
+                    }
+                } else {
+                    s.volume = s.slideFrom
+                        + (s.slideTo - s.slideFrom) * static_cast<float>(elapsed) / static_cast<float>(s.slideMs);
+                }
+            }
+        }
+    }
+
+    Clock clock_;
+    kv::IAudioEngineFacade* previous_;
+    std::map<int, Stream> streams_;
+    std::map<int, int> pairs_;
+    int nextHandle_ = 1;
+    int broadcast_ = -1;
+    int monitor_ = -1;
+    bool normalization_ = false;
+    float target_ = -16.0f;
+    float outputGain_ = 0.0f;
+    std::mutex peaksMutex_;
+};
+
+} // namespace kvtest
