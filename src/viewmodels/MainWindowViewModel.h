@@ -267,6 +267,10 @@ public:
     // --- status line ---
     void UpdateDefaultNowPlayingText();
 
+    // --- host/standby show messages ---
+    // The open show is a mirror of the host's project, loaded by a show message.
+    bool IsMirrorShow() const { return isMirrorShow_; }
+
     // --- set-up ---
     // Opens the settings store and the output devices, builds the show, starts the status tick and
     // applies the saved settings; then opens the project (a null path: the last one).
@@ -404,6 +408,9 @@ private:
     QList<SoundButtonViewModel*> PageButtonsWithFile() const;
     // Selects the group and page a show message names, where they exist.
     void SelectSenderPage(const QString& letter, const QString& page);
+    // The line the host sends when the button is fired: "PLAY" or "STOP" with the page the
+    // button is on (a super button: the shown page).
+    QString FireMessage(const SoundButtonViewModel* button) const;
     void InitializeStopwatch();
     void UpdateTimerButtonCaption();
     void UpdateModeToggleCaption();
@@ -449,6 +456,11 @@ private:
     bool isClipboardCut_ = false;
     // One timer per pending timed start; fired ones are dropped at the next schedule.
     std::vector<std::unique_ptr<ITimer>> timedStartTimers_;
+    // The show was loaded because the host said so: it mirrors the host's file, which this
+    // machine must not write (no autosave, no audio backups) until the operator saves it under
+    // a path, opens another show or makes a new one.
+    bool isMirrorShow_ = false;
+    bool loadingMirror_ = false;
 
     QList<SoundButtonViewModel*> subscribedButtons_;
     QList<QPointer<SoundButtonViewModel>> playlistPlayedButtons_;

@@ -9,6 +9,25 @@
 
 namespace kv {
 
+QString MainWindowViewModel::FireMessage(const SoundButtonViewModel* button) const
+{
+    ShowMessage m;
+    m.command = button->IsPlaying() ? ShowCommand::Stop : ShowCommand::Play;
+    m.index = button->Index();
+    m.letter = m_SelectedGroup ? m_SelectedGroup->LetterText() : QString();
+    m.page = m_SelectedPage;
+    // A page button fired from elsewhere than its shown page (a search preview, a timed start
+    // after a page change) names its own page, so that the standby acts on the same cue.
+    if (!IsSuperButton(button) && !soundButtons_->contains(button)) {
+        const auto [letter, page] = FindButtonLocation(button);
+        if (letter != QLatin1String("Unknown")) {
+            m.letter = letter;
+            m.page = page;
+        }
+    }
+    return WriteShowMessage(m);
+}
+
 void MainWindowViewModel::SelectSenderPage(const QString& letter, const QString& page)
 {
     for (GroupItem* group : groups_->toList()) {
@@ -61,6 +80,12 @@ void MainWindowViewModel::OnSyncMessageReceived(const QString& line)
                 WriteConsoleLine(("Ignored show message (" + reason + "): " + PrintableMessage(line)).toStdString());
                 return;
             }
+            loadingMirror_ = true;
+            struct Reset {
+                bool& flag;
+                ~Reset() { flag = false; }
+            } reset{loadingMirror_};
+            LoadSet(m.path);
             break;
         }
         }
