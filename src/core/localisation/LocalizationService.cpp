@@ -1,32 +1,92 @@
 #include "core/localisation/LocalizationService.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <unordered_map>
 
 namespace kv {
 
+namespace embedded {
+extern const unsigned char LocalizationTexts[];
+extern const std::size_t LocalizationTextsSize;
+} // namespace embedded
+
 namespace {
-LocalizationService* g_instance = nullptr;
+
+std::atomic<LocalizationService*> g_instance{nullptr};
+
+struct Texts {
+    std::string_view en;
+    std::string_view zh;
+};
+
+// Both tables, read once from the compiled-in data file: a header line, then "key<TAB>English<TAB>Chinese"
+// per line. The views point into static data, so they live for the whole process.
+struct Tables {
+    std::vector<std::string_view> keys;
+    std::unordered_map<std::string_view, Texts> texts;
+
+    Tables()
+    {
+        std::string_view data(reinterpret_cast<const char*>(embedded::LocalizationTexts),
+                              embedded::LocalizationTextsSize);
+        bool header = true;
+        while (!data.empty()) {
+            std::size_t end = data.find('\n');
+            std::string_view line = data.substr(0, end);
+            data.remove_prefix(end == std::string_view::npos ? data.size() : end + 1);
+            if (header) {
+                header = false;
+                continue;
+            }
+            std::size_t t1 = line.find('\t');
+            std::size_t t2 = t1 == std::string_view::npos ? t1 : line.find('\t', t1 + 1);
+            if (t2 == std::string_view::npos) continue;
+            std::string_view key = line.substr(0, t1);
+            Texts value{line.substr(t1 + 1, t2 - t1 - 1), line.substr(t2 + 1)};
+            // A key given twice keeps its later texts and its first place.
+            auto [it, inserted] = texts.try_emplace(key, value);
+            if (inserted) keys.push_back(key);
+            else it->second = value;
+        }
+    }
+};
+
+const Tables& GetTables()
+{
+    static const Tables tables;
+    return tables;
 }
+
+} // namespace
 
 LocalizationService::LocalizationService()
 {
-    if (!g_instance) g_instance = this;
+    LocalizationService* expected = nullptr;
+    g_instance.compare_exchange_strong(expected, this);
+}
+
+LocalizationService::~LocalizationService()
+{
+    LocalizationService* self = this;
+    g_instance.compare_exchange_strong(self, nullptr);
 }
 
 LocalizationService& LocalizationService::Instance()
 {
-    if (!g_instance) {
-        // Lives for the whole process, like the tables it reads.
-        static LocalizationService* created = new LocalizationService();
-        (void)created;
-    }
-    return *g_instance;
+    if (LocalizationService* existing = g_instance.load()) return *existing;
+    // Lives for the whole process, like the tables it reads.
+    static LocalizationService* const created = new LocalizationService();
+    LocalizationService* expected = nullptr;
+    g_instance.compare_exchange_strong(expected, created);
+    return *g_instance.load();
 }
 
 void LocalizationService::SetCurrentLanguage(const std::string& language)
 {
     if (language == currentLanguage_) return;
     currentLanguage_ = language;
+    chinese_.store(language == "zh-CN");
     Notify("CurrentLanguage");
     Notify("Item");
     Notify("Item[]");
@@ -34,11 +94,15 @@ void LocalizationService::SetCurrentLanguage(const std::string& language)
 
 std::string LocalizationService::Item(std::string_view key) const
 {
-    // Tables are filled in by the texts data; until then every key shows as itself.
-    return std::string(key);
+    const Tables& tables = GetTables();
+    auto it = tables.texts.find(key);
+    if (it == tables.texts.end()) return std::string(key);
+    return std::string(chinese_.load() ? it->second.zh : it->second.en);
 }
 
-std::size_t LocalizationService::KeyCount() { return 0; }
+std::size_t LocalizationService::KeyCount() { return GetTables().keys.size(); }
+
+const std::vector<std::string_view>& LocalizationService::Keys() { return GetTables().keys; }
 
 int LocalizationService::Subscribe(ChangeHandler handler)
 {
@@ -54,6 +118,7 @@ void LocalizationService::Unsubscribe(int id)
 
 void LocalizationService::Notify(const std::string& name) const
 {
+    // A handler may subscribe or unsubscribe while being notified.
     auto copy = handlers_;
     for (auto& [id, h] : copy) h(name);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Every interface text by key, in English or Chinese; switches language at run time.
+#include <atomic>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +13,7 @@ public:
     using ChangeHandler = std::function<void(const std::string& propertyName)>;
 
     LocalizationService();
+    ~LocalizationService();
     LocalizationService(const LocalizationService&) = delete;
     LocalizationService& operator=(const LocalizationService&) = delete;
 
@@ -21,9 +22,11 @@ public:
 
     const std::string& CurrentLanguage() const { return currentLanguage_; }
     // Equal value: nothing. Otherwise stores and notifies "CurrentLanguage", "Item", "Item[]" in that order.
+    // Only exactly "zh-CN" selects Chinese; any other code reads the English table.
     void SetCurrentLanguage(const std::string& language);
 
-    // Text of the key in the current language, or the key itself when unknown.
+    // Text of the key in the current language, or the key itself when unknown (keys are case-sensitive).
+    // Safe to call from any thread.
     std::string Item(std::string_view key) const;
     std::string operator[](std::string_view key) const { return Item(key); }
 
@@ -33,11 +36,14 @@ public:
 
     // Number of keys in each table.
     static std::size_t KeyCount();
+    // Every key, in the order the tables list them.
+    static const std::vector<std::string_view>& Keys();
 
 private:
     void Notify(const std::string& name) const;
 
     std::string currentLanguage_ = "en";
+    std::atomic<bool> chinese_{false};
     std::vector<std::pair<int, ChangeHandler>> handlers_;
     int nextHandlerId_ = 1;
 };
