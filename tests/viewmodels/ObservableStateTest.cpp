@@ -164,7 +164,7 @@ TEST(ObservableState, InitialValues)
     EXPECT_EQ(vm.PlaybackModes().at(0)->Mode(), kv::PlaybackMode::SpeakersOnly);
     EXPECT_EQ(vm.PlaybackModes().at(1)->Mode(), kv::PlaybackMode::HeadphonesOnly);
     EXPECT_EQ(vm.PlaybackModes().at(2)->Mode(), kv::PlaybackMode::Both);
-    EXPECT_EQ(vm.PlaybackModes().at(1)->DisplayName(), "mode_headphones_only"); // placeholder texts show keys
+    EXPECT_EQ(vm.PlaybackModes().at(1)->DisplayName(), "Headphones Only");
     EXPECT_EQ(vm.SelectedPlaybackMode(), vm.PlaybackModes().at(0));
     EXPECT_FALSE(vm.IsMonitorMode());
     vm.SetSelectedPlaybackMode(vm.PlaybackModes().at(1));
@@ -276,9 +276,9 @@ TEST(ObservableState, SortModeShowsItsStatusText)
 {
     MainWindowHarness h(false);
     h.vm->SetIsSortMode(true);
-    EXPECT_EQ(h.vm->NowPlayingText(), "status_sort_mode_on");
+    EXPECT_EQ(h.vm->NowPlayingText(), QString::fromStdString(h.loc.Item("status_sort_mode_on")));
     h.vm->SetIsSortMode(false);
-    EXPECT_EQ(h.vm->NowPlayingText(), "status_sort_mode_off");
+    EXPECT_EQ(h.vm->NowPlayingText(), QString::fromStdString(h.loc.Item("status_sort_mode_off")));
 }
 
 TEST(ObservableState, CommandsRunTheirOperations)

@@ -2,8 +2,6 @@
 // the waveform source switch, the playhead widths and the search request.
 #include "MainWindowFixture.h"
 
-#include "core/localisation/LocalizationService.h"
-
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -82,35 +80,35 @@ TEST(StatusLine, DefaultTextAfterARevert)
     h.vm->SetIsPaused(true);
     h.vm->SetTransientStatusText("x", 2);
     h.runtime.Advance(2s);
-    EXPECT_EQ(h.vm->NowPlayingText(), Loc(h, "status_paused"));
+    EXPECT_EQ(h.vm->NowPlayingText(), QString::fromUtf8("‖ Paused"));
 }
 
 TEST(StatusLine, ModeCommandsShowTheirTextsForTwoSeconds)
 {
     struct Case {
-        const char* name;
         void (MainWindowViewModel::*set)(const bool&);
         kv::RelayCommand* (MainWindowViewModel::*command)() const;
         const char* on;
         const char* off;
     };
     const Case cases[] = {
-        {"loop", &MainWindowViewModel::SetIsLoopMode, &MainWindowViewModel::LoopCommand, "status_loop_on", "status_loop_off"},
-        {"rapid fire", &MainWindowViewModel::SetIsRapidFire, &MainWindowViewModel::RapidFireCommand,
-         "status_rapid_fire_on", "status_rapid_fire_off"},
-        {"talk", &MainWindowViewModel::SetIsTalkMode, &MainWindowViewModel::TalkCommand, "status_talk_on",
-         "status_talk_off"},
-        {"duck", &MainWindowViewModel::SetIsDuckMode, &MainWindowViewModel::DuckCommand, "status_duck_on",
-         "status_duck_off"},
+        {&MainWindowViewModel::SetIsLoopMode, &MainWindowViewModel::LoopCommand, "Loop Mode: ON", "Loop Mode: OFF"},
+        {&MainWindowViewModel::SetIsRapidFire, &MainWindowViewModel::RapidFireCommand, "Rapid Fire Mode: ON",
+         "Rapid Fire Mode: OFF"},
+        {&MainWindowViewModel::SetIsTalkMode, &MainWindowViewModel::TalkCommand, "Talk Mode: ON (Audio Ducked)",
+         "Talk Mode: OFF"},
+        {&MainWindowViewModel::SetIsDuckMode, &MainWindowViewModel::DuckCommand, "Duck Mode: ON", "Duck Mode: OFF"},
     };
     for (const Case& c : cases) {
         MainWindowHarness h;
         for (bool on : {true, false}) {
             (h.vm.get()->*c.set)(on);
             (h.vm.get()->*c.command)()->execute();
-            EXPECT_EQ(h.vm->NowPlayingText(), Loc(h, on ? c.on : c.off)) << c.name;
-            h.runtime.Advance(2s);
-            EXPECT_EQ(h.vm->NowPlayingText(), Loc(h, "label_now_playing_none")) << c.name;
+            EXPECT_EQ(h.vm->NowPlayingText(), QString::fromUtf8(on ? c.on : c.off));
+            h.runtime.Advance(1999ms);
+            EXPECT_EQ(h.vm->NowPlayingText(), QString::fromUtf8(on ? c.on : c.off));
+            h.runtime.Advance(1ms);
+            EXPECT_EQ(h.vm->NowPlayingText(), Loc(h, "label_now_playing_none")) << c.on;
         }
     }
 }
@@ -122,7 +120,7 @@ TEST(StatusLine, CueModeTextOnlyWhenSwitchedOn)
     EXPECT_EQ(h.vm->NowPlayingText(), "Now Playing: None");
     h.vm->SetIsCueMode(true);
     h.vm->CueCommand()->execute();
-    EXPECT_EQ(h.vm->NowPlayingText(), QString::fromStdString(kv::FormatText(h.loc.Item("status_cue_ready"), "...")));
+    EXPECT_EQ(h.vm->NowPlayingText(), "Cue Ready: ...");
 }
 
 TEST(StatusLine, LoopModeSetsTheFlagOnBothStreamsOfPlayingCues)
