@@ -161,7 +161,7 @@ SoundButtonViewModel* MainWindowViewModel::JumpToPlayingTrack()
 
 void MainWindowViewModel::ScheduleTimedStart(SoundButtonViewModel* button, double seconds)
 {
-    if (!button || !button->HasFile() || !(seconds > 0)) return;
+    if (IsShutDown() || !button || !button->HasFile() || !(seconds > 0)) return;
     // A timer cannot wait longer than its millisecond count holds (about 24 days).
     const double milliseconds = std::ceil(seconds * 1000);
     if (milliseconds > std::numeric_limits<int>::max()) {
@@ -177,7 +177,7 @@ void MainWindowViewModel::ScheduleTimedStart(SoundButtonViewModel* button, doubl
     auto timer = runtime_.Timers->CreateTimer(this, [this, target] {
         // A button that left the show meanwhile (new show, page deleted, grid shrunk) is not
         // played: nothing could stop it afterwards.
-        if (target && IsInShow(target)) PlayButton(target);
+        if (!IsShutDown() && target && IsInShow(target)) PlayButton(target);
     });
     timer->SetSingleShot(true);
     timer->SetInterval(std::chrono::milliseconds(static_cast<long long>(milliseconds)));
