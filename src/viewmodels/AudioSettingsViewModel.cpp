@@ -126,10 +126,8 @@ bool AudioSettingsViewModel::SaveSettings()
             settings_.SaveSetting("SelectedMonitorDeviceIndex", std::to_string(monitor->Index()));
             settings_.SaveSetting("SelectedMonitorDeviceName", monitor->Name().toStdString());
         }
-        if (mainVm_) {
-            mainVm_->SetSelectedBroadcastDevice(broadcast->Name());
-            if (monitor) mainVm_->SetSelectedMonitorDevice(monitor->Name());
-        }
+        // The main window's lists show the new devices; they are open already.
+        if (mainVm_) mainVm_->ShowOpenedDevices(broadcast->Name(), monitor ? monitor->Name() : QString());
         return true;
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error saving audio settings: ") + e.what());

@@ -278,6 +278,9 @@ public:
     void InitializeAudioDevices();
     int GetDeviceIndexByName(const QString& name) const;
     void UpdateAudioDevicesFromDropdowns();
+    // Shows the devices the engine has just opened elsewhere, without opening them once more.
+    // A null monitor name leaves the monitor choice as it is.
+    void ShowOpenedDevices(const QString& broadcastName, const QString& monitorName);
     void SetThemeResources(const QString& themeName);
     void SwitchLanguage(const QString& languageCode);
     // Window state: normal 0, minimised 1, maximised 2, full screen 3.

@@ -175,7 +175,8 @@ void MainWindowViewModel::StopAndFreeStreams(SoundButtonViewModel* button)
 void MainWindowViewModel::PlayButton(SoundButtonViewModel* button)
 {
     try {
-        if (!button || !button->HasFile() || m_IsSortMode) return;
+        // A closed show starts nothing.
+        if (shutDown_ || !button || !button->HasFile() || m_IsSortMode) return;
         if (button->Model().IsLocked && !button->IsPlaying()) return;
         if (m_IsCueMode) {
             CueSound(button);

@@ -6,6 +6,7 @@
 #include "viewmodels/seams/ThemeResources.h"
 
 #include <exception>
+#include <utility>
 
 namespace kv {
 
@@ -114,6 +115,14 @@ void MainWindowViewModel::UpdateAudioDevicesFromDropdowns()
     settings_.SaveSetting("SelectedMonitorDeviceIndex", std::to_string(monitor));
     settings_.SaveSetting("SelectedMonitorDeviceName", nameOrEmpty(m_SelectedMonitorDevice));
     engine.Initialize(broadcast, monitor, kSampleRate, 0);
+}
+
+void MainWindowViewModel::ShowOpenedDevices(const QString& broadcastName, const QString& monitorName)
+{
+    const bool wasInitializing = std::exchange(isInitializingDevices_, true);
+    SetSelectedBroadcastDevice(broadcastName);
+    if (!monitorName.isNull()) SetSelectedMonitorDevice(monitorName);
+    isInitializingDevices_ = wasInitializing;
 }
 
 void MainWindowViewModel::SetThemeResources(const QString& themeName)

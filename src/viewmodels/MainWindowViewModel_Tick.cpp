@@ -233,7 +233,7 @@ void MainWindowViewModel::UpdatePlaybackStatus()
         if (audioFlag && fade > 0 && !displayed->IsFadeOutTriggered() && position >= end - fade) {
             displayed->SetIsFadeOutTriggered(true);
             RestartFadeIndicator(FadeIndicator::FadeOut, MsOf(fade));
-            AudioEngineFacade().FadeOutAndStop(h, MsOf(fade), displayed->MonitorAudioHandle());
+            engine.FadeOutAndStop(h, MsOf(fade), displayed->MonitorAudioHandle());
             StartOneShot(MsOf(fade), [cue = QPointer<SoundButtonViewModel>(displayed), h] {
                 if (cue && cue->IsPlaying() && cue->AudioHandle() == h) {
                     cue->SetIsPlaying(false);

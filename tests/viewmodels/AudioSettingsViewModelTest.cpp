@@ -1,0 +1,140 @@
+// The audio settings window's view model: device choice, normalisation, and saving.
+#include "MainWindowFixture.h"
+
+#include "viewmodels/AudioSettingsViewModel.h"
+
+#include <gtest/gtest.h>
+
+using kv::AudioDeviceItem;
+using kv::AudioSettingsViewModel;
+using kvtest::MainWindowHarness;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+QString NameOf(const AudioDeviceItem* item) { return item ? item->Name() : QStringLiteral("(none)"); }
+
+} // namespace
+
+TEST(AudioSettings, PreselectsTheSavedOrTheDefaultDevices)
+{
+    struct Case {
+        const char* broadcastIndex; // stored, or nullptr
+        const char* monitorIndex;
+        const char* broadcast;
+        const char* monitor;
+    };
+    // Devices: 0 "No sound", 1 "Speakers", 2 "Main DEFAULT out", 3 "Headphones", 4 disabled.
+    const Case cases[] = {
+        {nullptr, nullptr, "Main DEFAULT out", "No sound"},
+        {" 3 ", "1", "Headphones", "Speakers"},
+        {"4", nullptr, "Main DEFAULT out", "No sound"},     // disabled now
+        {"9", "9", "Main DEFAULT out", "No sound"},         // gone
+        {"x", "2", "Main DEFAULT out", "Main DEFAULT out"}, // the same device may serve both
+        {"0", nullptr, "No sound", "Speakers"},
+    };
+    for (const Case& c : cases) {
+        MainWindowHarness h(false);
+        h.engine.devices = {{"No sound", "", true, false},
+                            {"Speakers", "", true, false},
+                            {"Main DEFAULT out", "", true, true},
+                            {"Headphones", "", true, false},
+                            {"Old card", "", false, false}};
+        if (c.broadcastIndex) h.settings.values["SelectedBroadcastDeviceIndex"] = c.broadcastIndex;
+        if (c.monitorIndex) h.settings.values["SelectedMonitorDeviceIndex"] = c.monitorIndex;
+        AudioSettingsViewModel vm(*h.vm, h.settings);
+        ASSERT_EQ(vm.Devices().size(), 4);
+        EXPECT_EQ(vm.Devices().at(3)->Index(), 3);
+        EXPECT_TRUE(vm.Devices().at(3)->IsEnabled());
+        EXPECT_EQ(vm.Devices().at(2)->ToString(), "Main DEFAULT out");
+        EXPECT_EQ(NameOf(vm.SelectedBroadcastDevice()), c.broadcast) << (c.broadcastIndex ? c.broadcastIndex : "-");
+        EXPECT_EQ(NameOf(vm.SelectedMonitorDevice()), c.monitor) << (c.monitorIndex ? c.monitorIndex : "-");
+    }
+
+    // Without a device saying "default", the first device; with only one, both roles share it.
+    MainWindowHarness one(false);
+    one.engine.devices = {{"Only", "", true, false}};
+    AudioSettingsViewModel single(*one.vm, one.settings);
+    EXPECT_EQ(NameOf(single.SelectedBroadcastDevice()), "Only");
+    EXPECT_EQ(NameOf(single.SelectedMonitorDevice()), "Only");
+}
+
+TEST(AudioSettings, ShowsTheEnginesNormalisation)
+{
+    MainWindowHarness h(false);
+    h.engine.SetLoudnessNormalizationEnabled(true);
+    h.engine.SetTargetLoudnessLUFS(-23.0f);
+    AudioSettingsViewModel vm(*h.vm, h.settings);
+    EXPECT_TRUE(vm.LoudnessNormalizationEnabled());
+    EXPECT_EQ(vm.TargetLoudnessLUFS(), -23.0f);
+}
+
+TEST(AudioSettings, SavingStoresAppliesAndReopens)
+{
+    MainWindowHarness h(false);
+    h.vm->InitializeAudioDevices();
+    AudioSettingsViewModel vm(*h.vm, h.settings);
+    vm.SetSelectedBroadcastDevice(vm.Devices().at(2)); // "Speakers (USB Audio)"
+    vm.SetSelectedMonitorDevice(vm.Devices().at(3));   // "Headphones"
+    vm.SetLoudnessNormalizationEnabled(true);
+    vm.SetTargetLoudnessLUFS(-14.25f);
+    h.engine.ClearCalls();
+    h.settings.writes.clear();
+
+    EXPECT_TRUE(vm.SaveSettings());
+    EXPECT_EQ(h.engine.calls, (Strings{"Normalization 1", "Target -14.25", "OutputGain 0", "Init 2 3 44100 0"}));
+    using W = std::pair<std::string, std::string>;
+    EXPECT_EQ(h.settings.writes, (std::vector<W>{{"LoudnessNormalizationEnabled", "true"},
+                                                 {"TargetLoudnessLUFS", "-14.3"},
+                                                 {"SelectedBroadcastDeviceIndex", "2"},
+                                                 {"SelectedBroadcastDeviceName", "Speakers (USB Audio)"},
+                                                 {"SelectedMonitorDeviceIndex", "3"},
+                                                 {"SelectedMonitorDeviceName", "Headphones"}}));
+    // The main window's lists follow without reopening the devices once more.
+    EXPECT_EQ(h.vm->SelectedBroadcastDevice(), "Speakers (USB Audio)");
+    EXPECT_EQ(h.vm->SelectedMonitorDevice(), "Headphones");
+    EXPECT_EQ(h.engine.CallsStartingWith("Init").size(), 1u);
+}
+
+TEST(AudioSettings, WithoutAMonitorTheStoredMonitorStays)
+{
+    MainWindowHarness h(false);
+    h.settings.values["SelectedMonitorDeviceIndex"] = "3";
+    h.settings.values["SelectedMonitorDeviceName"] = "Headphones";
+    AudioSettingsViewModel vm(*h.vm, h.settings);
+    vm.SetSelectedMonitorDevice(nullptr);
+    EXPECT_TRUE(vm.SaveSettings());
+    EXPECT_EQ(h.engine.CallsStartingWith("Init"), (Strings{"Init 1 -1 44100 0"}));
+    EXPECT_EQ(h.settings.values["SelectedMonitorDeviceIndex"], "3");
+    EXPECT_EQ(h.settings.values["SelectedMonitorDeviceName"], "Headphones");
+}
+
+TEST(AudioSettings, WithoutABroadcastDeviceNothingIsSaved)
+{
+    MainWindowHarness h(false);
+    h.engine.devices.clear();
+    AudioSettingsViewModel vm(*h.vm, h.settings);
+    EXPECT_EQ(vm.SelectedBroadcastDevice(), nullptr);
+    EXPECT_FALSE(vm.SaveSettings());
+    EXPECT_TRUE(h.settings.writes.empty());
+    EXPECT_TRUE(h.engine.calls.empty());
+}
+
+TEST(AudioSettings, ADeviceThatCannotOpenKeepsTheWorkingOnes)
+{
+    MainWindowHarness h(false);
+    h.vm->InitializeAudioDevices(); // opens 1, "Default"
+    AudioSettingsViewModel vm(*h.vm, h.settings);
+    vm.SetSelectedBroadcastDevice(vm.Devices().at(3));
+    h.engine.failingDevices.insert(3);
+    h.engine.ClearCalls();
+    h.settings.writes.clear();
+
+    EXPECT_FALSE(vm.SaveSettings());
+    EXPECT_EQ(h.engine.CallsStartingWith("Init"), (Strings{"Init 3 0 44100 0", "Init 1 -1 44100 0"}));
+    EXPECT_EQ(h.engine.BroadcastDeviceIndex(), 1);
+    EXPECT_EQ(h.settings.values.count("SelectedBroadcastDeviceIndex"), 0u);
+    EXPECT_EQ(h.settings.values.count("SelectedBroadcastDeviceName"), 0u);
+    EXPECT_EQ(h.vm->SelectedBroadcastDevice(), "Default");
+}
