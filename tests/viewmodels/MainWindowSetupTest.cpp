@@ -38,9 +38,9 @@ TEST(MainWindowSetup, ConstructionStartsTheLinkBeforeFollowingItAndMarksNothing)
     ASSERT_EQ(h.vm->SuperButtons().size(), 4);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(h.vm->SuperButtons().at(i)->Index(), 100 + i);
     ASSERT_EQ(h.vm->PlaybackModes().size(), 3);
-    EXPECT_EQ(h.vm->PlaybackModes().at(0)->DisplayName(), "mode_speakers_only");
+    EXPECT_EQ(h.vm->PlaybackModes().at(0)->DisplayName(), "Speakers Only");
     EXPECT_EQ(h.vm->PlaybackModes().at(1)->Mode(), PlaybackMode::HeadphonesOnly);
-    EXPECT_EQ(h.vm->PlaybackModes().at(2)->DisplayName(), "mode_both");
+    EXPECT_EQ(h.vm->PlaybackModes().at(2)->DisplayName(), "Speakers + Headphones");
     EXPECT_EQ(h.vm->SelectedPlaybackMode(), h.vm->PlaybackModes().at(0));
     EXPECT_FALSE(h.vm->IsDirty());
     EXPECT_TRUE(h.settings.writes.empty());
@@ -71,7 +71,7 @@ TEST(MainWindowSetup, InitializeOpensEverythingInOrder)
     // The status tick runs: an idle show shows the idle text.
     h.vm->SetNowPlayingText(QStringLiteral("Now Playing: Old"));
     h.Run(100ms);
-    EXPECT_EQ(h.vm->NowPlayingText(), "label_now_playing_none");
+    EXPECT_EQ(h.vm->NowPlayingText(), QString::fromStdString(h.loc.Item("label_now_playing_none")));
 }
 
 TEST(MainWindowSetup, InitializeOpensTheGivenOrTheLastProject)
@@ -184,7 +184,7 @@ TEST(MainWindowSetup, SwitchLanguage)
     EXPECT_EQ(h.settings.values["Language"], "zh-CN");
     EXPECT_EQ(h.vm->TimerButtonText(), "停止");
     EXPECT_EQ(h.vm->ModeToggleButtonText(), "时钟");
-    EXPECT_EQ(h.vm->NowPlayingText(), "label_now_playing_none");
+    EXPECT_EQ(h.vm->NowPlayingText(), QString::fromStdString(h.loc.Item("label_now_playing_none")));
     ASSERT_EQ(h.vm->PlaybackModes().size(), 3);
     EXPECT_NE(h.vm->SelectedPlaybackMode(), before);
     EXPECT_EQ(h.vm->SelectedPlaybackMode(), h.vm->PlaybackModes().at(2));
