@@ -7,6 +7,7 @@
 #include "viewmodels/seams/Culture.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kv {
 
@@ -104,7 +105,7 @@ void MainWindowViewModel::LoadQuickPlaylist(SoundButtonViewModel* start, const Q
         button->SetFilePath(file);
         // A temporary stream only to learn the length; a file that cannot be opened keeps its place.
         if (int handle = engine.CreateStream(file.toStdString(), nullptr, -1); handle != 0) {
-            button->Model().Duration = static_cast<Ticks>(engine.GetDuration(handle) * TicksPerSecond);
+            button->Model().Duration = static_cast<Ticks>(std::llround(engine.GetDuration(handle) * TicksPerSecond));
             engine.FreeStream(handle, 0);
         }
         button->RefreshDisplay();

@@ -308,6 +308,10 @@ TEST(TimedStart, AButtonThatLeftTheShowIsNotPlayed)
     h.vm->ScheduleTimedStart(h.Shown(47), 5);
     h.vm->SetGridRows(5);
 
+    Fill(h.Shown(2), "Replaced");
+    h.vm->ScheduleTimedStart(h.Shown(2), 5);
+    h.vm->NewSet();
+
     h.engine.ClearCalls();
     h.runtime.Advance(6s);
     EXPECT_TRUE(h.engine.CallsStartingWith("Create").empty());

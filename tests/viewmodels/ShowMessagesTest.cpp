@@ -137,3 +137,12 @@ TEST(StandbyFollows, MalformedOrLowerCaseMessagesChangeNothing)
     EXPECT_FALSE(h.vm->IsDirty());
     EXPECT_TRUE(h.engine.calls.empty());
 }
+
+TEST(StandbyFollows, IgnoredLinesLeaveAConsoleLine)
+{
+    MainWindowHarness h;
+    ::testing::internal::CaptureStdout();
+    h.vm->OnSyncMessageReceived(QStringLiteral("PLAY|B|\x1b]0;x\x07|x"));
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "Ignored show message (not a button index): PLAY|B|?]0;x?|x\n");
+}
