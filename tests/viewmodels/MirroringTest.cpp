@@ -219,12 +219,15 @@ TEST(StandbyFollows, ALoadedShowIsAMirrorThatIsNeverWrittenBack)
     MainWindowHarness standby;
     standby.vm->StartTimer();
     standby.settings.values["LastSetFilePath"] = "/shows/own.kvs";
+    standby.vm->LoadApplicationSettings(QStringLiteral(""));
     standby.vm->OnSyncMessageReceived("LOAD_SET|" + hostFile);
     EXPECT_EQ(standby.vm->CurrentFilePath(), hostFile);
     EXPECT_EQ(standby.Shown(0)->Title(), "Host");
     EXPECT_TRUE(standby.vm->IsMirrorShow());
     EXPECT_EQ(standby.settings.values["LastSetFilePath"], "/shows/own.kvs") << "not this machine's own project";
     EXPECT_TRUE(standby.settings.recentProjects.empty());
+    standby.vm->SetIsMultiPlay(true); // a full save of the application settings
+    EXPECT_EQ(standby.settings.values["LastSetFilePath"], "/shows/own.kvs");
 
     // Edits of the mirror are neither autosaved nor backed up into the host's folder.
     std::ofstream(dir / "new.wav") << "RIFF";
