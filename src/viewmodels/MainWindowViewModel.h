@@ -398,7 +398,7 @@ signals:
 private:
     void CreateCommands();
 
-    // Editing, transport and playlist helpers.
+    // Shared steps of editing, transport and playlist operations.
     // Stops a playing button's streams (they stay allocated) and marks it idle.
     void StopButtonStreams(SoundButtonViewModel* button);
     // Takes the sound off a button, keeping its lock, hotkey, volume and cue points.
