@@ -192,6 +192,11 @@ void MainWindowViewModel::RetireButton(SoundButtonViewModel* button)
 
     if (m_CuedButton == button) SetCuedButton(nullptr);
     if (m_ActiveDraggedButton == button) SetActiveDraggedButton(nullptr);
+    if (clipboardButton_ == button) {
+        clipboardButton_.clear();
+        isClipboardCut_ = false;
+        SetHasClipboard(false);
+    }
     playlistPlayedButtons_.removeAll(QPointer<SoundButtonViewModel>(button));
     UnsubscribeShownButton(button);
     if (soundButtons_->contains(button)) soundButtons_->remove(button);

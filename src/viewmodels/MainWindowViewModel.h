@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -239,6 +240,37 @@ public:
     void UpdateStopwatchDisplay();
     static QString FormatTimeSpan(Ticks duration);
 
+    // --- page and button editing ---
+    Q_INVOKABLE void CutSound(kv::SoundButtonViewModel* button);
+    Q_INVOKABLE void CopySound(kv::SoundButtonViewModel* button);
+    Q_INVOKABLE void PasteSound(kv::SoundButtonViewModel* target);
+    // Fills the free buttons of the shown page from the start button on, one file each.
+    Q_INVOKABLE void LoadQuickPlaylist(kv::SoundButtonViewModel* start, const QStringList& files);
+    Q_INVOKABLE void SwapSoundButtons(kv::SoundButtonViewModel* dragged, kv::SoundButtonViewModel* target);
+    Q_INVOKABLE void ReorderPage(const QString& page, const QString& target);
+    Q_INVOKABLE void RenamePage(const QString& oldName, const QString& newName);
+    Q_INVOKABLE void DeletePage(const QString& name);
+    Q_INVOKABLE void ClearPageSounds(const QString& page);
+    Q_INVOKABLE void SortSoundsAlphabetically(const QString& page);
+
+    // --- transport ---
+    // Seeks the running cue to a share (0 to 1) of its cue window.
+    Q_INVOKABLE void SeekToRatio(double ratio);
+
+    // --- playlist, navigation, timed start and hotkeys ---
+    // Selects the page of the first playing cue and returns it (or a playing super button).
+    Q_INVOKABLE kv::SoundButtonViewModel* JumpToPlayingTrack();
+    Q_INVOKABLE void ScheduleTimedStart(kv::SoundButtonViewModel* button, double seconds);
+    // Fires the first button of the shown page whose hotkey names the key.
+    Q_INVOKABLE void TriggerHotkey(const QString& keyName);
+
+    // --- status line ---
+    void UpdateDefaultNowPlayingText();
+
+    // --- host/standby show messages ---
+    // The open show is a mirror of the host's project, loaded by a show message.
+    bool IsMirrorShow() const { return isMirrorShow_; }
+
     // --- set-up ---
     // Opens the settings store and the output devices, builds the show, starts the status tick and
     // applies the saved settings; then opens the project (a null path: the last one).
@@ -323,7 +355,8 @@ public:
     void PlayRestart();
     void PlayPrev();
     void ToggleWaveformSource();
-    // A line received from the host, on the UI thread in arrival order.
+    // Applies one line received from the host, on the UI thread in arrival order; a malformed
+    // line is ignored with a console line.
     void OnSyncMessageReceived(const QString& message);
 
 signals:
@@ -358,8 +391,29 @@ protected:
     // Runs fn on the UI thread after the current event; dropped when the view model is gone or shut down.
     void PostToUi(std::function<void(MainWindowViewModel&)> fn);
 
+signals:
+    // The main window opens the search window.
+    void searchRequested();
+
 private:
     void CreateCommands();
+
+    // Shared steps of editing, transport and playlist operations.
+    // Stops a playing button's streams (they stay allocated) and marks it idle.
+    void StopButtonStreams(SoundButtonViewModel* button);
+    // Takes the sound off a button, keeping its lock, hotkey, volume and cue points.
+    void ClearButtonSound(SoundButtonViewModel* button);
+    // The button is on a page of the show or is a super button.
+    bool IsInShow(const SoundButtonViewModel* button) const;
+    // The playlist of the shown page: its marked buttons with a file, else all with a file.
+    QList<SoundButtonViewModel*> PagePlaylist() const;
+    // Buttons of the shown page that have a file, in page order.
+    QList<SoundButtonViewModel*> PageButtonsWithFile() const;
+    // Selects the group and page a show message names, where they exist.
+    void SelectSenderPage(const QString& letter, const QString& page);
+    // The line the host sends when the button is fired: "PLAY" or "STOP" with the page the
+    // button is on (a super button: the shown page).
+    QString FireMessage(const SoundButtonViewModel* button) const;
     void InitializeStopwatch();
     void UpdateTimerButtonCaption();
     void UpdateModeToggleCaption();
@@ -399,6 +453,17 @@ private:
     StringListModel* broadcastDevices_;
     StringListModel* monitorDevices_;
     RelayCommand* selectGroupCommand_ = nullptr;
+
+    // Button clipboard: the source button itself, read at the moment of the paste.
+    QPointer<SoundButtonViewModel> clipboardButton_;
+    bool isClipboardCut_ = false;
+    // One timer per pending timed start; fired ones are dropped at the next schedule.
+    std::vector<std::unique_ptr<ITimer>> timedStartTimers_;
+    // The show was loaded because the host said so: it mirrors the host's file, which this
+    // machine must not write (no autosave, no audio backups) until the operator saves it under
+    // a path, opens another show or makes a new one.
+    bool isMirrorShow_ = false;
+    bool loadingMirror_ = false;
 
     QList<SoundButtonViewModel*> subscribedButtons_;
     QList<QPointer<SoundButtonViewModel>> playlistPlayedButtons_;

@@ -187,6 +187,7 @@ bool MainWindowViewModel::SaveSet(const QString& path)
     }
     SetCurrentFilePath(path);
     SetIsDirty(false);
+    isMirrorShow_ = false;
     return true;
 }
 
@@ -323,6 +324,7 @@ bool MainWindowViewModel::LoadSet(const QString& path)
     }
     SetSelectedGroup(selected);
     SetIsDirty(false);
+    isMirrorShow_ = loadingMirror_;
 
     if (link_.IsEnabled() && link_.IsHost()) link_.SendMessageAsync("LOAD_SET|" + path.toStdString());
     return true;
@@ -335,6 +337,7 @@ void MainWindowViewModel::NewSet()
     StopAll();
     ResetPlayerState();
     SetCurrentFilePath(QString());
+    isMirrorShow_ = false;
 
     soundButtons_->clear();
     cueGroups_->clear();
@@ -376,7 +379,8 @@ void MainWindowViewModel::ResetPlayerState()
 void MainWindowViewModel::AutoSaveActiveSet()
 {
     try {
-        if (!m_CurrentFilePath.isEmpty()) SaveSet(m_CurrentFilePath);
+        // A mirror of the host's project would write its copy over the host's file.
+        if (!m_CurrentFilePath.isEmpty() && !isMirrorShow_) SaveSet(m_CurrentFilePath);
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error auto-saving set: ") + e.what());
     }
@@ -384,7 +388,8 @@ void MainWindowViewModel::AutoSaveActiveSet()
 
 void MainWindowViewModel::OnCurrentFilePathChanged(const QString& path)
 {
-    if (path.isEmpty()) return;
+    // A mirror of the host's project is not this machine's own last project.
+    if (path.isEmpty() || loadingMirror_) return;
     settings_.SaveSetting("LastSetFilePath", path.toStdString());
     settings_.AddRecentProject(path.toStdString());
 }
@@ -394,7 +399,7 @@ void MainWindowViewModel::OnCurrentFilePathChanged(const QString& path)
 void MainWindowViewModel::BackupAudioFileAsync(SoundButtonViewModel* button)
 {
     try {
-        if (shutDown_ || !button || m_CurrentFilePath.isEmpty()) return;
+        if (shutDown_ || isMirrorShow_ || !button || m_CurrentFilePath.isEmpty()) return;
         const QString filePath = button->FilePath();
         if (filePath.isEmpty() || !QFileInfo(filePath).isFile()) return;
         const std::filesystem::path projectFolder = ToPath(m_CurrentFilePath).parent_path();

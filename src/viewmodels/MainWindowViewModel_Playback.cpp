@@ -183,12 +183,7 @@ void MainWindowViewModel::PlayButton(SoundButtonViewModel* button)
             return;
         }
 
-        if (link_.IsEnabled() && link_.IsHost()) {
-            QString message = button->IsPlaying() ? QStringLiteral("STOP|") : QStringLiteral("PLAY|");
-            if (m_SelectedGroup) message += m_SelectedGroup->LetterText();
-            message += QLatin1Char('|') + m_SelectedPage + QLatin1Char('|') + QString::number(button->Index());
-            link_.SendMessageAsync(message.toStdString());
-        }
+        if (link_.IsEnabled() && link_.IsHost()) link_.SendMessageAsync(FireMessage(button).toStdString());
 
         SetCuedButton(button);
         auto& engine = AudioEngineFacade();

@@ -183,7 +183,9 @@ void MainWindowViewModel::SaveApplicationSettings()
         flag("IsShowTimer", m_IsShowTimer);
         flag("IsPlaylistStopAtEnd", m_IsPlaylistStopAtEnd);
         flag("IsPlaylistShuffle", m_IsPlaylistShuffle);
-        if (!m_CurrentFilePath.isEmpty()) settings_.SaveSetting("LastSetFilePath", m_CurrentFilePath.toStdString());
+        // A mirror of the host's project is not this machine's own last project.
+        if (!m_CurrentFilePath.isEmpty() && !isMirrorShow_)
+            settings_.SaveSetting("LastSetFilePath", m_CurrentFilePath.toStdString());
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error saving settings: ") + e.what());
     }

@@ -389,7 +389,7 @@ TEST_F(CueFiring, GuardsCueModeLockAndSortMode)
     EXPECT_EQ(h.vm->NowPlayingText(), "Cued: Bell");
     h.vm->PlayButton(b);
     EXPECT_EQ(h.vm->CuedButton(), nullptr);
-    EXPECT_EQ(h.vm->NowPlayingText(), "Now Playing: None");
+    EXPECT_EQ(h.vm->NowPlayingText(), QString::fromStdString(h.loc.Item("label_now_playing_none")));
     EXPECT_TRUE(h.link.sent.empty());
     EXPECT_TRUE(h.engine.calls.empty());
 

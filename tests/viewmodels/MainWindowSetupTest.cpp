@@ -71,7 +71,7 @@ TEST(MainWindowSetup, InitializeOpensEverythingInOrder)
     // The status tick runs: an idle show shows the idle text.
     h.vm->SetNowPlayingText(QStringLiteral("Now Playing: Old"));
     h.Run(100ms);
-    EXPECT_EQ(h.vm->NowPlayingText(), "Now Playing: None");
+    EXPECT_EQ(h.vm->NowPlayingText(), QString::fromStdString(h.loc.Item("label_now_playing_none")));
 }
 
 TEST(MainWindowSetup, InitializeOpensTheGivenOrTheLastProject)
@@ -184,7 +184,7 @@ TEST(MainWindowSetup, SwitchLanguage)
     EXPECT_EQ(h.settings.values["Language"], "zh-CN");
     EXPECT_EQ(h.vm->TimerButtonText(), "停止");
     EXPECT_EQ(h.vm->ModeToggleButtonText(), "时钟");
-    EXPECT_EQ(h.vm->NowPlayingText(), "当前播放：无");
+    EXPECT_EQ(h.vm->NowPlayingText(), QString::fromStdString(h.loc.Item("label_now_playing_none")));
     ASSERT_EQ(h.vm->PlaybackModes().size(), 3);
     EXPECT_NE(h.vm->SelectedPlaybackMode(), before);
     EXPECT_EQ(h.vm->SelectedPlaybackMode(), h.vm->PlaybackModes().at(2));

@@ -276,9 +276,9 @@ TEST(ObservableState, SortModeShowsItsStatusText)
 {
     MainWindowHarness h(false);
     h.vm->SetIsSortMode(true);
-    EXPECT_EQ(h.vm->NowPlayingText(), "Sort Mode: ON (Drag and drop buttons/pages to reorder)");
+    EXPECT_EQ(h.vm->NowPlayingText(), QString::fromStdString(h.loc.Item("status_sort_mode_on")));
     h.vm->SetIsSortMode(false);
-    EXPECT_EQ(h.vm->NowPlayingText(), "Sort Mode: OFF");
+    EXPECT_EQ(h.vm->NowPlayingText(), QString::fromStdString(h.loc.Item("status_sort_mode_off")));
 }
 
 TEST(ObservableState, CommandsRunTheirOperations)

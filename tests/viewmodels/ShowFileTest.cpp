@@ -250,7 +250,7 @@ TEST_F(ShowFile, LoadingStopsCuesResetsThePlayerAndTellsTheStandby)
     EXPECT_EQ(h.link.sent, (std::vector<std::string>{"STOP_ALL", "CHANGE_PAGE|F|Page 1", "LOAD_SET|" + file.string()}));
     EXPECT_FALSE(h.engine.IsLive(1));
     EXPECT_EQ(h.vm->CuedButton(), nullptr);
-    EXPECT_EQ(h.vm->NowPlayingText(), "Now Playing: None");
+    EXPECT_EQ(h.vm->NowPlayingText(), QString::fromStdString(h.loc.Item("label_now_playing_none")));
     EXPECT_FALSE(h.vm->IsDirty());
     EXPECT_EQ(h.vm->WindowTitle(), "Korvalinde - s.kvs");
 

@@ -320,7 +320,7 @@ TEST_F(StatusTick, IdleDisplay)
     h.vm->SetNowPlayingText(QStringLiteral("Now Playing: Old"));
     h.vm->SetWaveformPathData(QStringLiteral("M 1,1"));
     h.Run(100ms);
-    EXPECT_EQ(h.vm->NowPlayingText(), "Now Playing: None");
+    EXPECT_EQ(h.vm->NowPlayingText(), QString::fromStdString(h.loc.Item("label_now_playing_none")));
     EXPECT_EQ(h.vm->WaveformPathData(), "M 0,21 L 500,21");
     EXPECT_FALSE(h.vm->IsAnyAudioPlaying());
 }

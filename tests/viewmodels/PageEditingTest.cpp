@@ -1,0 +1,423 @@
+// Clipboard, quick playlist, swapping buttons, and moving, renaming, deleting, clearing and
+// sorting pages.
+#include "MainWindowFixture.h"
+
+#include "viewmodels/seams/Culture.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+using kv::SoundButtonViewModel;
+using kvtest::MainWindowHarness;
+
+namespace {
+
+void Fill(SoundButtonViewModel* b, const QString& title)
+{
+    b->SetFilePath(QStringLiteral("/audio/") + title + QStringLiteral(".wav"));
+    b->SetTitle(title);
+}
+
+QStringList PageNames(const MainWindowHarness& h) { return h.vm->SelectedGroup()->Pages()->toStringList(); }
+
+struct EnglishCulture {
+    EnglishCulture() { kv::InstallUiCulture(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~EnglishCulture() { kv::InstallUiCulture(std::nullopt); }
+};
+
+} // namespace
+
+TEST(Clipboard, CutAndCopyWithLocks)
+{
+    MainWindowHarness h;
+    auto* locked = h.Shown(0);
+    Fill(locked, "Locked");
+    locked->SetIsLocked(true);
+
+    h.vm->CutSound(locked);
+    EXPECT_FALSE(h.vm->HasClipboard()) << "a locked button cannot be cut";
+
+    h.vm->CopySound(locked);
+    EXPECT_TRUE(h.vm->HasClipboard());
+    h.vm->PasteSound(h.Shown(1));
+    EXPECT_EQ(h.Shown(1)->Title(), "Locked");
+    EXPECT_TRUE(h.Shown(1)->IsLocked()) << "the lock is pasted along";
+
+    // Pasting onto a locked button does nothing and keeps the clipboard.
+    auto* lockedTarget = h.Shown(2);
+    lockedTarget->SetIsLocked(true);
+    h.vm->PasteSound(lockedTarget);
+    EXPECT_FALSE(lockedTarget->HasFile());
+    EXPECT_TRUE(h.vm->HasClipboard());
+
+    // A copy can be pasted again.
+    h.vm->PasteSound(h.Shown(3));
+    EXPECT_EQ(h.Shown(3)->Title(), "Locked");
+    EXPECT_TRUE(locked->HasFile());
+}
+
+TEST(Clipboard, PasteCopiesTheListedFieldsOnly)
+{
+    MainWindowHarness h;
+    auto* source = h.Shown(0);
+    Fill(source, "Fanfare");
+    auto& s = source->Model();
+    s.Duration = 42 * kv::TicksPerSecond;
+    s.Volume = 0.5f;
+    source->SetColorHex("#123456");
+    source->SetIsLoop(true);
+    source->SetIsHighlighted(true);
+    s.CueStart = 3;
+    s.CueEnd = 9;
+    source->SetHotkey("F5");
+    s.FadeIn = 2;
+    s.CustomTrim = true;
+    s.VolumeEnabled = false;
+    s.EqEnabled = true;
+    source->SetIsSelectedForPlaylist(true);
+    source->SetBackupFilePath("AudioBackup/F_Page 1/Fanfare.wav");
+
+    auto* target = h.Shown(1);
+    target->Model().FadeIn = 7;
+
+    h.vm->CopySound(source);
+    h.vm->PasteSound(target);
+    const auto& t = target->Model();
+    EXPECT_EQ(t.FilePath, "/audio/Fanfare.wav");
+    EXPECT_EQ(t.Title, "Fanfare");
+    EXPECT_EQ(t.Duration, 42 * kv::TicksPerSecond);
+    EXPECT_EQ(t.Volume, 0.5f);
+    EXPECT_EQ(t.ColorHex, "#123456");
+    EXPECT_TRUE(t.IsLoop);
+    EXPECT_TRUE(t.IsHighlighted);
+    EXPECT_EQ(t.CueStart, 3);
+    EXPECT_EQ(t.CueEnd, 9);
+    EXPECT_EQ(t.Hotkey, "F5");
+    // The target's own settings stay.
+    EXPECT_EQ(t.FadeIn, 7);
+    EXPECT_FALSE(t.CustomTrim);
+    EXPECT_TRUE(t.VolumeEnabled);
+    EXPECT_FALSE(t.EqEnabled);
+    EXPECT_FALSE(t.IsSelectedForPlaylist);
+    EXPECT_TRUE(t.BackupFilePath.empty());
+    EXPECT_TRUE(h.vm->IsDirty());
+}
+
+TEST(Clipboard, PasteKeepsADefaultColourADefault)
+{
+    MainWindowHarness h;
+    kvtest::FakeThemeResources theme;
+    theme.entries.insert("ThemeSuperCellBackgroundBrush", kv::ThemeResourceValue::SolidColor(0xFF445566));
+    auto* super = h.vm->SuperButtons().at(0);
+    Fill(super, "Jingle");
+    ASSERT_EQ(super->ColorHex(), "#445566") << "the theme's colour is displayed";
+
+    h.vm->CopySound(super);
+    h.vm->PasteSound(h.Shown(0));
+    EXPECT_EQ(h.Shown(0)->Model().ColorHex, "") << "the theme colour is not pinned on the target";
+}
+
+TEST(Clipboard, PastingACutEmptiesTheSourceOnce)
+{
+    MainWindowHarness h;
+    auto* source = h.Shown(0);
+    Fill(source, "Bell");
+    source->SetHotkey("B");
+    source->Model().CueEnd = 5;
+    source->SetHasPlayed(true);
+    source->Model().Volume = 0.3f;
+
+    h.vm->CutSound(source);
+    h.vm->PasteSound(h.Shown(1));
+    EXPECT_EQ(h.Shown(1)->Title(), "Bell");
+    EXPECT_FALSE(source->HasFile());
+    EXPECT_EQ(source->Title(), "");
+    EXPECT_EQ(source->Hotkey(), "");
+    EXPECT_EQ(source->Model().CueEnd, 0);
+    EXPECT_FALSE(source->HasPlayed());
+    EXPECT_EQ(source->Model().Volume, 0.3f) << "the volume is not part of the cut";
+    EXPECT_FALSE(h.vm->HasClipboard());
+
+    h.vm->PasteSound(h.Shown(2));
+    EXPECT_FALSE(h.Shown(2)->HasFile()) << "a second paste has nothing to paste";
+}
+
+TEST(Clipboard, PastingACutOntoItsOwnButtonKeepsTheSound)
+{
+    MainWindowHarness h;
+    auto* button = h.Shown(4);
+    Fill(button, "Thunder");
+    h.vm->CutSound(button);
+    h.vm->PasteSound(button);
+    EXPECT_EQ(button->Title(), "Thunder");
+    EXPECT_TRUE(button->HasFile());
+    EXPECT_TRUE(h.vm->HasClipboard());
+
+    h.vm->PasteSound(h.Shown(5));
+    EXPECT_EQ(h.Shown(5)->Title(), "Thunder");
+    EXPECT_FALSE(button->HasFile());
+}
+
+TEST(Clipboard, AButtonThatLeavesTheShowEmptiesTheClipboard)
+{
+    MainWindowHarness h;
+    h.vm->AddPage();
+    auto* button = h.Shown(0);
+    Fill(button, "Gone");
+    h.vm->CopySound(button);
+    h.vm->DeletePage(h.vm->SelectedPage());
+    EXPECT_FALSE(h.vm->HasClipboard());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    h.vm->PasteSound(h.Shown(0));
+    EXPECT_FALSE(h.Shown(0)->HasFile());
+}
+
+TEST(QuickPlaylist, FillsTheFreeButtonsFromTheStart)
+{
+    MainWindowHarness h;
+    Fill(h.Shown(3), "Taken3");
+    Fill(h.Shown(5), "Taken5");
+    QStringList files;
+    for (int i = 1; i <= 5; ++i) {
+        files << QStringLiteral("/audio/q%1.wav").arg(i);
+        h.engine.durations[files.last().toStdString()] = 60.0 + i;
+    }
+
+    h.vm->LoadQuickPlaylist(h.Shown(2), files);
+    EXPECT_EQ(h.vm->NowPlayingText(), "Loaded 5 files into playlist starting at button 3.");
+    const int expected[] = {2, 4, 6, 7, 8};
+    for (int i = 0; i < 5; ++i) {
+        auto* b = h.Shown(expected[i]);
+        EXPECT_EQ(b->FilePath(), files.at(i));
+        EXPECT_EQ(b->Model().Duration, static_cast<kv::Ticks>((61.0 + i) * kv::TicksPerSecond));
+        EXPECT_EQ(b->Title(), "") << "the cell shows the file name";
+        EXPECT_EQ(b->DisplayTitle(), QStringLiteral("q%1").arg(i + 1));
+    }
+    EXPECT_EQ(h.Shown(3)->Title(), "Taken3");
+    EXPECT_FALSE(h.Shown(9)->HasFile());
+    // Every temporary stream was released again.
+    int created = 0, freed = 0;
+    for (const auto& call : h.engine.calls) {
+        created += call.rfind("Create ", 0) == 0;
+        freed += call.rfind("Free ", 0) == 0;
+    }
+    EXPECT_EQ(created, 5);
+    EXPECT_EQ(freed, 5);
+}
+
+TEST(QuickPlaylist, CountsOnlyPlacedFilesAndKeepsUnreadableOnes)
+{
+    MainWindowHarness h;
+    h.vm->SetGridRows(1);
+    h.vm->SetGridColumns(4);
+    h.Shown(2)->SetIsLocked(true);
+    h.Shown(3)->Model().Duration = 9 * kv::TicksPerSecond;
+    const QStringList files{"/audio/a.wav", "/audio/b.wav", "/audio/c.wav", "/audio/d.wav"};
+    h.engine.unopenable.insert("/audio/b.wav");
+
+    h.vm->LoadQuickPlaylist(h.Shown(1), files);
+    EXPECT_EQ(h.vm->NowPlayingText(), "Loaded 2 files into playlist starting at button 2.");
+    EXPECT_EQ(h.Shown(1)->FilePath(), "/audio/a.wav");
+    EXPECT_FALSE(h.Shown(2)->HasFile()) << "locked buttons are skipped";
+    EXPECT_EQ(h.Shown(3)->FilePath(), "/audio/b.wav");
+    EXPECT_EQ(h.Shown(3)->Model().Duration, 9 * kv::TicksPerSecond) << "a file that does not open keeps the old length";
+}
+
+TEST(QuickPlaylist, RefusesWithoutAStartOnTheShownPage)
+{
+    MainWindowHarness h;
+    const QString before = h.vm->NowPlayingText();
+    h.vm->LoadQuickPlaylist(h.vm->SuperButtons().at(0), {"/audio/a.wav"});
+    h.vm->LoadQuickPlaylist(h.Shown(0), {});
+    h.vm->LoadQuickPlaylist(nullptr, {"/audio/a.wav"});
+    EXPECT_EQ(h.vm->NowPlayingText(), before);
+    EXPECT_FALSE(h.vm->SuperButtons().at(0)->HasFile());
+}
+
+TEST(Swap, ExchangesWholeButtonsAndTheirPositions)
+{
+    MainWindowHarness h;
+    auto* first = h.Shown(0);
+    auto* last = h.Shown(47);
+    Fill(first, "First");
+    first->SetHotkey("F1");
+    first->Model().CueStart = 1.5;
+    Fill(last, "Last");
+    last->SetHotkey("F2");
+    last->Model().CueEnd = 8;
+
+    h.vm->SwapSoundButtons(first, last);
+    EXPECT_EQ(h.Shown(0), last);
+    EXPECT_EQ(h.Shown(47), first);
+    EXPECT_EQ(last->Index(), 0);
+    EXPECT_EQ(first->Index(), 47);
+    EXPECT_EQ(h.Shown(0)->Hotkey(), "F2");
+    EXPECT_EQ(h.Shown(0)->Model().CueEnd, 8);
+    EXPECT_EQ(h.Shown(47)->Model().CueStart, 1.5);
+    EXPECT_EQ(h.vm->CueGroups().at(0)->Buttons().at(0), last);
+    EXPECT_EQ(h.vm->CueGroups().at(2)->Buttons().at(15), first);
+
+    h.vm->SwapSoundButtons(first, first);
+    h.vm->SwapSoundButtons(first, h.vm->SuperButtons().at(0));
+    EXPECT_EQ(h.Shown(47), first);
+}
+
+TEST(Pages, ReorderMovesTheDraggedTabToTheTarget)
+{
+    MainWindowHarness h;
+    for (int i = 0; i < 3; ++i) h.vm->AddPage();
+    ASSERT_EQ(PageNames(h), (QStringList{"Page 1", "Page 2", "Page 3", "Page 4"}));
+    h.vm->ReorderPage("Page 1", "Page 3");
+    EXPECT_EQ(PageNames(h), (QStringList{"Page 2", "Page 3", "Page 1", "Page 4"}));
+    EXPECT_EQ(h.vm->SelectedPage(), "Page 1");
+
+    h.vm->ReorderPage("Page 4", "Page 4");
+    h.vm->ReorderPage("Page 9", "Page 1");
+    EXPECT_EQ(PageNames(h), (QStringList{"Page 2", "Page 3", "Page 1", "Page 4"}));
+}
+
+TEST(Pages, RenameRefusals)
+{
+    MainWindowHarness h;
+    h.vm->AddPage();
+    const struct {
+        const char* from;
+        QString to;
+    } refused[] = {{"Page 1", "Page 2"}, {"Page 1", ""}, {"Page 1", "   "}, {"Page 1", QString()},
+                   {"Page 1", "Page 1"}, {"Page 7", "Intro"}};
+    for (const auto& r : refused) {
+        h.vm->RenamePage(r.from, r.to);
+        EXPECT_EQ(PageNames(h), (QStringList{"Page 1", "Page 2"})) << r.from << " -> " << r.to.toStdString();
+    }
+}
+
+TEST(Pages, RenameKeepsButtonsAndCueGroupTitles)
+{
+    MainWindowHarness h;
+    h.vm->AddPage();
+    auto* button = h.Shown(0);
+    Fill(button, "Door");
+    h.vm->CueGroups().at(1)->SetGroupTitle("Act two");
+
+    h.vm->RenamePage("Page 2", "Intro");
+    EXPECT_EQ(PageNames(h), (QStringList{"Page 1", "Intro"}));
+    EXPECT_EQ(h.vm->SelectedPage(), "Intro");
+    EXPECT_EQ(h.Shown(0), button);
+    EXPECT_EQ(h.vm->CueGroups().at(1)->GroupTitle(), "Act two");
+    EXPECT_FALSE(h.vm->SelectedGroup()->PageButtons.Contains("Page 2"));
+
+    h.vm->SetSelectedPage("Page 1");
+    h.vm->RenamePage("Intro", "Finale");
+    EXPECT_EQ(h.vm->SelectedPage(), "Page 1") << "renaming another page keeps the shown one";
+    h.vm->SetSelectedPage("Finale");
+    EXPECT_EQ(h.Shown(0), button);
+}
+
+TEST(Pages, DeleteKeepsTheLastPageAndStopsPlayingCues)
+{
+    MainWindowHarness h;
+    h.vm->DeletePage("Page 1");
+    EXPECT_EQ(PageNames(h), QStringList{"Page 1"});
+
+    h.vm->AddPage();
+    auto* playing = h.Shown(3);
+    Fill(playing, "Rain");
+    playing->SetIsPlaying(true);
+    playing->SetAudioHandle(7);
+    playing->SetMonitorAudioHandle(8);
+    h.vm->SetCuedButton(h.Shown(4));
+
+    h.vm->DeletePage("Page 2");
+    EXPECT_EQ(PageNames(h), QStringList{"Page 1"});
+    EXPECT_EQ(h.vm->SelectedPage(), "Page 1");
+    ASSERT_FALSE(h.engine.calls.empty());
+    EXPECT_EQ(h.engine.calls.front(), "Stop 7 8");
+    EXPECT_FALSE(playing->IsPlaying());
+    EXPECT_EQ(h.vm->CuedButton(), nullptr) << "nothing points at a deleted page's button";
+    EXPECT_FALSE(h.vm->SelectedGroup()->PageButtons.Contains("Page 2"));
+    EXPECT_FALSE(h.vm->SelectedGroup()->PageGroupMetadata.Contains("Page 2"));
+}
+
+TEST(Pages, ClearKeepsHotkeysLocksAndVolumes)
+{
+    MainWindowHarness h;
+    auto* a = h.Shown(0);
+    Fill(a, "A");
+    a->SetHotkey("Q");
+    a->SetIsLocked(true);
+    a->Model().Volume = 0.25f;
+    a->SetColorHex("#102030");
+    a->SetIsLoop(true);
+    a->SetIsSelectedForPlaylist(true);
+    a->Model().CueEnd = 4;
+    auto* b = h.Shown(1);
+    Fill(b, "B");
+    b->SetIsPlaying(true);
+    b->SetAudioHandle(3);
+    ASSERT_EQ(h.vm->PageSoundsCount(), 2);
+
+    h.vm->ClearPageSounds("Page 1");
+    EXPECT_FALSE(a->HasFile());
+    EXPECT_EQ(a->Title(), "");
+    EXPECT_EQ(a->Model().ColorHex, "");
+    EXPECT_FALSE(a->IsLoop());
+    EXPECT_FALSE(a->IsSelectedForPlaylist());
+    EXPECT_EQ(a->Hotkey(), "Q");
+    EXPECT_TRUE(a->IsLocked());
+    EXPECT_EQ(a->Model().Volume, 0.25f);
+    EXPECT_EQ(a->Model().CueEnd, 4);
+    EXPECT_FALSE(b->IsPlaying());
+    EXPECT_EQ(h.engine.calls, std::vector<std::string>{"Stop 3 0"});
+    EXPECT_EQ(h.vm->PageSoundsCount(), 0);
+}
+
+TEST(Pages, SortMovesOnlyTheSoundFields)
+{
+    EnglishCulture english;
+    MainWindowHarness h;
+    const struct {
+        int position;
+        const char* title;
+    } sounds[] = {{0, "b"}, {5, "A"}, {9, "c"}};
+    for (const auto& s : sounds) Fill(h.Shown(s.position), s.title);
+    h.Shown(5)->SetIsLoop(true);
+    h.Shown(5)->SetColorHex("#0000AA");
+    for (int i = 0; i < 10; ++i) {
+        h.Shown(i)->Model().Volume = 0.1f * static_cast<float>(i);
+        h.Shown(i)->SetHotkey(QStringLiteral("F%1").arg(i + 1));
+    }
+
+    h.vm->SortSoundsAlphabetically("Page 1");
+    EXPECT_EQ(h.Shown(0)->Title(), "A");
+    EXPECT_EQ(h.Shown(1)->Title(), "b");
+    EXPECT_EQ(h.Shown(2)->Title(), "c");
+    EXPECT_EQ(h.Shown(0)->FilePath(), "/audio/A.wav");
+    EXPECT_TRUE(h.Shown(0)->IsLoop());
+    EXPECT_EQ(h.Shown(0)->Model().ColorHex, "#0000AA");
+    for (int i = 3; i < 10; ++i) EXPECT_FALSE(h.Shown(i)->HasFile()) << i;
+    EXPECT_FALSE(h.Shown(5)->IsLoop());
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(h.Shown(i)->Model().Volume, 0.1f * static_cast<float>(i)) << i;
+        EXPECT_EQ(h.Shown(i)->Hotkey(), QStringLiteral("F%1").arg(i + 1)) << i;
+    }
+}
+
+TEST(Pages, SortKeepsTheOrderOfEqualTitles)
+{
+    EnglishCulture english;
+    MainWindowHarness h;
+    Fill(h.Shown(0), "Same");
+    h.Shown(0)->SetFilePath("/audio/first.wav");
+    Fill(h.Shown(1), "Alpha");
+    Fill(h.Shown(2), "Same");
+    h.Shown(2)->SetFilePath("/audio/second.wav");
+    h.Shown(3)->SetFilePath("/audio/marker.wav");
+    h.Shown(3)->SetIsPlaceMarker(true);
+
+    h.vm->SortSoundsAlphabetically("Page 1");
+    EXPECT_EQ(h.Shown(0)->Title(), "Alpha");
+    EXPECT_EQ(h.Shown(1)->FilePath(), "/audio/first.wav");
+    EXPECT_EQ(h.Shown(2)->FilePath(), "/audio/second.wav");
+    EXPECT_FALSE(h.Shown(3)->HasFile()) << "a place marker is not a sound";
+}
