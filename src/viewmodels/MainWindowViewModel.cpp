@@ -173,18 +173,7 @@ void MainWindowViewModel::RetireButton(SoundButtonViewModel* button)
 {
     if (!button) return;
     // A stream the button still holds would otherwise play on or leak with nothing to stop it.
-    auto& engine = AudioEngineFacade();
-    int handle = button->AudioHandle();
-    int monitor = button->MonitorAudioHandle();
-    if (handle != 0) {
-        engine.Stop(handle, monitor);
-        engine.FreeStream(handle, monitor);
-    } else if (monitor != 0) {
-        engine.Stop(monitor, 0);
-        engine.FreeStream(monitor, 0);
-    }
-    button->SetAudioHandle(0);
-    button->SetMonitorAudioHandle(0);
+    StopAndFreeStreams(button);
     if (button->IsPlaying()) {
         button->SetIsPlaying(false);
         button->SetPlayProgress(0);

@@ -386,6 +386,10 @@ protected:
     void FadeOutWithRelease(SoundButtonViewModel* button, double seconds);
     // Stops and frees both streams of the button and forgets the handles.
     void StopAndFreeStreams(SoundButtonViewModel* button);
+    // The five timeline labels at 0, 1/4, 1/2, 3/4 and the whole of a cue's length in seconds.
+    void SetTimelineLabels(double lengthSeconds);
+    // Elapsed, total, remaining and the timeline back to "00:00".
+    void ResetTimeTexts();
     // Runs fn on the UI thread after durationMs; dropped at shutdown.
     void StartOneShot(double durationMs, std::function<void()> fn);
     // Runs fn on the UI thread after the current event; dropped when the view model is gone or shut down.

@@ -359,15 +359,7 @@ void MainWindowViewModel::ResetPlayerState()
 {
     SetCuedButton(nullptr);
     SetNowPlayingText(Text("label_now_playing_none"));
-    const QString zero = QStringLiteral("00:00");
-    SetElapsedTimeText(zero);
-    SetTotalTimeText(zero);
-    SetRemainingTimeText(zero);
-    SetTimelineLabel0(zero);
-    SetTimelineLabel1(zero);
-    SetTimelineLabel2(zero);
-    SetTimelineLabel3(zero);
-    SetTimelineLabel4(zero);
+    ResetTimeTexts();
     LoadWaveformForFile(QString(), nullptr);
     ResetLevelMeters();
     SetGlobalPlayProgress(0);

@@ -324,15 +324,7 @@ void MainWindowViewModel::CueSound(SoundButtonViewModel* button)
 
     if (m_CuedButton == button) {
         SetCuedButton(nullptr);
-        const QString zero = QStringLiteral("00:00");
-        SetElapsedTimeText(zero);
-        SetTotalTimeText(zero);
-        SetRemainingTimeText(zero);
-        SetTimelineLabel0(zero);
-        SetTimelineLabel1(zero);
-        SetTimelineLabel2(zero);
-        SetTimelineLabel3(zero);
-        SetTimelineLabel4(zero);
+        ResetTimeTexts();
         ResetLevelMeters();
         SetGlobalPlayProgress(0);
         SoundButtonViewModel* playing = FindPlayingButton(soundButtons_->toList(), superButtons_->toList(), groups_->toList());

@@ -38,6 +38,26 @@ int MsOf(double seconds) { return seconds > 0 ? static_cast<int>(std::min(std::t
 
 } // namespace
 
+void MainWindowViewModel::SetTimelineLabels(double lengthSeconds)
+{
+    SetTimelineLabel0(kZeroTime);
+    SetTimelineLabel1(SpanText(lengthSeconds * 0.25));
+    SetTimelineLabel2(SpanText(lengthSeconds * 0.5));
+    SetTimelineLabel3(SpanText(lengthSeconds * 0.75));
+    SetTimelineLabel4(SpanText(lengthSeconds));
+}
+
+void MainWindowViewModel::ResetTimeTexts()
+{
+    SetElapsedTimeText(kZeroTime);
+    SetTotalTimeText(kZeroTime);
+    SetRemainingTimeText(kZeroTime);
+    for (auto setLabel : {&MainWindowViewModel::SetTimelineLabel0, &MainWindowViewModel::SetTimelineLabel1,
+                          &MainWindowViewModel::SetTimelineLabel2, &MainWindowViewModel::SetTimelineLabel3,
+                          &MainWindowViewModel::SetTimelineLabel4})
+        (this->*setLabel)(kZeroTime);
+}
+
 void MainWindowViewModel::StartTimer()
 {
     timer_ = runtime_.Timers->CreateTimer(this, [this] {
@@ -261,11 +281,7 @@ void MainWindowViewModel::UpdatePlaybackStatus()
             SetRemainingTimeText(SpanText(remaining));
             SetIsTimeRunningOut(remaining > 0.1 && remaining < 60 ? m_IsAudioPlaying : false);
             SetGlobalPlayProgress(elapsed / length * 100.0);
-            SetTimelineLabel0(kZeroTime);
-            SetTimelineLabel1(SpanText(length * 0.25));
-            SetTimelineLabel2(SpanText(length * 0.5));
-            SetTimelineLabel3(SpanText(length * 0.75));
-            SetTimelineLabel4(SpanText(length));
+            SetTimelineLabels(length);
         }
 
         double mainIn = 0;
@@ -337,24 +353,13 @@ void MainWindowViewModel::UpdatePlaybackStatus()
             SetTotalTimeText(SpanText(length));
             SetRemainingTimeText(SpanText(length));
             SetGlobalPlayProgress(0);
-            SetTimelineLabel0(kZeroTime);
-            SetTimelineLabel1(SpanText(length * 0.25));
-            SetTimelineLabel2(SpanText(length * 0.5));
-            SetTimelineLabel3(SpanText(length * 0.75));
-            SetTimelineLabel4(SpanText(length));
+            SetTimelineLabels(length);
             if (!m_NowPlayingText.startsWith(QLatin1String("Cued:"))) {
                 SetNowPlayingText(QStringLiteral("Cued: ") + cued->DisplayTitle());
                 LoadWaveformForFile(cued->FilePath(), cued);
             }
         } else {
-            SetElapsedTimeText(kZeroTime);
-            SetTotalTimeText(kZeroTime);
-            SetRemainingTimeText(kZeroTime);
-            SetTimelineLabel0(kZeroTime);
-            SetTimelineLabel1(kZeroTime);
-            SetTimelineLabel2(kZeroTime);
-            SetTimelineLabel3(kZeroTime);
-            SetTimelineLabel4(kZeroTime);
+            ResetTimeTexts();
             ResetLevelMeters();
             SetGlobalPlayProgress(0);
             if (m_NowPlayingText.isNull() || m_NowPlayingText.startsWith(QLatin1String("Now Playing:"))) {

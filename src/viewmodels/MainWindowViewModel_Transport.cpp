@@ -183,14 +183,7 @@ void MainWindowViewModel::ResetPage()
     SetIsAnyAudioPlaying(false);
 
     if (uncued) {
-        SetElapsedTimeText(kZeroTime);
-        SetTotalTimeText(kZeroTime);
-        SetRemainingTimeText(kZeroTime);
-        SetTimelineLabel0(kZeroTime);
-        SetTimelineLabel1(kZeroTime);
-        SetTimelineLabel2(kZeroTime);
-        SetTimelineLabel3(kZeroTime);
-        SetTimelineLabel4(kZeroTime);
+        ResetTimeTexts();
         LoadWaveformForFile(QString(), nullptr);
     }
 }

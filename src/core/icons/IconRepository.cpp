@@ -1,5 +1,7 @@
 #include "core/icons/IconRepository.h"
 
+#include "core/util/Tsv.h"
+
 #include <cstddef>
 
 namespace kv {
@@ -16,19 +18,10 @@ std::vector<IconRepository::Entry> ReadTable()
 {
     std::vector<IconRepository::Entry> entries;
     std::string_view data(reinterpret_cast<const char*>(embedded::IconGeometries), embedded::IconGeometriesSize);
-    bool header = true;
-    while (!data.empty()) {
-        std::size_t end = data.find('\n');
-        std::string_view line = data.substr(0, end);
-        data.remove_prefix(end == std::string_view::npos ? data.size() : end + 1);
-        if (header) {
-            header = false;
-            continue;
-        }
+    ForEachTsvRecord(data, [&entries](std::string_view line) {
         std::size_t tab = line.find('\t');
-        if (tab == std::string_view::npos) continue;
-        entries.push_back({line.substr(0, tab), line.substr(tab + 1)});
-    }
+        if (tab != std::string_view::npos) entries.push_back({line.substr(0, tab), line.substr(tab + 1)});
+    });
     return entries;
 }
 

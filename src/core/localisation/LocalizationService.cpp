@@ -1,5 +1,7 @@
 #include "core/localisation/LocalizationService.h"
 
+#include "core/util/Tsv.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <unordered_map>
@@ -30,25 +32,17 @@ struct Tables {
     {
         std::string_view data(reinterpret_cast<const char*>(embedded::LocalizationTexts),
                               embedded::LocalizationTextsSize);
-        bool header = true;
-        while (!data.empty()) {
-            std::size_t end = data.find('\n');
-            std::string_view line = data.substr(0, end);
-            data.remove_prefix(end == std::string_view::npos ? data.size() : end + 1);
-            if (header) {
-                header = false;
-                continue;
-            }
+        ForEachTsvRecord(data, [this](std::string_view line) {
             std::size_t t1 = line.find('\t');
             std::size_t t2 = t1 == std::string_view::npos ? t1 : line.find('\t', t1 + 1);
-            if (t2 == std::string_view::npos) continue;
+            if (t2 == std::string_view::npos) return;
             std::string_view key = line.substr(0, t1);
             Texts value{line.substr(t1 + 1, t2 - t1 - 1), line.substr(t2 + 1)};
             // A key given twice keeps its later texts and its first place.
             auto [it, inserted] = texts.try_emplace(key, value);
             if (inserted) keys.push_back(key);
             else it->second = value;
-        }
+        });
     }
 };
 
