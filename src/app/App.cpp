@@ -6,6 +6,7 @@
 #include "app/WelcomeWindow.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
+#include "core/sync/SyncService.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -119,7 +120,8 @@ void App::BuildServices()
     services->AddSingletonInstance<LocalizationService>(LocalizationService::Instance());
     services->AddSingleton<SettingsService>();
     services->AddSingleton<IThemeService, ThemeService>();
-    // ISyncService: the host/standby link, a singleton, joins here once it exists.
+    // The host/standby link: one for the program, whichever show is open.
+    services->AddSingleton<ISyncService>([](ServiceContainer&) { return std::make_shared<SyncService>(); });
     RegisterViewModels(*services);
     SetServiceProvider(std::move(services));
 }

@@ -1,21 +1,41 @@
 #include "app/ViewModelRegistrations.h"
 
-#include "viewmodels/themes/ThemeService.h"
+#include "core/localisation/LocalizationService.h"
+#include "core/sync/SyncService.h"
+#include "viewmodels/seams/SettingsStore.h"
+#include "viewmodels/seams/SyncShowLink.h"
 
 namespace kv {
 
 void RegisterViewModels(ServiceContainer& services)
 {
-    services.AddTransient<MainViewModel>([](ServiceContainer& c) {
-        return std::make_shared<MainViewModel>(*c.GetRequiredService<IThemeService>());
+    if (!services.IsRegistered<ISettingsStore>()) services.AddSingleton<ISettingsStore, DatabaseSettingsStore>();
+    if (!services.IsRegistered<IShowLink>())
+        services.AddSingleton<IShowLink>([](ServiceContainer& c) {
+            return std::make_shared<SyncShowLink>(c.GetRequiredService<ISyncService>());
+        });
+
+    services.AddTransient<MainWindowViewModel>([](ServiceContainer& c) {
+        auto localization = c.GetRequiredService<LocalizationService>();
+        auto settings = c.GetRequiredService<ISettingsStore>();
+        auto link = c.GetRequiredService<IShowLink>();
+        auto* viewModel = new MainWindowViewModel(*localization, *settings, *link, ViewModelRuntime::System());
+        // The view model refers to these services; they stay as long as it does, even past the container.
+        return std::shared_ptr<MainWindowViewModel>(viewModel, [localization, settings, link](MainWindowViewModel* vm) {
+            delete vm;
+        });
     });
     // LibraryManagerViewModel: transient, constructed with the open show's main view model.
 }
 
-std::shared_ptr<QObject> OpenMainViewModel(ServiceContainer& services, const std::optional<QString>& projectPath)
+std::shared_ptr<MainWindowViewModel> OpenMainViewModel(ServiceContainer& services,
+                                                       const std::optional<QString>& projectPath)
 {
-    auto viewModel = services.GetRequiredService<MainViewModel>();
-    viewModel->Initialize(projectPath);
+    auto viewModel = services.GetRequiredService<MainWindowViewModel>();
+    // A null path means none, so a given path, even an empty one (open nothing), must not be null.
+    QString path;
+    if (projectPath) path = projectPath->isNull() ? QStringLiteral("") : *projectPath;
+    viewModel->Initialize(path);
     return viewModel;
 }
 

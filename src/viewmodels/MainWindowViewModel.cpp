@@ -132,7 +132,9 @@ bool MainWindowViewModel::IsDirtyExempt(const QString& propertyName)
         QStringLiteral("RightOutputPeak"),  QStringLiteral("IsAudioPlaying"),    QStringLiteral("IsAnyAudioPlaying"),
         QStringLiteral("ActiveAudioHandle"), QStringLiteral("GlobalPlayProgress"), QStringLiteral("PlayheadColumnWidths"),
         QStringLiteral("TimelineLabel0"),   QStringLiteral("TimelineLabel1"),    QStringLiteral("TimelineLabel2"),
-        QStringLiteral("TimelineLabel3"),   QStringLiteral("TimelineLabel4")};
+        QStringLiteral("TimelineLabel3"),   QStringLiteral("TimelineLabel4"),
+        // The stopwatch's text runs by itself from the first tick on; it is no change of the show.
+        QStringLiteral("TimerDisplayText")};
     return exempt.contains(propertyName);
 }
 

@@ -3,7 +3,7 @@
 
 #include "core/util/Console.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
-#include "viewmodels/seams/ThemeResources.h"
+#include "viewmodels/themes/ThemeService.h"
 
 #include <exception>
 #include <utility>
@@ -127,9 +127,9 @@ void MainWindowViewModel::ShowOpenedDevices(const QString& broadcastName, const 
 
 void MainWindowViewModel::SetThemeResources(const QString& themeName)
 {
-    IThemeService* service = ThemeService();
-    if (!service) return;
-    service->ApplyTheme(themeName, *this);
+    IThemeApplication* application = IThemeApplication::Current();
+    if (!application) return;
+    ThemeService::Apply(themeName, application, this);
     // Every cell recomputes its theme-dependent colours.
     for (SoundButtonViewModel* button : superButtons_->toList()) button->RaiseColorPropertiesChanged();
     for (GroupItem* group : groups_->toList())

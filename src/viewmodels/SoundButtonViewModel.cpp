@@ -3,7 +3,7 @@
 #include "viewmodels/TimeText.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/SettingsStore.h"
-#include "viewmodels/seams/ThemeResources.h"
+#include "viewmodels/themes/ThemeService.h"
 
 #include <array>
 #include <filesystem>
@@ -405,21 +405,22 @@ bool SoundButtonViewModel::IsDefaultColor(const QString& color, bool isSuperButt
     return isSuperButton ? matches(kSuperDefaultColors) : matches(kCellDefaultColors);
 }
 
+namespace {
+// The active theme's value of a key, from the running application's resources; none without one.
+std::optional<ThemeValue> ActiveThemeValue(const QString& key)
+{
+    IThemeApplication* application = IThemeApplication::Current();
+    if (!application) return std::nullopt;
+    return application->Resources().Value(key);
+}
+} // namespace
+
 QString SoundButtonViewModel::GetThemeColor(const QString& key, const QString& fallback)
 {
-    const IThemeResources* resources = ThemeResources();
-    if (!resources) return fallback;
-    std::optional<ThemeResourceValue> value = resources->Find(key);
+    const std::optional<ThemeValue> value = ActiveThemeValue(key);
     if (!value) return fallback;
-    switch (value->kind) {
-    case ThemeResourceValue::Kind::Text:
-        return value->text;
-    case ThemeResourceValue::Kind::SolidColor:
-        return QLatin1Char('#') + HexByte(static_cast<int>(value->argb >> 16)) + HexByte(static_cast<int>(value->argb >> 8))
-            + HexByte(static_cast<int>(value->argb));
-    case ThemeResourceValue::Kind::Other:
-        break;
-    }
+    if (value->Kind == ThemeKind::String) return value->Text;
+    if (value->Kind == ThemeKind::SolidColorBrush) return FormatRgb(value->Color);
     return fallback;
 }
 
@@ -431,12 +432,9 @@ QString SoundButtonViewModel::GetDefaultCellColor()
 QString SoundButtonViewModel::GetDefaultSuperCellColor()
 {
     // Only a solid-colour brush counts here; a text value is treated as missing.
-    const QString fallback = QStringLiteral("#27272A");
-    const IThemeResources* resources = ThemeResources();
-    if (!resources) return fallback;
-    std::optional<ThemeResourceValue> value = resources->Find(QStringLiteral("ThemeSuperCellBackgroundBrush"));
-    if (!value || value->kind != ThemeResourceValue::Kind::SolidColor) return fallback;
-    return GetThemeColor(QStringLiteral("ThemeSuperCellBackgroundBrush"), fallback);
+    const std::optional<ThemeValue> value = ActiveThemeValue(QStringLiteral("ThemeSuperCellBackgroundBrush"));
+    if (!value || value->Kind != ThemeKind::SolidColorBrush) return QStringLiteral("#27272A");
+    return FormatRgb(value->Color);
 }
 
 QString SoundButtonViewModel::AdjustBrightness(const QString& color, double factor)

@@ -3,13 +3,13 @@
 #include "FakeAudioEngine.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/seams/ShowLink.h"
-#include "viewmodels/seams/ThemeResources.h"
+#include "viewmodels/themes/ThemeService.h"
 
-#include <QHash>
 #include <QString>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,39 +84,27 @@ public:
 // The engine fake records every call as text, e.g. "Stop 7 8", "Free 7 8", "Loop 7 1".
 using RecordingAudioEngine = FakeAudioEngine;
 
-// A theme dictionary installed for the lifetime of the object.
-class FakeThemeResources final : public kv::IThemeResources {
+// A running application as the theme code sees it, installed as the current one for the lifetime of
+// the object. Its resources start empty; what a theme switch asks of the application is recorded.
+class FakeThemeApplication final : public kv::IThemeApplication {
 public:
-    FakeThemeResources() { kv::InstallThemeResources(this); }
-    ~FakeThemeResources() override { kv::InstallThemeResources(nullptr); }
-    FakeThemeResources(const FakeThemeResources&) = delete;
-    FakeThemeResources& operator=(const FakeThemeResources&) = delete;
+    FakeThemeApplication() { kv::IThemeApplication::SetCurrent(this); }
+    ~FakeThemeApplication() override { kv::IThemeApplication::SetCurrent(nullptr); }
+    FakeThemeApplication(const FakeThemeApplication&) = delete;
+    FakeThemeApplication& operator=(const FakeThemeApplication&) = delete;
 
-    std::optional<kv::ThemeResourceValue> Find(const QString& key) const override
-    {
-        auto it = entries.find(key);
-        if (it == entries.end()) return std::nullopt;
-        return it.value();
-    }
-    QHash<QString, kv::ThemeResourceValue> entries;
-};
+    kv::ThemeResources& Resources() override { return resources; }
+    void SetRequestedThemeVariant(kv::ThemeVariant variant) override { variants.push_back(variant); }
+    std::optional<kv::WindowState> MainWindowState() const override { return mainWindow; }
+    void ResetMainWindowVuBacklights(bool on) override { backlightWalks.push_back(on); }
 
-// A theme switch installed for the lifetime of the object: records the names and, like the real
-// one, sets the dashboard values of the view model.
-class FakeThemeService final : public kv::IThemeService {
-public:
-    FakeThemeService() { kv::InstallThemeService(this); }
-    ~FakeThemeService() override { kv::InstallThemeService(nullptr); }
-    FakeThemeService(const FakeThemeService&) = delete;
-    FakeThemeService& operator=(const FakeThemeService&) = delete;
+    // Sets a key of the resources, as an applied theme would.
+    void Set(const char* key, const kv::ThemeValue& value) { resources.Set(QString::fromLatin1(key), value); }
 
-    void ApplyTheme(const QString& themeName, kv::MainWindowViewModel& viewModel) override
-    {
-        applied.push_back(themeName);
-        if (onApply) onApply(themeName, viewModel);
-    }
-    std::vector<QString> applied;
-    std::function<void(const QString&, kv::MainWindowViewModel&)> onApply;
+    kv::ThemeResources resources;
+    std::vector<kv::ThemeVariant> variants; // one per applied theme
+    std::optional<kv::WindowState> mainWindow;
+    std::vector<bool> backlightWalks;
 };
 
 // Installs a settings store as the process-wide one for the lifetime of the object.

@@ -6,6 +6,8 @@
 #include "app/ViewModelRegistrations.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
+#include "core/sync/SyncService.h"
+#include "viewmodels/seams/SyncShowLink.h"
 
 #include <QMetaType>
 #include <stdexcept>
@@ -78,13 +80,42 @@ TEST(ServiceContainer, ApplicationRegistrations)
     EXPECT_TRUE(dynamic_cast<ThemeService*>(services->GetService<IThemeService>().get()));
     EXPECT_EQ(services->GetService<SettingsService>(), services->GetService<SettingsService>());
 
-    auto first = services->GetService<MainViewModel>();
-    auto second = services->GetService<MainViewModel>();
+    // One host/standby link for the program, which every show reaches through the show link.
+    auto sync = services->GetService<ISyncService>();
+    EXPECT_EQ(sync, services->GetService<ISyncService>());
+    EXPECT_TRUE(dynamic_cast<SyncService*>(sync.get()));
+    auto* link = dynamic_cast<SyncShowLink*>(services->GetService<IShowLink>().get());
+    ASSERT_TRUE(link);
+    EXPECT_EQ(&link->Sync(), sync.get());
+
+    // A new main view model per resolution.
+    auto first = services->GetService<MainWindowViewModel>();
+    auto second = services->GetService<MainWindowViewModel>();
     ASSERT_TRUE(first && second);
     EXPECT_NE(first, second);
+}
 
-    auto opened = OpenMainViewModel(*services, QStringLiteral("/shows/Gala.kvs"));
-    EXPECT_EQ(static_cast<MainViewModel*>(opened.get())->CurrentFilePath(), QStringLiteral("/shows/Gala.kvs"));
+TEST(ServiceContainer, OpeningAMainViewModelInitialisesItWithThePath)
+{
+    kvtest::TestApp t;
+    ServiceContainer* services = App::ServiceProvider();
+    const QString path = QString::fromStdString((t.xdgData / "Gala.kvs").string());
+    {
+        auto writer = services->GetRequiredService<MainWindowViewModel>();
+        writer->InitializeGroups();
+        writer->Groups().at(0)->Pages()->append(QStringLiteral("Encore"));
+        ASSERT_TRUE(writer->SaveSet(path));
+    }
+
+    auto opened = OpenMainViewModel(*services, path);
+    EXPECT_EQ(opened->CurrentFilePath(), path);
+    EXPECT_TRUE(opened->Groups().at(0)->Pages()->contains(QStringLiteral("Encore")));
+    EXPECT_FALSE(opened->IsDirty());
+    EXPECT_EQ(opened->WindowTitle(), QStringLiteral("Korvalinde - Gala.kvs"));
+
+    // An empty path opens nothing, unlike none, which opens the last project.
+    EXPECT_EQ(OpenMainViewModel(*services, QString())->CurrentFilePath(), QString());
+    EXPECT_EQ(OpenMainViewModel(*services, std::nullopt)->CurrentFilePath(), path);
 }
 
 TEST(ViewLocator, MatchesViewModelsAndBuildsByName)

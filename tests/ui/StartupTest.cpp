@@ -2,7 +2,7 @@
 // the end of the program when the last window closes.
 #include "UiTestSupport.h"
 #include "app/MainWindow.h"
-#include "app/PlaceholderMainViewModel.h"
+#include "app/ViewModelRegistrations.h"
 #include "app/WelcomeWindow.h"
 #include "controls/AnalogVuMeter.h"
 #include "core/localisation/LocalizationService.h"
@@ -13,6 +13,7 @@
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -27,6 +28,14 @@ bool SettingsPersist()
     SettingsService::Initialize();
     SettingsService::SaveSetting("KvTestProbe", "1");
     return SettingsService::GetSetting("KvTestProbe", "") == "1";
+}
+
+// Writes a show file through a main view model of the container.
+void WriteShow(const QString& path)
+{
+    auto writer = App::ServiceProvider()->GetRequiredService<MainWindowViewModel>();
+    writer->InitializeGroups();
+    ASSERT_TRUE(writer->SaveSet(path));
 }
 
 WelcomeWindow* Welcome(App& app)
@@ -159,6 +168,7 @@ TEST(Startup, OpeningAProjectHandsOverToANewMainWindow)
         SCOPED_TRACE(chosen.typeName());
         kvtest::TestApp t;
         Start(t, "en-US");
+        WriteShow(path);
         WelcomeWindow* welcome = Welcome(t.app);
         ASSERT_TRUE(welcome);
         QPointer<QQuickWindow> welcomeWindow = welcome->Window();
@@ -173,15 +183,75 @@ TEST(Startup, OpeningAProjectHandsOverToANewMainWindow)
         EXPECT_EQ(t.app.MainWindow(), main->Window());
         EXPECT_TRUE(main->Window()->isVisible());
         EXPECT_EQ(lastClosed.count(), 0);
-        auto* vm = qobject_cast<PlaceholderMainViewModel*>(main->ViewModel());
+        MainWindowViewModel* vm = main->ViewModel();
         ASSERT_TRUE(vm);
-        EXPECT_TRUE(vm->IsInitialized());
         EXPECT_EQ(vm->CurrentFilePath(), path);
         EXPECT_EQ(main->Window()->property("viewModel").value<QObject*>(), vm);
+        EXPECT_EQ(main->Window()->title(), QStringLiteral("Korvalinde - Gala.kvs"));
         // Opening applied the saved theme (Default Dark when none is saved).
         EXPECT_EQ(FormatArgb(t.app.Resources().Value(QStringLiteral("ThemeMenuBackgroundBrush"))->Color),
                   QStringLiteral("#B31E1E24"));
     }
+}
+
+TEST(Startup, TheMainWindowShowsTheShowAndPlaysAClickedCell)
+{
+    kvtest::TestApp t;
+    Start(t, "en-US");
+    const QString path = QString::fromStdString((t.xdgData / "Gala.kvs").string());
+    WriteShow(path);
+    Welcome(t.app)->OpenMainWindow(path);
+    kvtest::ProcessEvents();
+    auto* main = t.app.findChild<MainWindow*>();
+    ASSERT_TRUE(main);
+    MainWindowViewModel* vm = main->ViewModel();
+    QQuickWindow* window = main->Window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    EXPECT_EQ(window->title(), QStringLiteral("Korvalinde - Gala.kvs"));
+    vm->SetGridRows(5);
+    EXPECT_EQ(window->title(), QStringLiteral("Korvalinde - Gala.kvs *"));
+    EXPECT_EQ(kvtest::Named(window, "NowPlayingText")->property("text").toString(), vm->NowPlayingText());
+    vm->SetNowPlayingText(QStringLiteral("Cued: Overture"));
+    EXPECT_EQ(kvtest::Named(window, "NowPlayingText")->property("text").toString(), QStringLiteral("Cued: Overture"));
+
+    auto texts = [](QQuickItem* row) {
+        QStringList out;
+        for (QQuickItem* child : row->childItems())
+            if (child->property("text").isValid()) out << child->property("text").toString();
+        return out;
+    };
+    auto* groups = kvtest::Named<QQuickItem>(window, "GroupTabs");
+    auto* pages = kvtest::Named<QQuickItem>(window, "PageTabs");
+    ASSERT_TRUE(groups && pages);
+    EXPECT_EQ(texts(groups).size(), vm->Groups().size());
+    EXPECT_EQ(texts(groups).value(0), vm->Groups().at(0)->DisplayText());
+    EXPECT_EQ(texts(pages), vm->Pages()->toStringList());
+    auto checked = [](QQuickItem* row) {
+        QStringList out;
+        for (QQuickItem* child : row->childItems())
+            if (child->property("checked").toBool()) out << child->property("text").toString();
+        return out;
+    };
+    ASSERT_TRUE(vm->SelectedGroup());
+    EXPECT_EQ(checked(groups), QStringList{vm->SelectedGroup()->DisplayText()});
+    EXPECT_EQ(checked(pages), QStringList{vm->SelectedPage()});
+
+    auto* grid = kvtest::Named<QQuickItem>(window, "SoundGrid");
+    ASSERT_TRUE(grid);
+    QList<QQuickItem*> cells;
+    for (QQuickItem* child : grid->childItems())
+        if (child->property("modelData").isValid()) cells << child;
+    ASSERT_EQ(cells.size(), vm->GridRows() * vm->GridColumns());
+
+    SoundButtonViewModel* button = vm->SoundButtons().at(9);
+    button->SetFilePath(QStringLiteral("/music/Overture.mp3"));
+    kvtest::ProcessEvents();
+    QQuickItem* cell = cells.at(9);
+    EXPECT_EQ(cell->property("modelData").value<QObject*>(), button);
+    ASSERT_GT(cell->width(), 0);
+    QTest::mouseClick(window, Qt::LeftButton, {}, cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2)).toPoint());
+    EXPECT_EQ(vm->CuedButton(), button);
 }
 
 TEST(Startup, ThemeMenuSwitchesLiveAndSetsTheMetersBacklight)
@@ -192,14 +262,15 @@ TEST(Startup, ThemeMenuSwitchesLiveAndSetsTheMetersBacklight)
     kvtest::ProcessEvents();
     auto* main = t.app.findChild<MainWindow*>();
     ASSERT_TRUE(main);
-    auto* vm = qobject_cast<PlaceholderMainViewModel*>(main->ViewModel());
+    MainWindowViewModel* vm = main->ViewModel();
     auto* left = kvtest::Named<AnalogVuMeter>(main->Window(), "LeftVuMeter");
     auto* right = kvtest::Named<AnalogVuMeter>(main->Window(), "RightVuMeter");
     ASSERT_TRUE(vm && left && right);
     QObject* dashboard = kvtest::Named(main->Window(), "TopDashboard");
     QQmlProperty dashboardHeight(dashboard, QStringLiteral("Layout.preferredHeight"), qmlContext(dashboard));
 
-    vm->SelectTheme(QStringLiteral("Black Gold"));
+    main->SelectTheme(QStringLiteral("Black Gold"));
+    EXPECT_EQ(SettingsService::GetSetting("Theme", ""), "Black Gold");
     EXPECT_FALSE(left->IsBacklightOn());
     EXPECT_FALSE(right->IsBacklightOn());
     EXPECT_TRUE(vm->IsRetroSkin());
@@ -207,11 +278,13 @@ TEST(Startup, ThemeMenuSwitchesLiveAndSetsTheMetersBacklight)
     EXPECT_EQ(dashboardHeight.read().toDouble(), 245);
 
     main->Window()->showMaximized();
-    vm->SelectTheme(QStringLiteral("Silver Hi-Fi"));
+    kvtest::ProcessEvents();
+    EXPECT_TRUE(vm->IsVuVisible()); // the retro dashboard follows the window state
+    main->SelectTheme(QStringLiteral("Silver Hi-Fi"));
     EXPECT_TRUE(vm->IsVuVisible());
     EXPECT_EQ(t.app.RequestedThemeVariant(), ThemeVariant::Light);
 
-    vm->SelectTheme(QStringLiteral("Synthwave 80s"));
+    main->SelectTheme(QStringLiteral("Synthwave 80s"));
     EXPECT_TRUE(left->IsBacklightOn());
     EXPECT_TRUE(right->IsBacklightOn());
     EXPECT_EQ(dashboardHeight.read().toDouble(), 215);

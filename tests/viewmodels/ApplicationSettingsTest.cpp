@@ -1,5 +1,6 @@
 // The operator's settings: first start, parse rules, routing choice, restart, and write order.
 #include "MainWindowFixture.h"
+#include "ThemeTestSupport.h"
 
 #include <QLocale>
 
@@ -38,7 +39,7 @@ std::unique_ptr<MainWindowHarness> Started(const std::map<std::string, std::stri
 
 TEST(ApplicationSettings, FirstStartDefaults)
 {
-    kvtest::FakeThemeService themes;
+    kvtest::FakeThemeApplication themes;
     auto h = Started({});
     MainWindowViewModel& vm = *h->vm;
     EXPECT_EQ(vm.BroadcastVolume(), 38);
@@ -59,7 +60,9 @@ TEST(ApplicationSettings, FirstStartDefaults)
     EXPECT_EQ(vm.GridColumns(), 8);
     EXPECT_FALSE(vm.IsShowTimer());
     EXPECT_FALSE(vm.IsMultiPlay());
-    EXPECT_EQ(themes.applied, (std::vector<QString>{QStringLiteral("Default Dark")}));
+    // The default theme, applied once.
+    EXPECT_EQ(themes.variants, (std::vector<kv::ThemeVariant>{kv::ThemeVariant::Dark}));
+    EXPECT_EQ(kvtest::TextOf(themes.resources, "ThemeDefaultCellBackground"), "#2D3748");
     EXPECT_EQ(h->loc.CurrentLanguage(), "en");
     // Reading writes back only the language.
     EXPECT_EQ(h->settings.WrittenKeys(), (Strings{"Language"}));

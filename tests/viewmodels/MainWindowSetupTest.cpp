@@ -204,27 +204,31 @@ TEST(MainWindowSetup, SwitchLanguage)
     EXPECT_EQ(h.vm->TimerButtonText(), "Stop");
 }
 
-TEST(MainWindowSetup, ThemesApplyThroughTheThemeServiceOnly)
+TEST(MainWindowSetup, ThemesApplyToTheRunningApplicationOnly)
 {
     MainWindowHarness h;
     h.vm->SetIsDirty(false);
     h.vm->SetThemeResources(QStringLiteral("Black Gold")); // no running application: nothing
+    EXPECT_FALSE(h.vm->IsRetroSkin());
     EXPECT_FALSE(h.vm->IsDirty());
 
-    kvtest::FakeThemeService themes;
-    themes.onApply = [](const QString& name, MainWindowViewModel& vm) { vm.SetIsRetroSkin(name == "Black Gold"); };
-    h.vm->SetIsDirty(false);
+    kvtest::FakeThemeApplication app;
+    SoundButtonViewModel* hidden = h.vm->Groups().at(0)->PageButtons.Find(QStringLiteral("Page 1"))->at(5);
+    EXPECT_EQ(hidden->BaseColorHex(), "#E2E8F0"); // no theme value yet: the fallback
     QStringList superRaised;
     QStringList hiddenPageRaised;
     QObject::connect(h.vm->SuperButtons().at(0), &kv::ObservableObject::propertyChanged,
                      [&](const QString& n) { superRaised << n; });
-    SoundButtonViewModel* hidden = h.vm->Groups().at(0)->PageButtons.Find(QStringLiteral("Page 1"))->at(5);
     QObject::connect(hidden, &kv::ObservableObject::propertyChanged, [&](const QString& n) { hiddenPageRaised << n; });
     h.vm->SetThemeResources(QStringLiteral("Black Gold"));
-    EXPECT_EQ(themes.applied, (std::vector<QString>{QStringLiteral("Black Gold")}));
+    EXPECT_EQ(app.variants, (std::vector<kv::ThemeVariant>{kv::ThemeVariant::Dark}));
     EXPECT_TRUE(h.vm->IsRetroSkin());
+    EXPECT_EQ(h.vm->TopDashboardHeight(), 245);
+    EXPECT_FALSE(h.vm->IsVuVisible()); // a retro dashboard without a maximised main window
+    // Every cell, also on a page not shown, was told to read its colours again, and reads the theme's.
     EXPECT_EQ(superRaised.first(), "BaseColorHex");
     EXPECT_EQ(hiddenPageRaised.size(), 9);
+    EXPECT_EQ(hidden->BaseColorHex(), "#141417");
     EXPECT_TRUE(h.vm->IsDirty());
 
     // The retro dashboard follows the window state.

@@ -321,8 +321,8 @@ struct Machine {
     explicit Machine(std::map<std::string, std::string> settings)
     {
         linkSettings.values = std::move(settings);
-        sync = std::make_unique<kv::SyncService>(linkSettings.Store(), FastOptions());
-        link = std::make_unique<kv::SyncShowLink>(*sync);
+        sync = std::make_shared<kv::SyncService>(linkSettings.Store(), FastOptions());
+        link = std::make_unique<kv::SyncShowLink>(sync);
         vm = std::make_unique<MainWindowViewModel>(loc, store, *link, runtime.Runtime());
         vm->InitializeGroups();
         cue = AddIntroCue(*vm);
@@ -337,7 +337,7 @@ struct Machine {
     kv::LocalizationService loc;
     kvtest::MemorySettingsStore store;
     LinkSettings linkSettings;
-    std::unique_ptr<kv::SyncService> sync;
+    std::shared_ptr<kv::SyncService> sync;
     std::unique_ptr<kv::SyncShowLink> link;
     std::unique_ptr<MainWindowViewModel> vm;
     SoundButtonViewModel* cue = nullptr;

@@ -199,7 +199,7 @@ TEST(ObservableState, ShowChangedMarkFollowsTheExemptList)
         {"IsTimeRunningOut", true, true},
         {"WaveformPathData", QStringLiteral("M 0,1"), true},
         {"MainOutVolume", 0.5, true},
-        {"TimerDisplayText", QStringLiteral("00:00:00.0"), true},
+        {"TimerDisplayText", QStringLiteral("00:00:00.0"), false},
         {"NowPlayingText", QStringLiteral("Now Playing: X"), false},
         {"LeftLevel", 0.5f, false},
         {"RightOutputDbColor", QStringLiteral("#FF0000"), false},

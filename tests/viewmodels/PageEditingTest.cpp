@@ -107,8 +107,8 @@ TEST(Clipboard, PasteCopiesTheListedFieldsOnly)
 TEST(Clipboard, PasteKeepsADefaultColourADefault)
 {
     MainWindowHarness h;
-    kvtest::FakeThemeResources theme;
-    theme.entries.insert("ThemeSuperCellBackgroundBrush", kv::ThemeResourceValue::SolidColor(0xFF445566));
+    kvtest::FakeThemeApplication theme;
+    theme.Set("ThemeSuperCellBackgroundBrush", kv::ThemeValue::FromBrush(0xFF445566));
     auto* super = h.vm->SuperButtons().at(0);
     Fill(super, "Jingle");
     ASSERT_EQ(super->ColorHex(), "#445566") << "the theme's colour is displayed";

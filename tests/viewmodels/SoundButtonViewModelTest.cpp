@@ -11,7 +11,7 @@
 #include <fstream>
 
 using kv::SoundButtonViewModel;
-using kv::ThemeResourceValue;
+using kv::ThemeValue;
 using kvtest::MainWindowHarness;
 
 namespace {
@@ -267,15 +267,13 @@ TEST(SoundButtonViewModel, ThemeColoursWithoutATheme)
 
 TEST(SoundButtonViewModel, ThemeColoursFromTheActiveTheme)
 {
-    kvtest::FakeThemeResources theme;
-    theme.entries = {
-        {"ThemeUnplayedCellBackground", ThemeResourceValue::SolidColor(0x80123456)},
-        {"ThemePlayedCellBackground", ThemeResourceValue::Text(QStringLiteral("#ABCDEF"))},
-        {"ThemeDefaultCellBackground", ThemeResourceValue::Text(QStringLiteral("#0A0A0A"))},
-        {"ThemeUnplayedCellHoverBackground", ThemeResourceValue::OtherKind()},
-        {"ThemeBorderBrush", ThemeResourceValue::SolidColor(0xFF0000FF)},
-        {"ThemeSuperCellBackgroundBrush", ThemeResourceValue::Text(QStringLiteral("#FEDCBA"))},
-    };
+    kvtest::FakeThemeApplication theme;
+    theme.Set("ThemeUnplayedCellBackground", ThemeValue::FromBrush(0x80123456));
+    theme.Set("ThemePlayedCellBackground", ThemeValue::FromString(QStringLiteral("#ABCDEF")));
+    theme.Set("ThemeDefaultCellBackground", ThemeValue::FromString(QStringLiteral("#0A0A0A")));
+    theme.Set("ThemeUnplayedCellHoverBackground", ThemeValue::FromColor(0xFF00FF00)); // a colour, not a brush
+    theme.Set("ThemeBorderBrush", ThemeValue::FromBrush(0xFF0000FF));
+    theme.Set("ThemeSuperCellBackgroundBrush", ThemeValue::FromString(QStringLiteral("#FEDCBA")));
 
     SoundButtonViewModel unplayed(4);
     EXPECT_EQ(unplayed.ColorHex(), "#123456");              // solid brush: alpha dropped
@@ -291,7 +289,7 @@ TEST(SoundButtonViewModel, ThemeColoursFromTheActiveTheme)
     EXPECT_EQ(super.ColorHex(), "#27272A");
     EXPECT_EQ(super.HoverColorHex(), "#FEDCBA");
     EXPECT_EQ(super.PressedBorderColorHex(), "#0000FF");
-    theme.entries.insert(QStringLiteral("ThemeSuperCellBackgroundBrush"), ThemeResourceValue::SolidColor(0xFF102030));
+    theme.Set("ThemeSuperCellBackgroundBrush", ThemeValue::FromBrush(0xFF102030));
     EXPECT_EQ(super.ColorHex(), "#102030"); // nothing cached: the next read sees the new theme
 
     QStringList log = MainWindowHarness::Announcements(&super, [&] { super.RaiseColorPropertiesChanged(); });

@@ -12,8 +12,14 @@ TEST(Stopwatch, FirstTickShowsTenths)
     EXPECT_EQ(h.vm->TimerDisplayText(), "00:00:00");
     h.runtime.Advance(100ms);
     EXPECT_EQ(h.vm->TimerDisplayText(), "00:00:00.0");
-    // The display tick changes a text that marks the show as changed.
-    EXPECT_TRUE(h.vm->IsDirty());
+    // The running display is no change of the show: an opened show stays unchanged, also while the
+    // stopwatch runs.
+    EXPECT_FALSE(h.vm->IsDirty());
+    h.vm->ToggleTimer();
+    h.vm->SetIsDirty(false);
+    h.runtime.Advance(2s);
+    EXPECT_EQ(h.vm->TimerDisplayText(), "00:00:02.0");
+    EXPECT_FALSE(h.vm->IsDirty());
 }
 
 TEST(Stopwatch, RunsStopsAndContinues)

@@ -1,28 +1,30 @@
 #pragma once
-// The show model's view of the host/standby link, served by the link service.
+// The show model's link over the host/standby link of the program. Received lines are handed on as
+// the link raises them, on its own thread; the view model moves them to the UI thread itself.
 #include "core/sync/ISyncService.h"
 #include "viewmodels/seams/ShowLink.h"
+
+#include <memory>
 
 namespace kv {
 
 class SyncShowLink final : public IShowLink {
 public:
-    explicit SyncShowLink(ISyncService& sync) : sync_(sync) {}
+    // Keeps the link alive for as long as this adapter.
+    explicit SyncShowLink(std::shared_ptr<ISyncService> sync);
 
-    bool IsEnabled() const override { return sync_.IsEnabled(); }
-    bool IsHost() const override { return sync_.Role() == SyncRole::Host; }
-    void SendMessageAsync(const std::string& message) override { sync_.SendMessageAsync(message); }
-    // Hands the link the main view model (none for any other object).
+    bool IsEnabled() const override;
+    bool IsHost() const override;
+    void SendMessageAsync(const std::string& message) override;
     void Initialize(QObject* mainViewModel) override;
-    void Start() override { sync_.Start(); }
-    int SubscribeMessageReceived(MessageHandler handler) override
-    {
-        return sync_.MessageReceived().Subscribe(std::move(handler));
-    }
-    void UnsubscribeMessageReceived(int id) override { sync_.MessageReceived().Unsubscribe(id); }
+    void Start() override;
+    int SubscribeMessageReceived(MessageHandler handler) override;
+    void UnsubscribeMessageReceived(int id) override;
+
+    ISyncService& Sync() const { return *sync_; }
 
 private:
-    ISyncService& sync_;
+    std::shared_ptr<ISyncService> sync_;
 };
 
 } // namespace kv

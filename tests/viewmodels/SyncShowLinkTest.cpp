@@ -1,0 +1,151 @@
+// The show link over the real host/standby link: a host and a standby on 127.0.0.1, each with a main
+// view model, the way two machines run one show.
+#include "ManualRuntime.h"
+#include "SyncTestSupport.h"
+#include "ViewModelFakes.h"
+
+#include "core/localisation/LocalizationService.h"
+#include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/seams/SyncShowLink.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace synctest;
+
+// Passes everything on to the adapter and notes, for every line handed to a subscriber, the thread it
+// was handed over on.
+class ObservedLink final : public kv::IShowLink {
+public:
+    explicit ObservedLink(kv::IShowLink& inner) : inner_(inner) {}
+
+    bool IsEnabled() const override { return inner_.IsEnabled(); }
+    bool IsHost() const override { return inner_.IsHost(); }
+    void SendMessageAsync(const std::string& message) override { inner_.SendMessageAsync(message); }
+    void Initialize(QObject* mainViewModel) override { inner_.Initialize(mainViewModel); }
+    void Start() override { inner_.Start(); }
+    int SubscribeMessageReceived(MessageHandler handler) override
+    {
+        return inner_.SubscribeMessageReceived([this, handler = std::move(handler)](const std::string& line) {
+            handler(line);
+            {
+                std::lock_guard lock(mutex_);
+                lines_.push_back(line);
+                onUiThread_ = onUiThread_ || std::this_thread::get_id() == uiThread_;
+            }
+            cv_.notify_all();
+        });
+    }
+    void UnsubscribeMessageReceived(int id) override { inner_.UnsubscribeMessageReceived(id); }
+
+    bool WaitLines(std::size_t n)
+    {
+        std::unique_lock lock(mutex_);
+        return cv_.wait_for(lock, kWaitLimit, [&] { return lines_.size() >= n; });
+    }
+    std::vector<std::string> Lines()
+    {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+    bool AnyOnUiThread()
+    {
+        std::lock_guard lock(mutex_);
+        return onUiThread_;
+    }
+
+private:
+    kv::IShowLink& inner_;
+    const std::thread::id uiThread_ = std::this_thread::get_id();
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::vector<std::string> lines_;
+    bool onUiThread_ = false;
+};
+
+// Counts the calls posted to the application object and where they ran.
+class PostedCalls : public QObject {
+public:
+    PostedCalls() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PostedCalls() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (target == QCoreApplication::instance() && event->type() == QEvent::MetaCall) {
+            ++count;
+            allOnUiThread = allOnUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+        }
+        return false;
+    }
+    int count = 0;
+    bool allOnUiThread = true;
+};
+
+struct Machine {
+    Machine(MemorySettings& linkSettings, LogSink& log, bool observed)
+        : sync(std::make_shared<kv::SyncService>(linkSettings.Store(), Options(log))),
+          link(sync),
+          observer(link),
+          vm(std::make_unique<kv::MainWindowViewModel>(loc, settings, observed ? static_cast<kv::IShowLink&>(observer) : link,
+                                                       runtime.Runtime()))
+    {
+    }
+
+    kvtest::ManualRuntime runtime;
+    kv::LocalizationService loc;
+    kvtest::MemorySettingsStore settings;
+    std::shared_ptr<kv::SyncService> sync;
+    kv::SyncShowLink link;
+    ObservedLink observer;
+    std::unique_ptr<kv::MainWindowViewModel> vm;
+};
+
+} // namespace
+
+TEST(SyncShowLink, TheHostsShowMessagesReachTheStandbysViewModelOnTheUiThread)
+{
+    LogSink log;
+    const int port = FreePort();
+    MemorySettings hostSettings = HostSettings(port);
+    MemorySettings standbySettings = StandbySettings(port);
+
+    // Each view model starts its link when it is built.
+    Machine host(hostSettings, log, false);
+    Probe hostProbe(*host.sync);
+    ASSERT_TRUE(hostProbe.WaitStatus(kv::SyncStatus::Listening));
+    Machine standby(standbySettings, log, true);
+    Probe standbyProbe(*standby.sync);
+    ASSERT_TRUE(standbyProbe.WaitStatus(kv::SyncStatus::Connected));
+    ASSERT_TRUE(hostProbe.WaitStatus(kv::SyncStatus::Connected));
+
+    EXPECT_TRUE(host.link.IsEnabled());
+    EXPECT_TRUE(host.link.IsHost());
+    EXPECT_TRUE(standby.link.IsEnabled());
+    EXPECT_FALSE(standby.link.IsHost());
+
+    PostedCalls posted;
+    host.vm->StopAll(); // the host tells its standby
+    ASSERT_TRUE(standby.observer.WaitLines(1));
+    EXPECT_EQ(standby.observer.Lines(), (std::vector<std::string>{"STOP_ALL"}));
+    // Handed over on the link's thread, applied on the UI thread.
+    EXPECT_FALSE(standby.observer.AnyOnUiThread());
+    EXPECT_EQ(posted.count, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(posted.count, 1);
+    EXPECT_TRUE(posted.allOnUiThread);
+
+    // A show that has ended follows the link no more.
+    standby.vm->Shutdown();
+    host.link.SendMessageAsync("PAUSE_ALL");
+    ASSERT_TRUE(standbyProbe.WaitMessages(2));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(standby.observer.Lines().size(), 1u);
+    EXPECT_EQ(posted.count, 1);
+}
