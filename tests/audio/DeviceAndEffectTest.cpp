@@ -387,6 +387,11 @@ TEST_F(Devices, AStreamCanWrapADecodeStreamAndFreeItWithItself)
     EXPECT_NEAR(out[2 * 500], pcm.samples[250], 0.05f); // resampled 22.05 -> 44.1 kHz, mono on both sides
     EXPECT_EQ(out[2 * 500], out[2 * 500 + 1]);
     ASSERT_TRUE(streamFree(h));
-    EXPECT_EQ(channelIsActive(source), kActiveStopped);
+    // The wrapper goes with the last reference to its stream, which a decode worker may still hold
+    // for the read it is finishing.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (channelIsActive(source) == kActiveStopped && errorCode() != kErrorHandle
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
     EXPECT_EQ(errorCode(), kErrorHandle); // freed with the stream that wrapped it
 }
