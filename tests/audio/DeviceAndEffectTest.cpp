@@ -390,8 +390,7 @@ TEST_F(Devices, AStreamCanWrapADecodeStreamAndFreeItWithItself)
     // The wrapper goes with the last reference to its stream, which a decode worker may still hold
     // for the read it is finishing.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (channelIsActive(source) == kActiveStopped && errorCode() != kErrorHandle
-           && std::chrono::steady_clock::now() < deadline)
+    while ((channelIsActive(source), errorCode() != kErrorHandle) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     EXPECT_EQ(errorCode(), kErrorHandle); // freed with the stream that wrapped it
 }
