@@ -24,7 +24,7 @@ std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString&
 }
 
 MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel)
-    : QObject(&app), viewModel_(std::move(viewModel))
+    : QObject(&app), app_(app), viewModel_(std::move(viewModel))
 {
     window_ = CreateAppWindow(app.Engine(), QStringLiteral("MainWindow.qml"),
                               {{QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(viewModel_.get())},
@@ -66,6 +66,8 @@ bool MainWindow::OnClosing()
         return false;
     }
     viewModel_->Shutdown();
+    // The welcome window takes over before this one goes, so the program ends only with the welcome window.
+    app_.ShowWelcomeWindow();
     return true;
 }
 

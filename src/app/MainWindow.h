@@ -54,6 +54,7 @@ private:
     // Saves to the path; only a successful save closes the window.
     void SaveAndClose(const QString& path);
 
+    App& app_;
     std::shared_ptr<MainWindowViewModel> viewModel_;
     std::unique_ptr<QQuickWindow> window_;
 };

@@ -1,4 +1,4 @@
-// Closing the main window: a clean show closes at once and ends; unsaved changes are asked about, and
+// Closing the main window: a clean show closes at once and the welcome window comes back; unsaved changes are asked about, and
 // only a save that worked (or the choice not to save) lets the window close.
 #include "UiTestSupport.h"
 #include "app/MainWindow.h"
@@ -45,7 +45,7 @@ struct OpenShow {
 
 } // namespace
 
-TEST(MainWindowClose, ACleanShowClosesAtOnceAndEnds)
+TEST(MainWindowClose, ACleanShowClosesAtOnceAndTheWelcomeWindowReturns)
 {
     OpenShow s;
     ASSERT_TRUE(s.main && s.vm);
@@ -56,6 +56,9 @@ TEST(MainWindowClose, ACleanShowClosesAtOnceAndEnds)
     EXPECT_FALSE(s.DialogOpen());
     kvtest::ProcessEvents();
     EXPECT_TRUE(s.vm.isNull()); // the window took its show with it
+    auto* welcome = s.t.app.findChild<WelcomeWindow*>();
+    ASSERT_TRUE(welcome);
+    EXPECT_TRUE(welcome->Window()->isVisible());
 }
 
 TEST(MainWindowClose, UnsavedChangesAreAskedAbout)
