@@ -3,12 +3,21 @@
 // the full chain (10-band peaking equaliser, high-pass, low-pass, reverb, tempo and pitch) beside
 // the same stream without effects, and each stage alone. The "core_%" column is the figure: thread
 // CPU time spent per second of audio, in percent of one core.
+// The BM_Mixer runs measure the same through the library: streams of a file on the silent device,
+// rendered under its manual clock, with decoding, conversion and mixing included; their "core_%"
+// is process CPU time per second of audio per stream.
+#include "audio/lib/AudioLibrary.h"
+#include "audio/lib/TestHooks.h"
 #include "audio/lib/dsp/BiquadFilter.h"
 #include "audio/lib/dsp/PeakingEq.h"
 #include "audio/lib/dsp/Reverb.h"
 #include "audio/lib/dsp/TempoStream.h"
 
+#include "../tests/support/AudioFixtures.h"
+
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -119,6 +128,72 @@ void BM_Stream(benchmark::State& state, int stages)
     state.counters["core_%"] = 100.0 * cpu / audio;
 }
 
+double processCpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+// The looping source's ten seconds as a file, for streams of the library.
+struct TempFile {
+    std::filesystem::path path;
+    ~TempFile() { std::filesystem::remove(path); }
+};
+
+const std::filesystem::path& chordFile()
+{
+    static const TempFile file { [] {
+        LoopingSource source;
+        kvtest::Pcm pcm;
+        pcm.rate = kRate;
+        pcm.channels = kChannels;
+        pcm.samples.resize(static_cast<std::size_t>(source.length()) * kChannels);
+        source.read(pcm.samples.data(), static_cast<int>(source.length()));
+        auto p = std::filesystem::temp_directory_path() / ("kvbench-chain-" + std::to_string(::getpid()) + ".wav");
+        kvtest::writeWav(p, pcm, 32);
+        return p;
+    }() };
+    return file.path;
+}
+
+// A looping stream of the file on the thread's device, with the full chain set through the
+// library's effect calls, or plain.
+Handle chainStream(bool effects)
+{
+    if (!effects) return streamCreateFile(chordFile(), kSampleLoop);
+    const Handle h = tempoCreate(streamCreateFile(chordFile(), kStreamDecode), kFxFreeSource | kSampleLoop);
+    channelSetAttribute(h, kAttribTempo, 10.0f);
+    channelSetAttribute(h, kAttribTempoPitch, 2.0f);
+    const Handle eq = channelSetFx(h, EffectType::PeakEq, 0);
+    const float centres[] = { 31.25f, 62.5f, 125, 250, 500, 1000, 2000, 4000, 8000, 16000 };
+    const float gains[] = { 4, 3, -2, 1, -3, 2, 5, -4, 3, 6 };
+    for (int i = 0; i < 10; ++i) fxSetParameters(eq, PeakEqBand { .band = i, .bandwidth = 1.0f, .centre = centres[i], .gain = gains[i] });
+    fxSetParameters(channelSetFx(h, EffectType::Biquad, 1), BiquadParams { .filter = BiquadType::HighPass, .centre = 80.0f, .bandwidth = 1.0f, .q = 0.707f });
+    fxSetParameters(channelSetFx(h, EffectType::Biquad, 2), BiquadParams { .filter = BiquadType::LowPass, .centre = 16000.0f, .bandwidth = 1.0f, .q = 0.707f });
+    fxSetParameters(channelSetFx(h, EffectType::Reverb, 0), ReverbParams { .dryMix = 0.7f, .wetMix = 0.3f, .roomSize = 0.5f, .damping = 0.5f, .width = 1.0f });
+    return h;
+}
+
+void BM_Mixer(benchmark::State& state, bool effects)
+{
+    constexpr int kStreams = 8;
+    freeAll();
+    kv::audio::testing::setManualClock(0, true);
+    initDevice(0);
+    setDevice(0);
+    kv::audio::testing::setPeriod(0, kPeriod);
+    for (int i = 0; i < kStreams; ++i) channelPlay(chainStream(effects));
+    kv::audio::testing::advance(0, 4096);
+    const double cpuStart = processCpuSeconds();
+    for (auto _ : state) kv::audio::testing::advance(0, kPeriod);
+    const double cpu = processCpuSeconds() - cpuStart;
+    const double audio = static_cast<double>(state.iterations()) * kPeriod / kRate;
+    state.counters["core_%"] = 100.0 * cpu / audio / kStreams;
+    state.counters["underruns"] = static_cast<double>(kv::audio::testing::underruns(0));
+    freeAll();
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_Stream, no_effects, 0);
@@ -127,5 +202,7 @@ BENCHMARK_CAPTURE(BM_Stream, tempo_pitch_only, kTempo);
 BENCHMARK_CAPTURE(BM_Stream, eq_10_bands_only, kEq);
 BENCHMARK_CAPTURE(BM_Stream, high_and_low_pass_only, kHighPass | kLowPass);
 BENCHMARK_CAPTURE(BM_Stream, reverb_only, kReverb);
+BENCHMARK_CAPTURE(BM_Mixer, no_effects, false)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_Mixer, full_chain, true)->MinTime(2.0);
 
 BENCHMARK_MAIN();

@@ -1,4 +1,5 @@
-// Tempo streams made by the library over decode streams, and slides that follow a set at once.
+// Tempo streams made by the library over decode streams (loops, the tail at the end), and slides
+// that follow a set at once.
 #include "audio/lib/AudioLibrary.h"
 #include "audio/lib/TestHooks.h"
 
@@ -84,4 +85,47 @@ TEST_F(TempoLibrary, ASlideRightAfterASetStartsFromTheSetValue)
     float peak = 0;
     for (float x : out) peak = std::max(peak, std::fabs(x));
     EXPECT_LT(peak, 0.5f * 0.1f + 1e-3f); // the first tenth of a ramp up from silence
+}
+
+TEST_F(TempoLibrary, ALoopingTempoStreamGoesOnWithoutAGap)
+{
+    // One second holding a whole number of periods, so the loop itself is seamless.
+    const auto loop = (dir / "loop.wav").string();
+    kvtest::writeWav(loop, kvtest::sine(44100, 2, 1.0, 441, 0.5), 32);
+    const Handle tempo = tempoCreate(streamCreateFile(loop, kStreamDecode), kFxFreeSource | kSampleLoop);
+    ASSERT_NE(tempo, 0u) << errorCode();
+    ASSERT_TRUE(channelSetAttribute(tempo, kAttribTempo, 25.0f));
+    ASSERT_TRUE(channelPlay(tempo));
+    t::takeCaptured(1);
+    t::advance(1, 4 * 44100); // five passes of the file
+    const auto out = t::takeCaptured(1);
+    const double steady = 0.5 / std::sqrt(2.0);
+    const int window = 441; // 10 ms
+    for (int first = 4410; first + window <= 4 * 44100; first += window) {
+        double sum = 0;
+        for (int i = first; i < first + window; ++i) sum += double(out[2 * i]) * out[2 * i];
+        ASSERT_GT(std::sqrt(sum / window), 0.7 * steady) << "gap at frame " << first;
+    }
+    EXPECT_EQ(channelIsActive(tempo), kActivePlaying);
+}
+
+TEST_F(TempoLibrary, TheTailAfterTheSourceEndIsRendered)
+{
+    const Handle tempo = tempoCreate(streamCreateFile(file, kStreamDecode), kFxFreeSource);
+    // Set before playing, the tempo holds from the first frame: 4 s of file last 5 s.
+    ASSERT_TRUE(channelSetAttribute(tempo, kAttribTempo, -20.0f));
+    ASSERT_TRUE(channelPlay(tempo));
+    t::takeCaptured(1);
+    t::advance(1, 6 * 44100);
+    const auto out = t::takeCaptured(1);
+    int last = -1;
+    for (std::size_t i = 0; i < out.size(); i += 2)
+        if (std::fabs(out[i]) > 0.01f) last = static_cast<int>(i / 2);
+    EXPECT_NEAR(last, 5 * 44100, 441);
+    // Full level up to the very end, not only as long as the file was being read.
+    double sum = 0;
+    const int first = 5 * 44100 - 4410;
+    for (int i = first; i < first + 2205; ++i) sum += double(out[2 * i]) * out[2 * i];
+    EXPECT_GT(std::sqrt(sum / 2205), 0.3);
+    EXPECT_EQ(channelIsActive(tempo), kActiveStopped);
 }

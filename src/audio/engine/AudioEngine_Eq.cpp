@@ -3,8 +3,7 @@
 #include "audio/engine/AudioEngine.h"
 
 #include "audio/engine/EngineState.h"
-#include "audio/lib/dsp/BiquadFilter.h"
-#include "audio/lib/dsp/PeakingEq.h"
+#include "audio/lib/AudioLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,19 +18,11 @@ using engine::tables;
 constexpr float kTenBandWidth = 1.0f;          // octaves
 constexpr float kFifteenBandWidth = 0.6666667f; // octaves
 
-std::shared_ptr<audio::PeakingEq> PeakEq(int fx)
-{
-    return std::dynamic_pointer_cast<audio::PeakingEq>(audio::effectObject(static_cast<audio::Handle>(fx)));
-}
-
-std::shared_ptr<audio::BiquadFilter> Biquad(int fx)
-{
-    return std::dynamic_pointer_cast<audio::BiquadFilter>(audio::effectObject(static_cast<audio::Handle>(fx)));
-}
+audio::Handle Fx(int fx) { return static_cast<audio::Handle>(fx); }
 
 int Channels() { return AudioEngine::IsChannelLocked ? audio::kAllChannels : audio::kFirstChannel; }
 
-void SetBand(audio::PeakingEq& eq, int band, float bandwidth, float centre, float gain, int channels)
+void SetBand(int fx, int band, float bandwidth, float centre, float gain, int channels)
 {
     audio::PeakEqBand p;
     p.band = band;
@@ -40,17 +31,19 @@ void SetBand(audio::PeakingEq& eq, int band, float bandwidth, float centre, floa
     p.centre = centre;
     p.gain = gain;
     p.channels = channels;
-    eq.setParameters(p);
+    audio::fxSetParameters(Fx(fx), p);
 }
 
 // Bands from `from` on that an earlier mode used go flat, so the curve heard is the one shown.
-void FlattenFrom(audio::PeakingEq& eq, int from)
+void FlattenFrom(int fx, int from)
 {
     for (int i = from; i < audio::PeakingEq::kMaxBands; ++i) {
-        auto p = eq.parameters(i);
-        if (!p || p->gain == 0.0f) continue;
-        p->gain = 0.0f;
-        eq.setParameters(*p);
+        audio::EffectParameters p;
+        if (!audio::fxGetParameters(Fx(fx), p, i)) continue; // never set
+        auto& band = std::get<audio::PeakEqBand>(p);
+        if (band.gain == 0.0f) continue;
+        band.gain = 0.0f;
+        audio::fxSetParameters(Fx(fx), p);
     }
 }
 
@@ -69,8 +62,6 @@ void SetCurveValue(bool isMonitor, Pick pick, float value)
 
 void SetFilter(int fx, bool enabled, audio::BiquadType on, float hz)
 {
-    auto f = Biquad(fx);
-    if (!f) return;
     audio::BiquadParams p;
     p.filter = enabled ? on : audio::BiquadType::AllPass;
     p.centre = hz;
@@ -79,7 +70,7 @@ void SetFilter(int fx, bool enabled, audio::BiquadType on, float hz)
     p.q = 0.707f;
     p.slope = 0.0f;
     p.channels = audio::kAllChannels;
-    f->setParameters(p);
+    audio::fxSetParameters(Fx(fx), p);
 }
 
 } // namespace
@@ -168,8 +159,7 @@ void AudioEngine::ApplyCurrentEqToAllStreams()
 
 void AudioEngine::ApplyEqGainsToFx(int fx, int stream)
 {
-    auto eq = PeakEq(fx);
-    if (!eq) return;
+    if (!audio::effectObject(Fx(fx))) return;
     const engine::CurveSet& c = curves(!IsLinkActive && IsMonitorStream(stream));
     const int channels = Channels();
     const bool bypassed = IsEqBypassed;
@@ -179,33 +169,32 @@ void AudioEngine::ApplyEqGainsToFx(int fx, int stream)
         count = 15;
         for (int i = 0; i < count; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            SetBand(*eq, i, kFifteenBandWidth, Eq15Frequencies[k], bypassed ? 0.0f : c.eq15[k].load(), channels);
+            SetBand(fx, i, kFifteenBandWidth, Eq15Frequencies[k], bypassed ? 0.0f : c.eq15[k].load(), channels);
         }
     } else if (mode == "PEQ") {
         count = 5;
         for (int i = 0; i < count; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            SetBand(*eq, i, QToBandwidth(c.peqQ[k].load()), c.peqFreqs[k].load(), bypassed ? 0.0f : c.peqGains[k].load(), channels);
+            SetBand(fx, i, QToBandwidth(c.peqQ[k].load()), c.peqFreqs[k].load(), bypassed ? 0.0f : c.peqGains[k].load(), channels);
         }
     } else {
         count = 10;
         for (int i = 0; i < count; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            SetBand(*eq, i, kTenBandWidth, EqFrequencies[k], bypassed ? 0.0f : c.eq[k].load(), channels);
+            SetBand(fx, i, kTenBandWidth, EqFrequencies[k], bypassed ? 0.0f : c.eq[k].load(), channels);
         }
     }
-    FlattenFrom(*eq, count);
+    FlattenFrom(fx, count);
 }
 
 void AudioEngine::ApplyEqGainsToFx(int fx, const std::vector<float>& gains, int)
 {
-    auto eq = PeakEq(fx);
-    if (!eq) return;
+    if (!audio::effectObject(Fx(fx))) return;
     const int channels = Channels();
     const bool bypassed = IsEqBypassed;
     const std::size_t n = std::min<std::size_t>(10, gains.size());
     for (std::size_t i = 0; i < n; ++i)
-        SetBand(*eq, static_cast<int>(i), kTenBandWidth, EqFrequencies[i], bypassed ? 0.0f : gains[i], channels);
+        SetBand(fx, static_cast<int>(i), kTenBandWidth, EqFrequencies[i], bypassed ? 0.0f : gains[i], channels);
 }
 
 void AudioEngine::UpdateBypassState(bool bypassed)

@@ -2,7 +2,6 @@
 #include "audio/engine/AudioEngine.h"
 
 #include "audio/engine/EngineState.h"
-#include "audio/lib/dsp/EffectFactory.h"
 #include "core/util/Console.h"
 
 #include <algorithm>
@@ -127,7 +126,7 @@ int AudioEngine::CreateStream(const std::string& filePath, const SoundButton* cu
 
     auto& t = tables();
     const bool ownEq = cue && cue->EqEnabled;
-    const audio::Handle eq = audio::channelAddEffect(h, audio::createEffect(audio::EffectType::PeakEq), 0);
+    const audio::Handle eq = audio::channelSetFx(h, audio::EffectType::PeakEq, 0);
     if (!eq) {
         engine::AppendLog("Failed to set EQ FX on handle " + Decimal(handle) + (ownEq ? " (model EqEnabled): " : " (global Eq): ")
                           + ErrorName(audio::errorCode()) + "\n");
@@ -141,14 +140,14 @@ int AudioEngine::CreateStream(const std::string& filePath, const SoundButton* cu
         ApplyEqGainsToFx(static_cast<int>(eq), handle);
     }
 
-    if (const audio::Handle hpf = audio::channelAddEffect(h, audio::createEffect(audio::EffectType::Biquad), 1)) {
+    if (const audio::Handle hpf = audio::channelSetFx(h, audio::EffectType::Biquad, 1)) {
         {
             std::lock_guard lock(t.hpfFxLock);
             t.hpfFx[handle] = static_cast<int>(hpf);
         }
         UpdateStreamHpf(static_cast<int>(hpf));
     }
-    if (const audio::Handle lpf = audio::channelAddEffect(h, audio::createEffect(audio::EffectType::Biquad), 2)) {
+    if (const audio::Handle lpf = audio::channelSetFx(h, audio::EffectType::Biquad, 2)) {
         {
             std::lock_guard lock(t.lpfFxLock);
             t.lpfFx[handle] = static_cast<int>(lpf);
@@ -157,7 +156,6 @@ int AudioEngine::CreateStream(const std::string& filePath, const SoundButton* cu
     }
 
     if (cue && cue->ReverbEnabled) {
-        auto reverb = audio::createEffect(audio::EffectType::Reverb);
         audio::ReverbParams p;
         p.dryMix = 1.0f - cue->ReverbValue;
         p.wetMix = cue->ReverbValue;
@@ -166,8 +164,7 @@ int AudioEngine::CreateStream(const std::string& filePath, const SoundButton* cu
         p.width = 1.0f;
         p.mode = 0;
         p.channels = audio::kAllChannels;
-        audio::setEffectParameters(*reverb, p);
-        audio::channelAddEffect(h, std::move(reverb), 0);
+        if (const audio::Handle reverb = audio::channelSetFx(h, audio::EffectType::Reverb, 0)) audio::fxSetParameters(reverb, p);
     }
 
     const float gain = CalculateLoudnessNormalizationGain(filePath);

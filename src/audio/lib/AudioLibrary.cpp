@@ -872,6 +872,38 @@ Handle effectStream(Handle effect)
     return e.stream;
 }
 
+Handle channelSetFx(Handle stream, EffectType type, int priority)
+{
+    if (!findStream(stream)) return 0;
+    auto effect = createEffect(type);
+    if (!effect) return fail(kErrorIllegalType), 0;
+    return channelAddEffect(stream, std::move(effect), priority);
+}
+
+bool fxSetParameters(Handle fx, const EffectParameters& params)
+{
+    const auto effect = effectObject(fx);
+    if (!effect) return false;
+    if (effectTypeOf(*effect) != effectTypeOf(params)) return fail(kErrorIllegalType);
+    if (!setEffectParameters(*effect, params)) return fail(kErrorIllegalParam);
+    return ok();
+}
+
+bool fxGetParameters(Handle fx, EffectParameters& params, int band)
+{
+    const auto effect = effectObject(fx);
+    if (!effect) return false;
+    const auto type = effectTypeOf(*effect);
+    if (!type) return fail(kErrorIllegalType);
+    if (*type == EffectType::PeakEq && (band < 0 || band >= PeakingEq::kMaxBands)) return fail(kErrorIllegalParam);
+    auto current = effectParameters(*effect, band);
+    if (!current) return fail(kErrorNotAvailable);
+    params = std::move(*current);
+    return ok();
+}
+
+bool channelRemoveFx(Handle stream, Handle fx) { return channelRemoveEffect(stream, fx); }
+
 // ==================================================================== test hooks
 
 namespace testing {

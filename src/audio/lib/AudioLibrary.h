@@ -9,6 +9,8 @@
 // Sample data is always 32-bit float, interleaved; byte positions and lengths count 4 bytes
 // per sample. Playable streams are converted to their device's rate in stereo; decode-only
 // streams keep the file's own rate and channel count.
+#include "audio/lib/dsp/EffectFactory.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -174,5 +176,22 @@ Handle channelAddEffect(Handle stream, std::shared_ptr<Effect> effect, int prior
 bool channelRemoveEffect(Handle stream, Handle effect);
 std::shared_ptr<Effect> effectObject(Handle effect);
 Handle effectStream(Handle effect);
+
+// The library's own effects, set by value. An effect of the given type joins the stream's chain
+// as with channelAddEffect(), doing nothing until its parameters are set (a reverb starts at
+// dry 1, wet 0). 0 with kErrorHandle for an unknown stream, kErrorIllegalType for an unknown type.
+Handle channelSetFx(Handle stream, EffectType type, int priority);
+// Any thread, while playing too: the change glides in without a click. A peaking equaliser takes
+// one band per call. A refused value (non-finite, a centre at or below 0 or at or above 0.45 x the
+// stream's rate, no positive bandwidth nor Q, a band index out of range, ...) fails with
+// kErrorIllegalParam and the previous parameters stay; parameters of another kind of effect fail
+// with kErrorIllegalType; an unknown or freed effect with kErrorHandle.
+bool fxSetParameters(Handle fx, const EffectParameters& params);
+// The parameters last accepted (of the given band, for a peaking equaliser). kErrorIllegalParam
+// for a band out of range, kErrorNotAvailable for a band or filter never set, kErrorIllegalType
+// for an effect the library did not make.
+bool fxGetParameters(Handle fx, EffectParameters& params, int band = 0);
+// Same as channelRemoveEffect(); an effect is also freed with its stream.
+bool channelRemoveFx(Handle stream, Handle fx);
 
 } // namespace kv::audio

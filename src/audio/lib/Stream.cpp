@@ -41,6 +41,8 @@ bool Stream::prepareForDevice(int deviceRate)
     history_ = std::make_unique<std::atomic<float>[]>(kHistoryFrames * 2);
     for (std::size_t i = 0; i < kHistoryFrames * 2; ++i) history_[i].store(0.0f, std::memory_order_relaxed);
     sourceEnded_.store(false);
+    readFrom_ = 0;
+    unheard_.store(true);
     fillLocked(kPrefillFrames);
     return true;
 }
@@ -73,6 +75,8 @@ bool Stream::changeDeviceRate(int deviceRate)
     passesPlayed_ = 0;
     pos_ = pos;
     heard_.store(pos);
+    readFrom_ = pos;
+    unheard_.store(true);
     fillLocked(kPrefillFrames);
     return true;
 }
@@ -140,6 +144,8 @@ bool Stream::seekLocked(std::int64_t frame)
     ended_.store(false);
     stalled_.store(false);
     resetEffects_.store(true, std::memory_order_release);
+    readFrom_ = frame;
+    unheard_.store(true);
     // Read the new start ahead while the stream is held, so the next frame it renders is the
     // target (a playing stream skips at most this period).
     fillLocked(kPrefillFrames);
@@ -347,8 +353,18 @@ void Stream::advanceSlide(std::int64_t frames, const RenderTarget& target) noexc
 
 bool Stream::setSourceAttribute(std::uint32_t attribute, float value)
 {
+    std::lock_guard control(control_);
     std::lock_guard decode(decode_);
-    return source_->setAttribute(attribute, value);
+    if (!source_->setAttribute(attribute, value)) return false;
+    // The read-ahead was made with the old value. While none of it has been heard, read it again,
+    // so that a tempo or pitch set before playing holds from the very first frame.
+    // Not playing (and control_ held): once a render under way is done, no other one reads the ring.
+    if (!converter_ || state_.load() == Playing) return true;
+    lockRender();
+    const bool unheard = unheard_.load();
+    unlockRender();
+    if (unheard) seekLocked(readFrom_);
+    return true;
 }
 
 bool Stream::getSourceAttribute(std::uint32_t attribute, float& value) const
@@ -518,6 +534,7 @@ void Stream::render(const RenderTarget& target) noexcept
             break;
         }
         stalled_.store(false, std::memory_order_relaxed);
+        if (unheard_.load(std::memory_order_relaxed)) unheard_.store(false, std::memory_order_relaxed);
         firePositionSyncs(pos_, pos_ + got, target);
         pos_ += got;
         done += got;

@@ -134,6 +134,8 @@ private:
     SpscRing ring_;
     std::vector<float> fillBuffer_;
     std::atomic<bool> sourceEnded_{false};
+    std::int64_t readFrom_ = 0;       // where the read-ahead in the ring began
+    std::atomic<bool> unheard_{true}; // nothing of that read-ahead has been rendered yet
     std::atomic<std::uint64_t> passesQueued_{0}; // loop passes the worker put behind the current one
     std::uint64_t passesPlayed_ = 0;             // of those, begun by the audio thread (under rendering_)
 

@@ -18,6 +18,8 @@ struct BiquadParams {
     float q = 0.707f;       // wins over the bandwidth for low-, high- and all-pass and shelves
     float slope = 0.0f;     // shelves only; used when above 0
     int channels = kAllChannels;
+
+    bool operator==(const BiquadParams&) const = default;
 };
 
 class BiquadFilter final : public Effect {

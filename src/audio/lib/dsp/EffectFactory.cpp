@@ -12,6 +12,21 @@ std::unique_ptr<Effect> createEffect(EffectType type)
     return nullptr;
 }
 
+EffectType effectTypeOf(const EffectParameters& params)
+{
+    if (std::holds_alternative<PeakEqBand>(params)) return EffectType::PeakEq;
+    if (std::holds_alternative<BiquadParams>(params)) return EffectType::Biquad;
+    return EffectType::Reverb;
+}
+
+std::optional<EffectType> effectTypeOf(const Effect& effect)
+{
+    if (dynamic_cast<const PeakingEq*>(&effect)) return EffectType::PeakEq;
+    if (dynamic_cast<const BiquadFilter*>(&effect)) return EffectType::Biquad;
+    if (dynamic_cast<const Reverb*>(&effect)) return EffectType::Reverb;
+    return std::nullopt;
+}
+
 bool setEffectParameters(Effect& effect, const EffectParameters& params)
 {
     return std::visit(
@@ -23,6 +38,20 @@ bool setEffectParameters(Effect& effect, const EffectParameters& params)
             return fx && fx->setParameters(p);
         },
         params);
+}
+
+std::optional<EffectParameters> effectParameters(const Effect& effect, int band)
+{
+    if (const auto* eq = dynamic_cast<const PeakingEq*>(&effect)) {
+        if (auto b = eq->parameters(band)) return EffectParameters(*b);
+        return std::nullopt;
+    }
+    if (const auto* filter = dynamic_cast<const BiquadFilter*>(&effect)) {
+        if (auto p = filter->parameters()) return EffectParameters(*p);
+        return std::nullopt;
+    }
+    if (const auto* reverb = dynamic_cast<const Reverb*>(&effect)) return EffectParameters(reverb->parameters());
+    return std::nullopt;
 }
 
 } // namespace kv::audio

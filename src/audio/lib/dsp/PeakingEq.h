@@ -18,6 +18,8 @@ struct PeakEqBand {
     float centre = 1000.0f; // Hz
     float gain = 0.0f;      // dB
     int channels = kAllChannels;
+
+    bool operator==(const PeakEqBand&) const = default;
 };
 
 class PeakingEq final : public Effect {

@@ -24,6 +24,8 @@ struct ReverbParams {
     float width = 1.0f;    // 0..1
     int mode = static_cast<int>(ReverbMode::Normal);
     int channels = kAllChannels;
+
+    bool operator==(const ReverbParams&) const = default;
 };
 
 class Reverb final : public Effect {
