@@ -36,6 +36,18 @@ bool RoutingIs(const MainWindowViewModel& vm, PlaybackMode mode)
 // Where a restart seeks to: the cue start of a trimmed cue, else the beginning.
 double StartPosition(const SoundButton& model) { return model.CustomTrim && model.CueStart > 0 ? model.CueStart : 0.0; }
 
+// The monitor copy of a cue, or 0. A monitor device that cannot be selected (it failed to open)
+// leaves the cue on the broadcast device alone rather than silencing it.
+int CreateMonitorStream(IAudioEngineFacade& engine, const std::string& path, const SoundButton& model)
+{
+    try {
+        return engine.CreateStream(path, &model, engine.MonitorDeviceIndex());
+    } catch (const std::exception& e) {
+        WriteConsoleLine(std::string("Error opening the monitor stream: ") + e.what());
+        return 0;
+    }
+}
+
 } // namespace
 
 // --- volumes ---
@@ -245,7 +257,7 @@ void MainWindowViewModel::PlayButton(SoundButtonViewModel* button)
 
         int monitor = 0;
         if (RoutingIs(*this, PlaybackMode::Both) && engine.MonitorDeviceIndex() >= 0) {
-            monitor = engine.CreateStream(path, &button->Model(), engine.MonitorDeviceIndex());
+            monitor = CreateMonitorStream(engine, path, button->Model());
             button->SetMonitorAudioHandle(monitor);
             engine.RegisterMonitorHandle(handle, monitor);
         }
@@ -412,7 +424,7 @@ void MainWindowViewModel::UpdatePlayingStreamDevice(SoundButtonViewModel* button
         }
         if (engine.MonitorDeviceIndex() < 0) break;
         const std::string path = button->ResolveAudioPath(m_CurrentFilePath, settings_).toStdString();
-        const int monitor = engine.CreateStream(path, &button->Model(), engine.MonitorDeviceIndex());
+        const int monitor = CreateMonitorStream(engine, path, button->Model());
         if (monitor == 0) break;
         button->SetMonitorAudioHandle(monitor);
         engine.RegisterMonitorHandle(handle, monitor);

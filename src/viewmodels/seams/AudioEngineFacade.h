@@ -65,21 +65,25 @@ public:
     virtual bool SetVolume(int handle, float volume, int monitorHandle, float monitorVolume) = 0;
     virtual bool SlideVolume(int handle, float targetVolume, int durationMs, int monitorHandle,
                              float targetMonitorVolume) = 0;
-    // Starts both streams at silence and slides them to the targets, unchanged by any gain.
+    // Starts both streams at silence and slides them to the volumes SetVolume would give the
+    // targets (output gain and loudness gain included).
     virtual bool FadeIn(int handle, float targetVolume, int durationMs, int monitorHandle,
                         float targetMonitorVolume) = 0;
-    // Slides both streams to silence; the engine stops and frees them at the end of the slide.
+    // Slides both streams to silence; the engine stops and frees them at the end of the slide
+    // (at once for a duration of 0 or less).
     virtual bool FadeOutAndStop(int handle, int durationMs, int monitorHandle) = 0;
     // Seconds in the file, whatever the tempo.
     virtual double GetDuration(int handle) = 0;
     virtual double GetPosition(int handle) = 0;
     virtual bool SetPosition(int handle, double seconds, int monitorHandle) = 0;
-    // One of StreamStopped, StreamPlaying, StreamStalled, StreamPaused.
+    // One of StreamStopped, StreamPlaying, StreamStalled, StreamPaused. A stream whose decoding
+    // lags for a moment still plays: the engine answers StreamPlaying for it.
     virtual int GetState(int handle) = 0;
 
     // --- direct library calls on one live stream ---
     virtual bool SetLoopFlag(int handle, bool loop) = 0;
-    // Moves the stream to another output device; it goes on playing there.
+    // Moves the stream to another output device (below 0: the broadcast device); it goes on
+    // playing there.
     virtual bool SetStreamDevice(int handle, int deviceIndex) = 0;
     // Peak levels now heard, or LevelReadFailed.
     virtual std::uint32_t GetLevel(int handle) = 0;

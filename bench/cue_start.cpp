@@ -1,0 +1,132 @@
+// layer: viewmodels
+// What the UI thread waits for when a cue starts: the engine facade's CreateStream of a 5-minute
+// file in each format (a cue routed to both outputs makes two), beside its parts: opening the
+// file for playback (length scan and read-ahead), the quick loudness estimate every stream gets,
+// and the seek to a cue start. Wall-clock times with the file in the page cache; a cold disk adds
+// the reading of the file.
+#include "audio/engine/AudioEngine.h"
+#include "audio/lib/AudioLibrary.h"
+#include "core/settings/SettingsService.h"
+#include "viewmodels/seams/AudioEngineAdapter.h"
+
+#include "../tests/support/AudioFixtures.h"
+#include "../tests/support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kSeconds = 300.0;
+constexpr std::array<const char*, 5> kFormats{".wav", ".flac", ".mp3", ".ogg", ".m4a"};
+
+// Something like music: a slowly changing chord over a little noise.
+kvtest::Pcm Music(double seconds)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> noise(-0.02f, 0.02f);
+    return kvtest::makePcm(kRate, 2, static_cast<std::size_t>(seconds * kRate), [&](std::size_t i, int c) {
+        const double t = static_cast<double>(i) / kRate;
+        const double root = 110.0 * std::pow(2.0, std::floor(std::fmod(t, 16.0) / 4.0) / 12.0 * 5.0);
+        return static_cast<float>(0.2 * std::sin(2 * M_PI * root * t) + 0.1 * std::sin(2 * M_PI * root * 1.5 * t + c))
+            + noise(rng);
+    });
+}
+
+// No sound card: "Default" renders silently in real time.
+const int kSilentDevices = (::setenv("KORVALINDE_AUDIO", "null", 0), 0);
+
+struct Setup {
+    kvtest::TempDir home{true}; // settings database and audio log
+    kvtest::TempDir dir;
+    std::array<std::string, kFormats.size()> paths;
+    bool ok = true;
+
+    Setup()
+    {
+        kv::SettingsService::Initialize();
+        const auto music = Music(kSeconds);
+        for (std::size_t i = 0; i < kFormats.size(); ++i) {
+            paths[i] = (dir / (std::string("music") + kFormats[i])).string();
+            ok = kvtest::writeAudio(paths[i], music) && ok;
+        }
+        if (!ok) std::fprintf(stderr, "could not encode the test files (is ffmpeg installed?)\n");
+        ok = kv::AudioEngine::Initialize(1, -1, kRate, 0) && ok;
+    }
+};
+
+Setup& setup()
+{
+    static Setup s;
+    return s;
+}
+
+const std::string& File(benchmark::State& state)
+{
+    const auto i = static_cast<std::size_t>(state.range(0));
+    state.SetLabel(kFormats[i] + 1);
+    return setup().paths[i];
+}
+
+void CreateStream(benchmark::State& state)
+{
+    const std::string& file = File(state);
+    if (!setup().ok) return state.SkipWithError("no set-up");
+    kv::AudioEngineAdapter engine;
+    const kv::SoundButton cue;
+    for (auto _ : state) {
+        const int h = engine.CreateStream(file, &cue, -1);
+        state.PauseTiming();
+        engine.FreeStream(h, 0);
+        state.ResumeTiming();
+    }
+}
+
+void OpenForPlayback(benchmark::State& state)
+{
+    const std::string& file = File(state);
+    if (!setup().ok) return state.SkipWithError("no set-up");
+    for (auto _ : state) {
+        const auto h = kv::audio::streamCreateFile(file, kv::audio::kStreamPrescan);
+        state.PauseTiming();
+        kv::audio::streamFree(h);
+        state.ResumeTiming();
+    }
+}
+
+void LoudnessEstimate(benchmark::State& state)
+{
+    const std::string& file = File(state);
+    if (!setup().ok) return state.SkipWithError("no set-up");
+    for (auto _ : state) benchmark::DoNotOptimize(kv::AudioEngine::EstimateFileLoudness(file));
+}
+
+void SeekToCueStart(benchmark::State& state)
+{
+    const std::string& file = File(state);
+    if (!setup().ok) return state.SkipWithError("no set-up");
+    kv::AudioEngineAdapter engine;
+    const int h = engine.CreateStream(file, nullptr, -1);
+    double at = 60.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine.SetPosition(h, at, 0));
+        at = at >= 240.0 ? 60.0 : at + 37.5;
+    }
+    engine.FreeStream(h, 0);
+}
+
+} // namespace
+
+BENCHMARK(CreateStream)->DenseRange(0, kFormats.size() - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenForPlayback)->DenseRange(0, kFormats.size() - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoudnessEstimate)->DenseRange(0, kFormats.size() - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SeekToCueStart)->DenseRange(0, kFormats.size() - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,157 @@
+#include "viewmodels/seams/AudioEngineAdapter.h"
+
+#include "audio/engine/AudioEngine.h"
+#include "audio/lib/AudioLibrary.h"
+
+namespace kv {
+
+namespace {
+
+static_assert(StreamStopped == audio::kActiveStopped && StreamPlaying == audio::kActivePlaying
+              && StreamStalled == audio::kActiveStalled && StreamPaused == audio::kActivePaused);
+static_assert(LevelReadFailed == audio::kLevelError);
+
+// Asked for -1, the library opens its default device, which is device 1.
+constexpr int kLibraryDefaultDevice = 1;
+constexpr std::uint32_t kFlagsError = 0xFFFFFFFFu;
+
+audio::Handle H(int handle) { return static_cast<audio::Handle>(handle); }
+
+} // namespace
+
+// --- devices ---
+
+std::vector<AudioDeviceInfo> AudioEngineAdapter::GetDevices()
+{
+    std::vector<AudioDeviceInfo> devices;
+    for (const audio::DeviceInfo& d : AudioEngine::GetDevices())
+        devices.push_back({d.name, d.driver, (d.flags & audio::kDeviceEnabled) != 0, (d.flags & audio::kDeviceDefault) != 0});
+    return devices;
+}
+
+bool AudioEngineAdapter::Initialize(int broadcastDevice, int monitorDevice, int sampleRate, int flags)
+{
+    return AudioEngine::Initialize(broadcastDevice, monitorDevice, sampleRate, flags);
+}
+
+int AudioEngineAdapter::BroadcastDeviceIndex() const { return AudioEngine::BroadcastDeviceIndex(); }
+int AudioEngineAdapter::MonitorDeviceIndex() const { return AudioEngine::MonitorDeviceIndex(); }
+
+// --- loudness normalisation and output gain ---
+
+bool AudioEngineAdapter::LoudnessNormalizationEnabled() const { return AudioEngine::LoudnessNormalizationEnabled; }
+void AudioEngineAdapter::SetLoudnessNormalizationEnabled(bool enabled) { AudioEngine::LoudnessNormalizationEnabled = enabled; }
+float AudioEngineAdapter::TargetLoudnessLUFS() const { return AudioEngine::TargetLoudnessLUFS; }
+void AudioEngineAdapter::SetTargetLoudnessLUFS(float lufs) { AudioEngine::TargetLoudnessLUFS = lufs; }
+float AudioEngineAdapter::OutputGain() const { return AudioEngine::OutputGain; }
+void AudioEngineAdapter::UpdateOutputGain(float dbGain) { AudioEngine::UpdateOutputGain(dbGain); }
+
+// --- master equaliser ---
+
+void AudioEngineAdapter::SetEqGain(int band, float gainDb, bool isMonitor) { AudioEngine::SetEqGain(band, gainDb, isMonitor); }
+
+// --- cue streams ---
+
+int AudioEngineAdapter::CreateStream(const std::string& filePath, const SoundButton* cue, int deviceIndex)
+{
+    return AudioEngine::CreateStream(filePath, cue, deviceIndex);
+}
+
+void AudioEngineAdapter::RegisterMonitorHandle(int primaryHandle, int monitorHandle)
+{
+    AudioEngine::RegisterMonitorHandle(primaryHandle, monitorHandle);
+}
+
+bool AudioEngineAdapter::Play(int handle, int monitorHandle) { return AudioEngine::Play(handle, monitorHandle); }
+bool AudioEngineAdapter::Pause(int handle, int monitorHandle) { return AudioEngine::Pause(handle, monitorHandle); }
+bool AudioEngineAdapter::Stop(int handle, int monitorHandle) { return AudioEngine::Stop(handle, monitorHandle); }
+bool AudioEngineAdapter::FreeStream(int handle, int monitorHandle) { return AudioEngine::FreeStream(handle, monitorHandle); }
+
+bool AudioEngineAdapter::SetVolume(int handle, float volume, int monitorHandle, float monitorVolume)
+{
+    return AudioEngine::SetVolume(handle, volume, monitorHandle, monitorVolume);
+}
+
+bool AudioEngineAdapter::SlideVolume(int handle, float targetVolume, int durationMs, int monitorHandle,
+                                     float targetMonitorVolume)
+{
+    return AudioEngine::SlideVolume(handle, targetVolume, durationMs, monitorHandle, targetMonitorVolume);
+}
+
+bool AudioEngineAdapter::FadeIn(int handle, float targetVolume, int durationMs, int monitorHandle,
+                                float targetMonitorVolume)
+{
+    return AudioEngine::FadeIn(handle, targetVolume, durationMs, monitorHandle, targetMonitorVolume);
+}
+
+bool AudioEngineAdapter::FadeOutAndStop(int handle, int durationMs, int monitorHandle)
+{
+    // A slide of no length is a plain volume set: no slide ends, so nothing would ever stop and
+    // free the streams, and the next output-gain change would make them heard again. Do at once
+    // what the end of the slide would do.
+    if (durationMs <= 0) {
+        AudioEngine::Stop(handle, monitorHandle);
+        return AudioEngine::FreeStream(handle, monitorHandle);
+    }
+    return AudioEngine::FadeOutAndStop(handle, durationMs, monitorHandle);
+}
+
+double AudioEngineAdapter::GetDuration(int handle) { return AudioEngine::GetDuration(handle); }
+double AudioEngineAdapter::GetPosition(int handle) { return AudioEngine::GetPosition(handle); }
+
+bool AudioEngineAdapter::SetPosition(int handle, double seconds, int monitorHandle)
+{
+    return AudioEngine::SetPosition(handle, seconds, monitorHandle);
+}
+
+int AudioEngineAdapter::GetState(int handle)
+{
+    // The library calls a stream stalled while its read-ahead has run dry; it goes on by itself as
+    // soon as the decoder catches up. To the show it still plays: it has not ended.
+    const int state = AudioEngine::GetState(handle);
+    return state == audio::kActiveStalled ? StreamPlaying : state;
+}
+
+// --- direct library calls ---
+
+bool AudioEngineAdapter::SetLoopFlag(int handle, bool loop)
+{
+    if (handle == 0) return false;
+    return audio::channelFlags(H(handle), loop ? audio::kSampleLoop : 0u, audio::kSampleLoop) != kFlagsError;
+}
+
+bool AudioEngineAdapter::SetStreamDevice(int handle, int deviceIndex)
+{
+    if (handle == 0) return false;
+    // Below 0 stands for the broadcast device, as in CreateStream; the library itself knows no
+    // device -1 once it is open.
+    if (deviceIndex < 0) deviceIndex = AudioEngine::BroadcastDeviceIndex();
+    if (deviceIndex < 0) deviceIndex = kLibraryDefaultDevice;
+    return audio::channelSetDevice(H(handle), deviceIndex);
+}
+
+std::uint32_t AudioEngineAdapter::GetLevel(int handle)
+{
+    return handle == 0 ? LevelReadFailed : audio::channelGetLevel(H(handle));
+}
+
+// --- waveform ---
+
+std::vector<float> AudioEngineAdapter::GetWaveformPeaks(const std::string& filePath, int pointsCount,
+                                                        double startTimeSec, double endTimeSec)
+{
+    return AudioEngine::GetWaveformPeaks(filePath, pointsCount, startTimeSec, endTimeSec);
+}
+
+std::string AudioEngineAdapter::GenerateWaveformPathData(const std::vector<float>& peaks, double width, double height)
+{
+    return AudioEngine::GenerateWaveformPathData(peaks, width, height);
+}
+
+void InstallRealAudioEngine()
+{
+    static AudioEngineAdapter adapter;
+    InstallAudioEngineFacade(&adapter);
+}
+
+} // namespace kv

@@ -1,0 +1,54 @@
+#pragma once
+// The engine facade of the running program: the audio engine for most calls, the audio library
+// directly for the loop flag, device moves and levels of one live stream. Texts and paths pass
+// through as they are: the view models hand over UTF-8 (QString::toStdString), as the engine and
+// the library expect.
+#include "viewmodels/seams/AudioEngineFacade.h"
+
+namespace kv {
+
+class AudioEngineAdapter final : public IAudioEngineFacade {
+public:
+    std::vector<AudioDeviceInfo> GetDevices() override;
+    bool Initialize(int broadcastDevice, int monitorDevice, int sampleRate, int flags) override;
+    int BroadcastDeviceIndex() const override;
+    int MonitorDeviceIndex() const override;
+
+    bool LoudnessNormalizationEnabled() const override;
+    void SetLoudnessNormalizationEnabled(bool enabled) override;
+    float TargetLoudnessLUFS() const override;
+    void SetTargetLoudnessLUFS(float lufs) override;
+    float OutputGain() const override;
+    void UpdateOutputGain(float dbGain) override;
+
+    void SetEqGain(int band, float gainDb, bool isMonitor) override;
+
+    int CreateStream(const std::string& filePath, const SoundButton* cue, int deviceIndex) override;
+    void RegisterMonitorHandle(int primaryHandle, int monitorHandle) override;
+    bool Play(int handle, int monitorHandle) override;
+    bool Pause(int handle, int monitorHandle) override;
+    bool Stop(int handle, int monitorHandle) override;
+    bool FreeStream(int handle, int monitorHandle) override;
+    bool SetVolume(int handle, float volume, int monitorHandle, float monitorVolume) override;
+    bool SlideVolume(int handle, float targetVolume, int durationMs, int monitorHandle,
+                     float targetMonitorVolume) override;
+    bool FadeIn(int handle, float targetVolume, int durationMs, int monitorHandle, float targetMonitorVolume) override;
+    bool FadeOutAndStop(int handle, int durationMs, int monitorHandle) override;
+    double GetDuration(int handle) override;
+    double GetPosition(int handle) override;
+    bool SetPosition(int handle, double seconds, int monitorHandle) override;
+    int GetState(int handle) override;
+
+    bool SetLoopFlag(int handle, bool loop) override;
+    bool SetStreamDevice(int handle, int deviceIndex) override;
+    std::uint32_t GetLevel(int handle) override;
+
+    std::vector<float> GetWaveformPeaks(const std::string& filePath, int pointsCount, double startTimeSec,
+                                        double endTimeSec) override;
+    std::string GenerateWaveformPathData(const std::vector<float>& peaks, double width, double height) override;
+};
+
+// Makes the audio engine the process-wide engine facade (one adapter for the process lifetime).
+void InstallRealAudioEngine();
+
+} // namespace kv

@@ -1,0 +1,361 @@
+// A show on the real audio engine, over silent test devices under manual clocks: a cue fired on
+// both outputs plays to its natural end and the show saves and reloads; fades, routing changes,
+// loops and a monitor device that does not open, heard on the rendered output.
+#include "EngineTestSupport.h"
+#include "MainWindowFixture.h"
+
+#include "audio/lib/TestHooks.h"
+#include "core/projectfile/PersistenceService.h"
+#include "viewmodels/seams/AudioEngineAdapter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using namespace std::chrono_literals;
+using kv::PlaybackMode;
+using kv::SoundButtonViewModel;
+using kvtest::MainWindowHarness;
+
+namespace {
+
+constexpr std::int64_t kTickFrames = 4410; // one status tick, 100 ms
+constexpr double kAmplitude = 0.5;
+const double kToneRms = kAmplitude / std::sqrt(2.0);
+
+QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
+
+std::vector<float> Frames(const std::vector<float>& stereo, std::size_t from, std::size_t to)
+{
+    to = std::min(to, stereo.size() / 2);
+    if (from >= to) return {};
+    return {stereo.begin() + static_cast<std::ptrdiff_t>(from * 2), stereo.begin() + static_cast<std::ptrdiff_t>(to * 2)};
+}
+
+float Peak(const std::vector<float>& samples)
+{
+    float peak = 0;
+    for (float s : samples) peak = std::max(peak, std::fabs(s));
+    return peak;
+}
+
+// Sign changes of one channel: a 1 kHz tone changes sign 2000 times a second.
+int SignChanges(const std::vector<float>& stereo, int channel)
+{
+    int changes = 0;
+    for (std::size_t i = static_cast<std::size_t>(channel) + 2; i < stereo.size(); i += 2)
+        if ((stereo[i] >= 0) != (stereo[i - 2] >= 0)) ++changes;
+    return changes;
+}
+
+kv::ButtonDto Cue(int index, const std::string& path, const std::string& title, double seconds)
+{
+    kv::ButtonDto b;
+    b.Index = index;
+    b.FilePath = path;
+    b.Title = title;
+    b.DurationMs = seconds * 1000.0;
+    return b;
+}
+
+// A show with one page, "Opening", in group A.
+kv::SetDto Show(std::vector<kv::ButtonDto> buttons)
+{
+    kv::SetDto set;
+    set.Name = "Show";
+    kv::GroupDto group;
+    group.Letter = u'A';
+    kv::PageDto page;
+    page.Name = "Opening";
+    for (auto& b : buttons) page.Buttons->push_back(std::move(b));
+    group.Pages->push_back(page);
+    set.Groups->push_back(group);
+    return set;
+}
+
+class RealEngineShow : public kvtest::EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        h = std::make_unique<MainWindowHarness>(false);
+        kv::InstallRealAudioEngine();
+        h->settings.values = {{"SelectedBroadcastDeviceName", "Test A"},
+                              {"SelectedMonitorDeviceName", "Test B"},
+                              {"PlaybackMode", "Both"},
+                              {"BroadcastVolume", "80"},
+                              {"MonitorVolume", "50"}};
+    }
+    void TearDown() override
+    {
+        // The view model lets its streams go through the real engine; the harness then puts back
+        // the engine facade that was there before it.
+        Console([&] { h.reset(); });
+        EngineFixture::TearDown();
+    }
+
+    // Writes the show and opens it the way start-up does, then listens to both outputs.
+    void Open(const kv::SetDto& set)
+    {
+        project = dir_ / "Show.kvs";
+        Console([&] {
+            kv::PersistenceService::SaveSet(project, set);
+            h->vm->Initialize(Q(project));
+        });
+        h->vm->SelectGroup(QStringLiteral("A"));
+        for (int d : {kBroadcast, kMonitor}) kv::audio::testing::setCapture(d, true);
+        for (int d : {kBroadcast, kMonitor}) kv::audio::testing::takeCaptured(d);
+    }
+
+    // 100 ms of show: both outputs render it, then the status tick runs.
+    void Tick(int count = 1)
+    {
+        for (int i = 0; i < count; ++i) {
+            for (int d : {kBroadcast, kMonitor}) kv::audio::testing::advance(d, kTickFrames);
+            h->Run(100ms);
+        }
+    }
+
+    void Route(PlaybackMode mode) { h->vm->SetSelectedPlaybackMode(h->vm->PlaybackModes().at(static_cast<int>(mode))); }
+
+    static bool IsFreed(int handle)
+    {
+        return kv::audio::channelGetDevice(static_cast<kv::audio::Handle>(handle)) == -1
+            && kv::audio::errorCode() == kv::audio::kErrorHandle;
+    }
+
+    std::unique_ptr<MainWindowHarness> h;
+    std::filesystem::path project;
+};
+
+} // namespace
+
+TEST_F(RealEngineShow, ACueOnBothOutputsPlaysToItsEndAndTheShowSavesAndReloads)
+{
+    // One second of a 1 kHz tone, under a name that is not ASCII.
+    const std::string tone = Tone(1000, 1.0, kAmplitude, "Fanfare – 开场.wav");
+    kv::ButtonDto button = Cue(0, tone, "Fanfare", 1.0);
+    button.Volume = 0.5f;
+    button.VolumeEnabled = true;
+    const kv::SetDto original = Show({button});
+    Open(original);
+    ASSERT_EQ(kv::AudioEngineFacade().BroadcastDeviceIndex(), kBroadcast);
+    ASSERT_EQ(kv::AudioEngineFacade().MonitorDeviceIndex(), kMonitor);
+    ASSERT_EQ(h->vm->SelectedPlaybackMode()->Mode(), PlaybackMode::Both);
+
+    SoundButtonViewModel* cue = h->Shown(0);
+    ASSERT_EQ(cue->Title(), "Fanfare");
+    h->vm->PlayButton(cue);
+    ASSERT_TRUE(cue->IsPlaying());
+    const int handle = cue->AudioHandle();
+    const int monitor = cue->MonitorAudioHandle();
+    ASSERT_NE(handle, 0);
+    ASSERT_NE(monitor, 0);
+    EXPECT_EQ(kv::audio::channelGetDevice(static_cast<kv::audio::Handle>(handle)), kBroadcast);
+    EXPECT_EQ(kv::audio::channelGetDevice(static_cast<kv::audio::Handle>(monitor)), kMonitor);
+
+    int ticks = 0;
+    while (cue->IsPlaying() && ticks < 30) {
+        Tick();
+        ++ticks;
+        if (ticks == 5) {
+            // Half way: times from the stream, and the meter of the tone before the faders.
+            EXPECT_EQ(h->vm->TotalTimeText(), "00:01");
+            EXPECT_NEAR(h->vm->GlobalPlayProgress(), 50.0, 0.01);
+            EXPECT_NEAR(cue->PlayProgress(), 50.0, 0.01);
+            EXPECT_EQ(h->vm->LeftDbText(), "-6.0");
+            EXPECT_EQ(h->vm->RightDbText(), "-6.0");
+            EXPECT_EQ(h->vm->LeftOutputDbText(), "-8.0"); // after the 80 % broadcast fader
+            EXPECT_TRUE(h->vm->IsAudioPlaying());
+        }
+    }
+    // The tick after the last frame was heard sees the end.
+    EXPECT_EQ(ticks, 10);
+    EXPECT_FALSE(cue->IsPlaying());
+    EXPECT_TRUE(cue->HasPlayed());
+    EXPECT_EQ(cue->PlayProgress(), 0.0);
+    Tick();
+    EXPECT_FALSE(h->vm->IsAnyAudioPlaying());
+
+    // The broadcast output held the tone for exactly its second at 80 % x 0.5 = 0.4, then
+    // silence; the monitor output at 50 % x 0.5.
+    const auto broadcast = kv::audio::testing::takeCaptured(kBroadcast);
+    const auto headphones = kv::audio::testing::takeCaptured(kMonitor);
+    ASSERT_EQ(broadcast.size(), 11u * kTickFrames * 2);
+    for (const auto& [out, volume] : {std::pair{&broadcast, 0.4}, std::pair{&headphones, 0.25}}) {
+        const auto heard = Frames(*out, 0, 44100);
+        for (int ch = 0; ch < 2; ++ch) {
+            EXPECT_NEAR(Db(Rms(heard, ch) / kToneRms), Db(volume), 0.05) << volume;
+            EXPECT_NEAR(SignChanges(heard, ch), 2000, 2);
+        }
+        EXPECT_NEAR(Db(Rms(Frames(*out, 44100 - 441, 44100), 0) / kToneRms), Db(volume), 0.1); // to the last 10 ms
+        EXPECT_EQ(Peak(Frames(*out, 44100, out->size() / 2)), 0.0f);
+    }
+
+    // Saved and read back, the cue is the one the show was opened with.
+    const auto saved = dir_ / "Saved show.kvs";
+    bool written = false;
+    Console([&] { written = h->vm->SaveSet(Q(saved)); });
+    ASSERT_TRUE(written);
+    const kv::SetDto reread = kv::PersistenceService::LoadSet(saved);
+    const kv::PageDto& page = *(*(*reread.Groups)[0]->Pages)[0];
+    EXPECT_EQ((*reread.Groups)[0]->Letter, u'A');
+    EXPECT_EQ(page.Name, "Opening");
+    EXPECT_EQ((*page.Buttons)[0], (*(*(*original.Groups)[0]->Pages)[0]->Buttons)[0]);
+
+    // Opened again, it has not played yet, and plays again.
+    bool loaded = false;
+    Console([&] { loaded = h->vm->LoadSet(Q(saved)); });
+    ASSERT_TRUE(loaded);
+    h->vm->SelectGroup(QStringLiteral("A"));
+    cue = h->Shown(0);
+    EXPECT_EQ(cue->FilePath().toStdString(), tone);
+    EXPECT_EQ(cue->Title(), "Fanfare");
+    EXPECT_FALSE(cue->HasPlayed());
+    EXPECT_FALSE(cue->IsPlaying());
+    h->vm->PlayButton(cue);
+    Tick(2);
+    EXPECT_TRUE(cue->IsPlaying());
+    EXPECT_NEAR(Db(Rms(kv::audio::testing::takeCaptured(kBroadcast), 0) / kToneRms), Db(0.4), 0.05);
+}
+
+TEST_F(RealEngineShow, AFadeOutRampsBothOutputsDownAndFreesBothStreams)
+{
+    h->settings.values["IsFadeOut"] = "True";
+    h->settings.values["GlobalFadeOutTime"] = "0.5";
+    Open(Show({Cue(0, Tone(1000, 5.0, kAmplitude, "long.wav"), "Long", 5.0)}));
+    SoundButtonViewModel* cue = h->Shown(0);
+    h->vm->PlayButton(cue);
+    Tick(3);
+    const int handle = cue->AudioHandle();
+    const int monitor = cue->MonitorAudioHandle();
+    ASSERT_NE(monitor, 0);
+    for (int d : {kBroadcast, kMonitor}) kv::audio::testing::takeCaptured(d);
+
+    h->vm->PlayButton(cue); // stops it, fading over the fade-out time
+    EXPECT_FALSE(cue->IsPlaying());
+    EXPECT_TRUE(h->vm->IsFadeOutActive());
+    Tick(4);
+    EXPECT_FALSE(IsFreed(handle));
+    Tick();
+    // The slide ended at silence on the broadcast device: both streams are gone, and the view
+    // model has let go of the handles.
+    EXPECT_TRUE(IsFreed(handle));
+    EXPECT_TRUE(IsFreed(monitor));
+    EXPECT_EQ(cue->AudioHandle(), 0);
+    EXPECT_EQ(cue->MonitorAudioHandle(), 0);
+    EXPECT_TRUE(h->vm->IsFadeOutActive()); // lit until 100 ms after the planned end
+    Tick();
+    EXPECT_FALSE(h->vm->IsFadeOutActive());
+
+    // The broadcast output fell in a straight line from 0.8 to silence over 22050 frames.
+    const auto broadcast = kv::audio::testing::takeCaptured(kBroadcast);
+    for (int block = 0; block < 50; ++block) {
+        const auto part = Frames(broadcast, static_cast<std::size_t>(block) * 441, static_cast<std::size_t>(block + 1) * 441);
+        const double expected = 0.8 * (1.0 - (block + 0.5) / 50.0);
+        EXPECT_NEAR(Rms(part, 0) / kToneRms, expected, 0.01) << block;
+    }
+    EXPECT_EQ(Peak(Frames(broadcast, 22050, broadcast.size() / 2)), 0.0f);
+    // The monitor copy fell with it and is silent since its partner went.
+    const auto headphones = kv::audio::testing::takeCaptured(kMonitor);
+    EXPECT_NEAR(Rms(Frames(headphones, 0, 441), 0) / kToneRms, 0.5 * 0.99, 0.01);
+    EXPECT_NEAR(Rms(Frames(headphones, 11025 - 441, 11025), 0) / kToneRms, 0.5 * 0.51, 0.01);
+    EXPECT_EQ(Peak(Frames(headphones, 22050, headphones.size() / 2)), 0.0f);
+}
+
+TEST_F(RealEngineShow, AFadeOfNoLengthStopsAndFreesBothStreamsAtOnce)
+{
+    // A fade time of 0 is a plain volume set for the library: no slide would ever end.
+    h->settings.values["IsFadeOut"] = "True";
+    h->settings.values["GlobalFadeOutTime"] = "0";
+    Open(Show({Cue(0, Tone(1000, 5.0, kAmplitude, "long.wav"), "Long", 5.0)}));
+    SoundButtonViewModel* cue = h->Shown(0);
+    h->vm->PlayButton(cue);
+    Tick();
+    const int handle = cue->AudioHandle();
+    const int monitor = cue->MonitorAudioHandle();
+    h->vm->PlayButton(cue);
+    EXPECT_TRUE(IsFreed(handle));
+    EXPECT_TRUE(IsFreed(monitor));
+    Tick();
+    EXPECT_EQ(cue->AudioHandle(), 0);
+
+    // A later change of the output gain brings nothing back.
+    kv::AudioEngineFacade().UpdateOutputGain(6.0f);
+    for (int d : {kBroadcast, kMonitor}) kv::audio::testing::takeCaptured(d);
+    Tick();
+    EXPECT_EQ(Peak(kv::audio::testing::takeCaptured(kBroadcast)), 0.0f);
+    EXPECT_EQ(Peak(kv::audio::testing::takeCaptured(kMonitor)), 0.0f);
+}
+
+TEST_F(RealEngineShow, RoutingChangesMoveThePlayingCueAndALoopingCuePlaysOn)
+{
+    h->settings.values["PlaybackMode"] = "SpeakersOnly";
+    kv::ButtonDto looping = Cue(0, Tone(1000, 0.25, kAmplitude, "loop.wav"), "Loop", 0.25);
+    looping.IsLoop = true;
+    looping.VolumeEnabled = false;
+    Open(Show({looping}));
+    SoundButtonViewModel* cue = h->Shown(0);
+    h->vm->PlayButton(cue);
+    const int handle = cue->AudioHandle();
+    Tick(2);
+
+    struct Step {
+        PlaybackMode mode;
+        int primaryDevice;
+        bool partner;
+        double broadcastLevel; // of the tone, on each output during the next tick
+        double monitorLevel;
+    };
+    // The moved stream keeps its volume until the next volume update; a new monitor copy gets
+    // the monitor volume.
+    const Step steps[] = {
+        {PlaybackMode::HeadphonesOnly, kMonitor, false, 0.0, 0.8},
+        {PlaybackMode::Both, kBroadcast, true, 0.8, 0.5},
+        {PlaybackMode::SpeakersOnly, kBroadcast, false, 0.8, 0.0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(static_cast<int>(s.mode));
+        Route(s.mode);
+        EXPECT_EQ(cue->AudioHandle(), handle);
+        EXPECT_EQ(kv::audio::channelGetDevice(static_cast<kv::audio::Handle>(handle)), s.primaryDevice);
+        EXPECT_EQ(cue->MonitorAudioHandle() != 0, s.partner);
+        for (int d : {kBroadcast, kMonitor}) kv::audio::testing::takeCaptured(d);
+        Tick();
+        EXPECT_TRUE(cue->IsPlaying());
+        EXPECT_NEAR(Rms(kv::audio::testing::takeCaptured(kBroadcast), 0) / kToneRms, s.broadcastLevel, 0.01);
+        EXPECT_NEAR(Rms(kv::audio::testing::takeCaptured(kMonitor), 0) / kToneRms, s.monitorLevel, 0.01);
+    }
+    // Five ticks is twice the file's length: the loop flag reached the stream.
+    EXPECT_TRUE(cue->IsPlaying());
+    EXPECT_EQ(kv::AudioEngineFacade().GetState(handle), kv::StreamPlaying);
+}
+
+TEST_F(RealEngineShow, AMonitorDeviceThatDidNotOpenLeavesTheCueOnTheBroadcastDevice)
+{
+    Open(Show({Cue(0, Tone(1000, 5.0, kAmplitude, "long.wav"), "Long", 5.0)}));
+    // Device 3 is made unusable, as a device that fails to open would be, and chosen as monitor.
+    kv::audio::testing::replaceDevices({{"Test A"}, {"Test B"}, {"Test C", "test", 0}});
+    bool opened = false;
+    Console([&] { opened = kv::AudioEngineFacade().Initialize(kBroadcast, 3, kRate, 0); });
+    ASSERT_TRUE(opened);
+    kv::audio::testing::setCapture(kBroadcast, true);
+
+    SoundButtonViewModel* cue = h->Shown(0);
+    std::string out = Console([&] { h->vm->PlayButton(cue); });
+    EXPECT_EQ(out, "Error opening the monitor stream: Error: Init\n");
+    EXPECT_TRUE(cue->IsPlaying());
+    EXPECT_EQ(cue->MonitorAudioHandle(), 0);
+    kv::audio::testing::advance(kBroadcast, kTickFrames);
+    h->Run(100ms);
+    EXPECT_NEAR(Rms(kv::audio::testing::takeCaptured(kBroadcast), 0) / kToneRms, 0.8, 0.01);
+
+    // Asking for a monitor copy of the playing cue says why there is none and changes nothing.
+    Route(PlaybackMode::SpeakersOnly);
+    out = Console([&] { Route(PlaybackMode::Both); });
+    EXPECT_EQ(out, "Error opening the monitor stream: Error: Init\n");
+    EXPECT_TRUE(cue->IsPlaying());
+    EXPECT_EQ(cue->MonitorAudioHandle(), 0);
+}
