@@ -7,6 +7,7 @@
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
 #include "core/sync/SyncService.h"
+#include "viewmodels/seams/AudioEngineAdapter.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -116,6 +117,8 @@ void App::Initialize()
 
 void App::BuildServices()
 {
+    // Every show plays through the one audio engine of the process.
+    InstallRealAudioEngine();
     auto services = std::make_shared<ServiceContainer>();
     services->AddSingletonInstance<LocalizationService>(LocalizationService::Instance());
     services->AddSingleton<SettingsService>();
