@@ -3,13 +3,12 @@
 #include "core/util/Console.h"
 #include "core/util/NumberText.h"
 #include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/SettingNumbers.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/SettingsStore.h"
 
-#include <QLocale>
 
 #include <exception>
-#include <limits>
 #include <optional>
 
 namespace kv {
@@ -17,16 +16,6 @@ namespace kv {
 namespace {
 
 constexpr int kSampleRate = 44100;
-
-std::optional<int> ParseDeviceIndex(const std::string& text)
-{
-    const QLocale locale;
-    const std::optional<std::int64_t> value =
-        ParseSettingInteger(text, locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString());
-    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(*value);
-}
 
 } // namespace
 
@@ -60,7 +49,7 @@ void AudioSettingsViewModel::LoadDevices()
         }
 
         auto byIndex = [&](const char* key) -> AudioDeviceItem* {
-            const std::optional<int> index = ParseDeviceIndex(settings_.GetSetting(key, ""));
+            const std::optional<int> index = ParseSettingInt(settings_.GetSetting(key, ""));
             if (!index) return nullptr;
             for (AudioDeviceItem* item : devices_->toList())
                 if (item->Index() == *index) return item;

@@ -3,38 +3,19 @@
 
 #include "core/util/Console.h"
 #include "core/util/NumberText.h"
+#include "viewmodels/SettingNumbers.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 
 #include <QFileInfo>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <limits>
 #include <optional>
 
 namespace kv {
 
 namespace {
-
-// Numbers are written in the invariant form; values written in the user's own number format
-// (for example "80,5") are still understood.
-std::optional<double> ParseNumber(const std::string& text)
-{
-    const QLocale locale;
-    return ParseSettingDouble(text, locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString());
-}
-
-std::optional<int> ParseInteger(const std::string& text)
-{
-    const QLocale locale;
-    const std::optional<std::int64_t> value =
-        ParseSettingInteger(text, locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString());
-    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(*value);
-}
 
 std::optional<bool> ParseBool(const std::string& text)
 {
@@ -62,7 +43,7 @@ void MainWindowViewModel::LoadApplicationSettings(const QString& projectPath)
         auto text = [this](const char* key) { return settings_.GetSetting(key, ""); };
         // A number, else `fallback`; without a fallback the property keeps its value.
         auto number = [&](const char* key, std::optional<double> fallback) {
-            std::optional<double> value = ParseNumber(text(key));
+            std::optional<double> value = ParseSettingNumber(text(key));
             return value ? value : fallback;
         };
         auto flag = [&](const char* key) { return ParseBool(text(key)); };
@@ -70,7 +51,7 @@ void MainWindowViewModel::LoadApplicationSettings(const QString& projectPath)
         auto fadeTime = [&](const char* key, double fallback) { return std::max(0.0, *number(key, fallback)); };
         // Rows or columns below 1 would empty every page; absurd sizes would exhaust memory.
         auto gridSize = [&](const char* key, int fallback) {
-            const int value = ParseInteger(text(key)).value_or(fallback);
+            const int value = ParseSettingInt(text(key)).value_or(fallback);
             return value < 1 ? fallback : std::min(value, MaxGridDimension);
         };
 
@@ -79,7 +60,7 @@ void MainWindowViewModel::LoadApplicationSettings(const QString& projectPath)
 
         const std::string modeText = text("PlaybackMode");
         std::optional<PlaybackMode> mode = ParsePlaybackModeName(modeText);
-        std::optional<int> modeNumber = mode ? std::nullopt : ParseInteger(modeText);
+        std::optional<int> modeNumber = mode ? std::nullopt : ParseSettingInt(modeText);
         PlaybackModeItem* modeItem = nullptr;
         if (mode || modeNumber) {
             for (PlaybackModeItem* item : playbackModes_->toList()) {
@@ -117,7 +98,7 @@ void MainWindowViewModel::LoadApplicationSettings(const QString& projectPath)
         auto& engine = AudioEngineFacade();
         for (int band = 0; band < 10; ++band) {
             const std::string key = "EqGain_" + std::to_string(band);
-            if (auto gain = ParseNumber(settings_.GetSetting(key, "")))
+            if (auto gain = ParseSettingNumber(settings_.GetSetting(key, "")))
                 engine.SetEqGain(band, static_cast<float>(*gain), false);
         }
 

@@ -48,6 +48,21 @@ struct MainWindowHarness {
 
     kv::SoundButtonViewModel* Shown(int index) const { return vm->SoundButtons().at(index); }
 
+    // A button of the shown page, and a super button, given a file.
+    kv::SoundButtonViewModel* Cue(int index, const QString& name = QStringLiteral("cue")) const
+    {
+        kv::SoundButtonViewModel* b = Shown(index);
+        b->SetFilePath(QStringLiteral("/audio/") + name + QStringLiteral(".wav"));
+        return b;
+    }
+    kv::SoundButtonViewModel* Super(int i, const QString& name = QStringLiteral("jingle")) const
+    {
+        kv::SoundButtonViewModel* b = vm->SuperButtons().at(i);
+        b->SetFilePath(QStringLiteral("/audio/") + name + QStringLiteral(".wav"));
+        return b;
+    }
+    void Route(kv::PlaybackMode mode) const { vm->SetSelectedPlaybackMode(vm->PlaybackModes().at(static_cast<int>(mode))); }
+
     // Everything the view model announced, in order, as "changing:Name" / "changed:Name".
     static QStringList Announcements(kv::ObservableObject* obs, const std::function<void()>& action)
     {

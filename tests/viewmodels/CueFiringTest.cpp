@@ -21,20 +21,6 @@ protected:
         h.engine.ClearCalls();
     }
 
-    // A button of the shown page with a file.
-    SoundButtonViewModel* Cue(int index, const QString& name = QStringLiteral("cue"))
-    {
-        SoundButtonViewModel* b = h.Shown(index);
-        b->SetFilePath(QStringLiteral("/audio/") + name + QStringLiteral(".wav"));
-        return b;
-    }
-    SoundButtonViewModel* Super(int i, const QString& name = QStringLiteral("jingle"))
-    {
-        SoundButtonViewModel* b = h.vm->SuperButtons().at(i);
-        b->SetFilePath(QStringLiteral("/audio/") + name + QStringLiteral(".wav"));
-        return b;
-    }
-    void Route(PlaybackMode mode) { h.vm->SetSelectedPlaybackMode(h.vm->PlaybackModes().at(static_cast<int>(mode))); }
     // Engine calls of the given kinds, in order.
     Calls Only(std::initializer_list<const char*> kinds) const
     {
@@ -62,7 +48,7 @@ std::string Console(F&& f)
 
 TEST_F(CueFiring, StartCreatesPlaysAndShowsTheCue)
 {
-    SoundButtonViewModel* b = Cue(4, QStringLiteral("Fanfare"));
+    SoundButtonViewModel* b = h.Cue(4, QStringLiteral("Fanfare"));
     h.vm->PlayButton(b);
 
     EXPECT_EQ(h.engine.calls, (Calls{"Create /audio/Fanfare.wav 2 -> 1", "Volume 1 " + N(0.38f) + " 0 " + N(0.5f), "Play 1 0"}));
@@ -127,15 +113,15 @@ TEST_F(CueFiring, CueVolumeFormula)
 
 TEST_F(CueFiring, RoutingChoosesDevicesAndPairsAMonitorCopy)
 {
-    Route(PlaybackMode::HeadphonesOnly);
-    SoundButtonViewModel* a = Cue(0, QStringLiteral("a"));
+    h.Route(PlaybackMode::HeadphonesOnly);
+    SoundButtonViewModel* a = h.Cue(0, QStringLiteral("a"));
     h.vm->PlayButton(a);
     EXPECT_EQ(Only({"Create", "Volume"}), (Calls{"Create /audio/a.wav 3 -> 1", "Volume 1 0.5 0 0.5"}));
 
-    Route(PlaybackMode::Both); // a gets its broadcast copy: stream 2
+    h.Route(PlaybackMode::Both); // a gets its broadcast copy: stream 2
     h.engine.ClearCalls();
     h.vm->SetIsMultiPlay(true);
-    SoundButtonViewModel* b = Cue(1, QStringLiteral("b"));
+    SoundButtonViewModel* b = h.Cue(1, QStringLiteral("b"));
     h.vm->PlayButton(b);
     EXPECT_EQ(Only({"Create", "Pair", "Volume", "Play"}),
               (Calls{"Create /audio/b.wav 2 -> 3", "Create /audio/b.wav 3 -> 4", "Pair 3 4",
@@ -145,7 +131,7 @@ TEST_F(CueFiring, RoutingChoosesDevicesAndPairsAMonitorCopy)
     // Without a monitor device the cue plays on the broadcast device only.
     h.engine.Initialize(2, -1, 44100, 0);
     h.engine.ClearCalls();
-    SoundButtonViewModel* c = Cue(2, QStringLiteral("c"));
+    SoundButtonViewModel* c = h.Cue(2, QStringLiteral("c"));
     h.vm->PlayButton(c);
     EXPECT_EQ(Only({"Create", "Pair"}), (Calls{"Create /audio/c.wav 2 -> 5"}));
     EXPECT_EQ(c->MonitorAudioHandle(), 0);
@@ -153,11 +139,11 @@ TEST_F(CueFiring, RoutingChoosesDevicesAndPairsAMonitorCopy)
 
 TEST_F(CueFiring, TrimLoopAndStartPosition)
 {
-    SoundButtonViewModel* b = Cue(0);
+    SoundButtonViewModel* b = h.Cue(0);
     b->Model().CustomTrim = true;
     b->Model().CueStart = 12.5;
     b->Model().IsLoop = true;
-    Route(PlaybackMode::Both);
+    h.Route(PlaybackMode::Both);
     h.engine.ClearCalls();
     h.vm->PlayButton(b);
     EXPECT_EQ(Only({"Seek", "Loop"}), (Calls{"Seek 1 12.5 2", "Loop 1 1", "Loop 2 1"}));
@@ -212,7 +198,7 @@ TEST_F(CueFiring, FadeIndicatorStaysLitUntilAHundredMillisecondsAfterTheFade)
 {
     h.vm->SetIsFadeIn(true);
     h.vm->SetGlobalFadeInTime(2);
-    h.vm->PlayButton(Cue(0));
+    h.vm->PlayButton(h.Cue(0));
     EXPECT_TRUE(h.vm->IsFadeInActive());
     h.runtime.Advance(2099ms);
     EXPECT_TRUE(h.vm->IsFadeInActive());
@@ -221,9 +207,9 @@ TEST_F(CueFiring, FadeIndicatorStaysLitUntilAHundredMillisecondsAfterTheFade)
 
     // A newer fade of the same kind extends the indicator.
     h.vm->SetIsMultiPlay(true);
-    h.vm->PlayButton(Cue(1));
+    h.vm->PlayButton(h.Cue(1));
     h.runtime.Advance(1500ms);
-    h.vm->PlayButton(Cue(2));
+    h.vm->PlayButton(h.Cue(2));
     h.runtime.Advance(1000ms);
     EXPECT_TRUE(h.vm->IsFadeInActive());
     h.runtime.Advance(1100ms);
@@ -305,7 +291,7 @@ TEST_F(CueFiring, FadedHandlesAreForgottenOnlyIfTheButtonWasNotFiredAgain)
 {
     h.vm->SetIsFadeOut(true);
     h.vm->SetGlobalFadeOutTime(2);
-    SoundButtonViewModel* b = Cue(0);
+    SoundButtonViewModel* b = h.Cue(0);
     h.vm->PlayButton(b);
     h.vm->PlayButton(b); // fades out
     EXPECT_EQ(b->AudioHandle(), 1);
@@ -331,9 +317,9 @@ TEST_F(CueFiring, FadedHandlesAreForgottenOnlyIfTheButtonWasNotFiredAgain)
 
 TEST_F(CueFiring, MultiPlayAndSuperButtons)
 {
-    SoundButtonViewModel* a = Cue(0, QStringLiteral("a"));
-    SoundButtonViewModel* b = Cue(1, QStringLiteral("b"));
-    SoundButtonViewModel* s = Super(0);
+    SoundButtonViewModel* a = h.Cue(0, QStringLiteral("a"));
+    SoundButtonViewModel* b = h.Cue(1, QStringLiteral("b"));
+    SoundButtonViewModel* s = h.Super(0);
     h.vm->SetIsMultiPlay(true);
     h.vm->PlayButton(a);
     h.vm->PlayButton(b);
@@ -351,7 +337,7 @@ TEST_F(CueFiring, MultiPlayAndSuperButtons)
 
     // Cues of other pages go on.
     h.vm->AddPage();
-    SoundButtonViewModel* other = Cue(0, QStringLiteral("other"));
+    SoundButtonViewModel* other = h.Cue(0, QStringLiteral("other"));
     h.vm->PlayButton(other);
     EXPECT_TRUE(a->IsPlaying());
     EXPECT_TRUE(other->IsPlaying());
@@ -362,7 +348,7 @@ TEST_F(CueFiring, RapidFireRestartsAPlayingCueFromItsCueStart)
     h.link.enabled = true;
     h.link.host = true;
     h.vm->SetIsRapidFire(true);
-    SoundButtonViewModel* b = Cue(2);
+    SoundButtonViewModel* b = h.Cue(2);
     b->Model().CustomTrim = true;
     b->Model().CueStart = 5;
     h.vm->PlayButton(b);
@@ -379,7 +365,7 @@ TEST_F(CueFiring, GuardsCueModeLockAndSortMode)
 {
     h.link.enabled = true;
     h.link.host = true;
-    SoundButtonViewModel* b = Cue(0, QStringLiteral("Bell"));
+    SoundButtonViewModel* b = h.Cue(0, QStringLiteral("Bell"));
 
     // Cue mode cues and un-cues, sends nothing and opens no stream.
     h.vm->SetIsCueMode(true);
@@ -422,8 +408,8 @@ TEST_F(CueFiring, GuardsCueModeLockAndSortMode)
 
 TEST_F(CueFiring, CueSoundShowsWhatPlaysAndWhatIsCued)
 {
-    SoundButtonViewModel* a = Cue(0, QStringLiteral("Intro"));
-    SoundButtonViewModel* b = Cue(1, QStringLiteral("Outro"));
+    SoundButtonViewModel* a = h.Cue(0, QStringLiteral("Intro"));
+    SoundButtonViewModel* b = h.Cue(1, QStringLiteral("Outro"));
     h.vm->CueSound(b);
     EXPECT_EQ(h.vm->NowPlayingText(), "Cued: Outro");
     h.Drain();
@@ -451,14 +437,14 @@ TEST_F(CueFiring, StopAllStopsEveryPageAndTheSuperButtons)
     h.link.enabled = true;
     h.link.host = true;
     h.vm->SetIsMultiPlay(true);
-    SoundButtonViewModel* a = Cue(0, QStringLiteral("a"));
-    SoundButtonViewModel* s = Super(3);
+    SoundButtonViewModel* a = h.Cue(0, QStringLiteral("a"));
+    SoundButtonViewModel* s = h.Super(3);
     h.vm->PlayButton(a);
     h.vm->PlayButton(s);
     h.vm->SelectGroup(QStringLiteral("B"));
-    SoundButtonViewModel* other = Cue(7, QStringLiteral("b"));
+    SoundButtonViewModel* other = h.Cue(7, QStringLiteral("b"));
     h.vm->PlayButton(other);
-    SoundButtonViewModel* ended = Cue(8, QStringLiteral("ended"));
+    SoundButtonViewModel* ended = h.Cue(8, QStringLiteral("ended"));
     ended->SetAudioHandle(77); // a stream that ended by itself
     h.vm->CueSound(a);
     h.engine.ClearCalls();
@@ -497,8 +483,8 @@ TEST_F(CueFiring, StopAllStopsEveryPageAndTheSuperButtons)
 TEST_F(CueFiring, FaderChangesReachEveryPlayingStream)
 {
     h.vm->SetIsMultiPlay(true);
-    SoundButtonViewModel* a = Cue(0);
-    SoundButtonViewModel* s = Super(0);
+    SoundButtonViewModel* a = h.Cue(0);
+    SoundButtonViewModel* s = h.Super(0);
     h.vm->PlayButton(a);
     h.vm->PlayButton(s);
     h.vm->SelectGroup(QStringLiteral("A"));
@@ -514,32 +500,32 @@ TEST_F(CueFiring, FaderChangesReachEveryPlayingStream)
 TEST_F(CueFiring, RoutingChangesMovePlayingStreams)
 {
     h.vm->SetIsMultiPlay(true);
-    SoundButtonViewModel* a = Cue(0, QStringLiteral("a"));
+    SoundButtonViewModel* a = h.Cue(0, QStringLiteral("a"));
     a->Model().IsLoop = true;
     h.vm->PlayButton(a);
     h.runtime.Advance(4000ms);
     h.engine.ClearCalls();
 
-    Route(PlaybackMode::Both);
+    h.Route(PlaybackMode::Both);
     EXPECT_EQ(h.engine.calls, (Calls{"Move 1 2", "Create /audio/a.wav 3 -> 2", "Pair 1 2", "Loop 2 1", "Seek 2 4 0",
                                      "Volume 2 0.5 0 -1", "Play 2 0"}));
     EXPECT_EQ(a->MonitorAudioHandle(), 2);
 
     h.engine.ClearCalls();
-    Route(PlaybackMode::HeadphonesOnly);
+    h.Route(PlaybackMode::HeadphonesOnly);
     EXPECT_EQ(h.engine.calls, (Calls{"Move 1 3", "Stop 2 0", "Free 2 0"}));
     EXPECT_EQ(a->MonitorAudioHandle(), 0);
 
     // A cue playing on a page that is not shown stays where it is.
     h.vm->AddPage();
     h.engine.ClearCalls();
-    Route(PlaybackMode::SpeakersOnly);
+    h.Route(PlaybackMode::SpeakersOnly);
     EXPECT_TRUE(h.engine.calls.empty());
 }
 
 TEST_F(CueFiring, StreamsThatCannotOpenOrStartLeaveTheButtonIdle)
 {
-    SoundButtonViewModel* b = Cue(0, QStringLiteral("broken"));
+    SoundButtonViewModel* b = h.Cue(0, QStringLiteral("broken"));
     h.engine.unopenable.insert("/audio/broken.wav");
     h.vm->PlayButton(b);
     EXPECT_FALSE(b->IsPlaying());
@@ -569,8 +555,8 @@ TEST_F(CueFiring, StreamsThatCannotOpenOrStartLeaveTheButtonIdle)
 
 TEST_F(CueFiring, OnlyTheNewestWaveformIsShown)
 {
-    SoundButtonViewModel* a = Cue(0, QStringLiteral("a"));
-    SoundButtonViewModel* b = Cue(1, QStringLiteral("b"));
+    SoundButtonViewModel* a = h.Cue(0, QStringLiteral("a"));
+    SoundButtonViewModel* b = h.Cue(1, QStringLiteral("b"));
     h.engine.peaks["/audio/a.wav"] = {1.0f};
     h.engine.peaks["/audio/b.wav"] = {0.25f};
     a->Model().CustomTrim = true;

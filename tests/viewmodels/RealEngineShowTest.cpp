@@ -118,8 +118,6 @@ protected:
         }
     }
 
-    void Route(PlaybackMode mode) { h->vm->SetSelectedPlaybackMode(h->vm->PlaybackModes().at(static_cast<int>(mode))); }
-
     static bool IsFreed(int handle)
     {
         return kv::audio::channelGetDevice(static_cast<kv::audio::Handle>(handle)) == -1
@@ -318,7 +316,7 @@ TEST_F(RealEngineShow, RoutingChangesMoveThePlayingCueAndALoopingCuePlaysOn)
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(static_cast<int>(s.mode));
-        Route(s.mode);
+        h->Route(s.mode);
         EXPECT_EQ(cue->AudioHandle(), handle);
         EXPECT_EQ(kv::audio::channelGetDevice(static_cast<kv::audio::Handle>(handle)), s.primaryDevice);
         EXPECT_EQ(cue->MonitorAudioHandle() != 0, s.partner);
@@ -353,8 +351,8 @@ TEST_F(RealEngineShow, AMonitorDeviceThatDidNotOpenLeavesTheCueOnTheBroadcastDev
     EXPECT_NEAR(Rms(kv::audio::testing::takeCaptured(kBroadcast), 0) / kToneRms, 0.8, 0.01);
 
     // Asking for a monitor copy of the playing cue says why there is none and changes nothing.
-    Route(PlaybackMode::SpeakersOnly);
-    out = Console([&] { Route(PlaybackMode::Both); });
+    h->Route(PlaybackMode::SpeakersOnly);
+    out = Console([&] { h->Route(PlaybackMode::Both); });
     EXPECT_EQ(out, "Error opening the monitor stream: Error: Init\n");
     EXPECT_TRUE(cue->IsPlaying());
     EXPECT_EQ(cue->MonitorAudioHandle(), 0);

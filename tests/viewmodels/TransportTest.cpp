@@ -21,19 +21,6 @@ protected:
         h.engine.ClearCalls();
     }
 
-    SoundButtonViewModel* Cue(int index, const QString& name = QStringLiteral("cue"))
-    {
-        SoundButtonViewModel* b = h.Shown(index);
-        b->SetFilePath(QStringLiteral("/audio/") + name + QStringLiteral(".wav"));
-        return b;
-    }
-    SoundButtonViewModel* Super(int i, const QString& name = QStringLiteral("jingle"))
-    {
-        SoundButtonViewModel* b = h.vm->SuperButtons().at(i);
-        b->SetFilePath(QStringLiteral("/audio/") + name + QStringLiteral(".wav"));
-        return b;
-    }
-    void Route(PlaybackMode mode) { h.vm->SetSelectedPlaybackMode(h.vm->PlaybackModes().at(static_cast<int>(mode))); }
     void Host()
     {
         h.link.enabled = true;
@@ -50,7 +37,7 @@ protected:
 TEST_F(Transport, FadeInWithNothingIdleDoesNothing)
 {
     Host();
-    auto* a = Cue(0, "a");
+    auto* a = h.Cue(0, "a");
     h.vm->PlayButton(a);
     h.link.sent.clear();
     h.engine.ClearCalls();
@@ -63,12 +50,12 @@ TEST_F(Transport, FadeInWithNothingIdleDoesNothing)
 TEST_F(Transport, FadeInStopsEverythingElseUnlessMultiPlay)
 {
     Host();
-    auto* otherPage = Cue(0, "elsewhere");
+    auto* otherPage = h.Cue(0, "elsewhere");
     h.vm->PlayButton(otherPage);
     h.vm->AddPage();
-    auto* super = Super(0);
+    auto* super = h.Super(0);
     h.vm->PlayButton(super);
-    auto* target = Cue(2, "target");
+    auto* target = h.Cue(2, "target");
     h.link.sent.clear();
 
     h.vm->TriggerFadeIn();
@@ -83,7 +70,7 @@ TEST_F(Transport, FadeInStopsEverythingElseUnlessMultiPlay)
 
     h.vm->SetIsMultiPlay(true);
     h.vm->PlayButton(super);
-    auto* next = Cue(3, "next");
+    auto* next = h.Cue(3, "next");
     h.link.sent.clear();
     h.vm->TriggerFadeIn();
     EXPECT_TRUE(h.link.sent.empty());
@@ -95,7 +82,7 @@ TEST_F(Transport, FadeInStopsEverythingElseUnlessMultiPlay)
 TEST_F(Transport, FadeInTimeIsTheCuesOwnOrTheGlobalOne)
 {
     h.vm->SetGlobalFadeInTime(1.5);
-    auto* own = Cue(0, "own");
+    auto* own = h.Cue(0, "own");
     own->Model().FadeIn = 4;
     h.vm->TriggerFadeIn();
     ASSERT_EQ(Only("FadeIn").size(), 1u);
@@ -103,7 +90,7 @@ TEST_F(Transport, FadeInTimeIsTheCuesOwnOrTheGlobalOne)
     EXPECT_NE(Only("FadeIn").front().find(" 4000 "), std::string::npos) << Only("FadeIn").front();
 
     h.vm->SetIsMultiPlay(true);
-    Cue(1, "global");
+    h.Cue(1, "global");
     h.engine.ClearCalls();
     h.vm->TriggerFadeIn();
     ASSERT_EQ(Only("FadeIn").size(), 1u);
@@ -112,8 +99,8 @@ TEST_F(Transport, FadeInTimeIsTheCuesOwnOrTheGlobalOne)
 
 TEST_F(Transport, FadeInOpensBothStreamsForTheRoutingBoth)
 {
-    Route(PlaybackMode::Both);
-    auto* b = Cue(0, "both");
+    h.Route(PlaybackMode::Both);
+    auto* b = h.Cue(0, "both");
     b->Model().CustomTrim = true;
     b->Model().CueStart = 12;
     b->SetIsLoop(true);
@@ -143,11 +130,11 @@ TEST_F(Transport, FadeOutFadesThePageAndTheSuperButtonsOnly)
 {
     Host();
     h.vm->SetIsMultiPlay(true);
-    auto* elsewhere = Cue(0, "elsewhere");
+    auto* elsewhere = h.Cue(0, "elsewhere");
     h.vm->PlayButton(elsewhere);
     h.vm->AddPage();
-    auto* here = Cue(1, "here");
-    auto* super = Super(1);
+    auto* here = h.Cue(1, "here");
+    auto* super = h.Super(1);
     h.vm->PlayButton(here);
     h.vm->PlayButton(super);
     h.engine.ClearCalls();
@@ -167,8 +154,8 @@ TEST_F(Transport, PauseAndResume)
 {
     Host();
     h.vm->SetIsMultiPlay(true);
-    auto* a = Cue(0, "a");
-    auto* ends = Cue(1, "short");
+    auto* a = h.Cue(0, "a");
+    auto* ends = h.Cue(1, "short");
     h.engine.durations["/audio/short.wav"] = 1;
     h.vm->PlayButton(a);
     h.vm->PlayButton(ends);
@@ -208,7 +195,7 @@ TEST_F(Transport, PauseStopsAPendingRevert)
 
 TEST_F(Transport, RestartSeeksAndResumesAPausedCue)
 {
-    auto* b = Cue(0, "b");
+    auto* b = h.Cue(0, "b");
     b->Model().CustomTrim = true;
     b->Model().CueStart = 5;
     h.vm->PlayButton(b);
@@ -230,7 +217,7 @@ TEST_F(Transport, RestartSeeksAndResumesAPausedCue)
 
 TEST_F(Transport, RestartFindsACueOnAnotherPageOrPlaysTheCuedOne)
 {
-    auto* elsewhere = Cue(0, "elsewhere");
+    auto* elsewhere = h.Cue(0, "elsewhere");
     h.vm->PlayButton(elsewhere);
     h.vm->AddPage();
     h.engine.ClearCalls();
@@ -243,7 +230,7 @@ TEST_F(Transport, RestartFindsACueOnAnotherPageOrPlaysTheCuedOne)
     h.vm->PlayRestart();
     EXPECT_TRUE(h.engine.calls.empty()) << "nothing playing and nothing cued";
 
-    auto* cued = Cue(3, "cued");
+    auto* cued = h.Cue(3, "cued");
     h.vm->SetCuedButton(cued);
     h.vm->PlayRestart();
     EXPECT_TRUE(cued->IsPlaying());
@@ -252,11 +239,11 @@ TEST_F(Transport, RestartFindsACueOnAnotherPageOrPlaysTheCuedOne)
 TEST_F(Transport, ResetPageClearsPlayedMarksAndStopsWithoutFreeing)
 {
     h.vm->SetIsMultiPlay(true);
-    auto* onOther = Cue(0, "other");
+    auto* onOther = h.Cue(0, "other");
     h.vm->SetCuedButton(onOther);
     h.vm->AddPage();
-    auto* a = Cue(0, "a");
-    auto* b = Cue(1, "b");
+    auto* a = h.Cue(0, "a");
+    auto* b = h.Cue(1, "b");
     h.vm->PlayButton(a);
     b->SetHasPlayed(true);
     h.vm->SetCuedButton(onOther);
@@ -286,8 +273,8 @@ TEST_F(Transport, ResetPageClearsPlayedMarksAndStopsWithoutFreeing)
 
 TEST_F(Transport, SeekToRatioOnTheTrimmedWindow)
 {
-    Route(PlaybackMode::Both);
-    auto* b = Cue(0, "long");
+    h.Route(PlaybackMode::Both);
+    auto* b = h.Cue(0, "long");
     h.engine.durations["/audio/long.wav"] = 120;
     b->Model().CustomTrim = true;
     b->Model().CueStart = 30;
@@ -320,7 +307,7 @@ TEST_F(Transport, SeekToRatioOnTheTrimmedWindow)
 
 TEST_F(Transport, SeekWithoutTrimUsesTheWholeFile)
 {
-    auto* b = Cue(0, "whole");
+    auto* b = h.Cue(0, "whole");
     h.engine.durations["/audio/whole.wav"] = 200;
     b->Model().CueStart = 30; // without the trim switch the cue points do not count
     h.vm->PlayButton(b);
@@ -340,7 +327,7 @@ TEST_F(Transport, SeekWithoutTrimUsesTheWholeFile)
 
 TEST_F(Transport, SeekWithNothingRunningDoesNothing)
 {
-    auto* b = Cue(0, "idle");
+    auto* b = h.Cue(0, "idle");
     b->SetIsPlaying(true); // no stream behind it
     h.vm->SeekToRatio(0.5);
     EXPECT_TRUE(h.engine.calls.empty());
