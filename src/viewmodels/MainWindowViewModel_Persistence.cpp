@@ -239,7 +239,17 @@ bool MainWindowViewModel::LoadSet(const QString& path)
                 for (const auto& p : Required(groupDto->Pages, "pages")) {
                     const PageDto& pageDto = RequiredRecord(p, "page");
                     if (!pageDto.Name) throw std::runtime_error("The file has a page without a name.");
-                    const QString name = QString::fromStdString(*pageDto.Name);
+                    // Pages are found by name: a second page of one name would hide the first,
+                    // and the next save would write the second's buttons twice. It gets a free name.
+                    QString name = QString::fromStdString(*pageDto.Name);
+                    if (group->Pages()->contains(name)) {
+                        int n = 2;
+                        while (group->Pages()->contains(name + QStringLiteral(" (%1)").arg(n))) ++n;
+                        const QString free = name + QStringLiteral(" (%1)").arg(n);
+                        WriteConsoleLine("Page " + *pageDto.Name + " in group " + group->LetterText().toStdString()
+                                         + " appears twice; loaded the second as " + free.toStdString());
+                        name = free;
+                    }
                     group->Pages()->append(name);
 
                     CueGroupRecords records;
@@ -261,7 +271,7 @@ bool MainWindowViewModel::LoadSet(const QString& path)
                         const ButtonDto& dto = RequiredRecord(b, "button");
                         if (dto.Index < 0 || dto.Index > MaxLoadedButtonIndex) {
                             WriteConsoleLine("Ignoring button with index " + std::to_string(dto.Index) + " on page "
-                                             + *pageDto.Name);
+                                             + name.toStdString());
                             continue;
                         }
                         highest = std::max(highest, dto.Index);
@@ -270,9 +280,6 @@ bool MainWindowViewModel::LoadSet(const QString& path)
                     ButtonList list;
                     list.reserve(count);
                     for (int k = 0; k < count; ++k) list.append(newButton(k, FindButton(buttons, k)));
-                    // A page named twice keeps the later list; the earlier one is not shown anywhere.
-                    if (ButtonList* replaced = group->PageButtons.Find(name))
-                        for (SoundButtonViewModel* b : *replaced) delete b;
                     group->PageButtons.Set(name, std::move(list));
                 }
             }

@@ -155,6 +155,36 @@ TEST_F(ShowFile, AbsurdIndicesAreIgnoredAndTheFirstOfTwoEqualIndicesWins)
     EXPECT_EQ(list.at(3)->Title(), "first");
 }
 
+TEST_F(ShowFile, APageNameGivenTwiceKeepsBothPagesAndTheirButtons)
+{
+    SetDto set = OnePageShow({Button(0, "first")});
+    for (const char* title : {"second", "third"}) {
+        kv::PageDto again;
+        again.Name = "Intro";
+        again.Buttons->push_back(Button(0, title));
+        (*set.Groups)[0]->Pages->push_back(again);
+    }
+    const auto file = Write("s.kvs", set);
+    const std::string out = Console([&] { ASSERT_TRUE(h.vm->LoadSet(Q(file))); });
+    EXPECT_NE(out.find("Page Intro in group B appears twice; loaded the second as Intro (2)\n"), std::string::npos) << out;
+    EXPECT_EQ(Group(h, 'B')->Pages()->toStringList(),
+              (QStringList{QStringLiteral("Intro"), QStringLiteral("Intro (2)"), QStringLiteral("Intro (3)")}));
+    EXPECT_EQ(PageList(h, 'B', "Intro").at(0)->Title(), "first");
+    EXPECT_EQ(PageList(h, 'B', "Intro (2)").at(0)->Title(), "second");
+    EXPECT_EQ(PageList(h, 'B', "Intro (3)").at(0)->Title(), "third");
+
+    // Saved again, nothing of any page is lost.
+    ASSERT_TRUE(h.vm->SaveSet(Q(file)));
+    const SetDto saved = kv::PersistenceService::LoadSet(file);
+    std::vector<std::string> titles;
+    for (const auto& g : *saved.Groups)
+        if (g->Letter == u'B')
+            for (const auto& p : *g->Pages)
+                for (const auto& b : *p->Buttons)
+                    if (b->Title && !b->Title->empty()) titles.push_back(*p->Name + ":" + *b->Title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Intro:first", "Intro (2):second", "Intro (3):third"}));
+}
+
 TEST_F(ShowFile, MissingGroupsAndPagesGetPageOne)
 {
     SetDto set = OnePageShow({});
