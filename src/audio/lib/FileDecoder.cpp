@@ -122,12 +122,11 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error, bool exact
     }
     stream_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     // FLAC's STREAMINFO header counts the samples exactly; taken before reading stream info could
-    // put a guess in its place.
-    const int headerStream = stream_;
-    const std::int64_t flacSamples = stream_ >= 0 && std::strcmp(fmt_->iformat->name, "flac") == 0
-            && fmt_->streams[stream_]->duration != AV_NOPTS_VALUE
-        ? fmt_->streams[stream_]->duration
-        : 0;
+    // put a guess in its place. (Its stream is not yet "found" here: the channels are not known.)
+    std::vector<std::int64_t> flacSamples;
+    if (std::strcmp(fmt_->iformat->name, "flac") == 0)
+        for (unsigned i = 0; i < fmt_->nb_streams; ++i)
+            flacSamples.push_back(fmt_->streams[i]->duration != AV_NOPTS_VALUE ? fmt_->streams[i]->duration : 0);
     // Reading stream info costs several milliseconds per open (WAV is probed for hidden
     // compressed data): only done when the header alone does not say what we need.
     bool needInfo = stream_ < 0;
@@ -196,10 +195,10 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error, bool exact
             ? av_rescale_q(st->duration, st->time_base, AVRational{1, rate_})
             : avail;
         length_ = size > 0 ? std::min(avail, claimed) : claimed;
-    } else if (exactLength && flacSamples > 0 && stream_ == headerStream) {
+    } else if (exactLength && static_cast<std::size_t>(stream_) < flacSamples.size() && flacSamples[static_cast<std::size_t>(stream_)] > 0) {
         // Taken on trust: a FLAC file cut short plays out padded with silence. (An estimated
         // length takes the header too, but decoding has the last word there.)
-        length_ = av_rescale_q(flacSamples, st->time_base, AVRational{1, rate_});
+        length_ = av_rescale_q(flacSamples[static_cast<std::size_t>(stream_)], st->time_base, AVRational{1, rate_});
     } else if (exactLength || !estimateLength()) {
         if (!scanLength()) {
             error = kErrorFileFormat;
