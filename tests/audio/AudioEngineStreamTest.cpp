@@ -269,6 +269,28 @@ TEST_F(EngineStreams, AFadeOutStopsAndFreesTheStreamAndItsPartner)
     EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](float x) { return x == 0.0f; }));
 }
 
+TEST_F(EngineStreams, AFadeOutOfNoLengthStopsAndFreesTheStreamAndItsPartnerAtOnce)
+{
+    const auto file = Tone(1000, 3.0, 0.5, "t.wav");
+    const int h = AudioEngine::CreateStream(file, nullptr, kBroadcast);
+    const int m = AudioEngine::CreateStream(file, nullptr, kMonitor);
+    AudioEngine::RegisterMonitorHandle(h, m);
+    ASSERT_TRUE(AudioEngine::Play(h, m));
+    Render(kBroadcast, 441);
+    Render(kMonitor, 441);
+    ASSERT_TRUE(AudioEngine::FadeOutAndStop(h, 0, m));
+    // Gone before anything more is rendered: no slide end is waited for.
+    EXPECT_TRUE(Freed(h));
+    EXPECT_TRUE(Freed(m));
+    EXPECT_FALSE(AudioEngine::IsMonitorStream(m));
+    // A later change of the output gain brings nothing back.
+    AudioEngine::UpdateOutputGain(6.0f);
+    for (int device : {kBroadcast, kMonitor}) {
+        const auto after = Render(device, 441);
+        EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](float x) { return x == 0.0f; })) << device;
+    }
+}
+
 TEST_F(EngineStreams, ASlideUpDuringAFadeOutKeepsTheStreamPlaying)
 {
     const int h = AudioEngine::CreateStream(Tone(1000, 3.0, 0.5, "t.wav"), nullptr, kBroadcast);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 using namespace kv::audio;
 
 namespace {
@@ -60,5 +63,118 @@ TEST_P(DecoderFormats, ExactLengthAndSeekThenReadEqualsContinuousRead)
     }
 }
 
+// Without an exact length the decoder opens on the container's estimate and delivers what the
+// decoder gives, in whole requests up to its end, where the length becomes what was delivered.
+// Lossless files and MP3 give exactly what an exact open gives; the other lossy coders may differ
+// from the exact length at the end by a little (what the decoder gives is not cut or padded).
+TEST_P(DecoderFormats, AnEstimatedLengthReadsWhatTheDecoderGivesToTheEnd)
+{
+    kvtest::TempDir dir;
+    const auto file = dir / (std::string("tone") + GetParam());
+    const auto pcm = kvtest::ramp(44100, 2, 44100 * 3 + 123);
+    ASSERT_TRUE(kvtest::writeAudio(file, pcm));
+    int err = -2;
+    auto exact = FileDecoder::open(file, err);
+    ASSERT_TRUE(exact) << err;
+    const auto expected = readAll(*exact, 777);
+    auto estimated = FileDecoder::open(file, err, false);
+    ASSERT_TRUE(estimated) << err;
+    std::vector<float> all;
+    std::vector<float> buf(777 * 2);
+    for (;;) {
+        const auto n = estimated->read(buf.data(), 777);
+        if (n <= 0) break;
+        all.insert(all.end(), buf.begin(), buf.begin() + n * 2);
+        if (n < 777) {
+            EXPECT_EQ(estimated->read(buf.data(), 777), 0); // a short read only at the end
+            break;
+        }
+    }
+    const auto frames = static_cast<std::int64_t>(all.size() / 2);
+    EXPECT_EQ(estimated->length(), frames);
+    EXPECT_EQ(estimated->paddedFrames(), 0);
+    const std::string ext = GetParam();
+    if (ext == ".wav" || ext == ".flac" || ext == ".mp3") EXPECT_EQ(frames, exact->length());
+    else EXPECT_NEAR(static_cast<double>(frames), static_cast<double>(pcm.frames()), 2048.0);
+    // An exact open has run through the file and started again: AAC differs a hair after that.
+    const float tolerance = (ext == ".m4a" || ext == ".aac") ? 1e-3f : 0.0f;
+    const std::size_t common = std::min(all.size(), expected.size()) - (ext == ".wma" ? 4096 : 0);
+    for (std::size_t i = 0; i < common; ++i) ASSERT_NEAR(all[i], expected[i], tolerance) << "sample " << i;
+    // Back from the end, as after an exact open.
+    if (ext == ".wma") return; // its container stamps packets in whole milliseconds
+    ASSERT_TRUE(estimated->seek(44100));
+    ASSERT_EQ(estimated->read(buf.data(), 777), 777);
+    for (std::size_t i = 0; i < buf.size(); ++i) ASSERT_NEAR(buf[i], all[44100 * 2 + i], tolerance) << "sample " << i;
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, DecoderFormats, ::testing::Values(".wav", ".flac", ".mp3", ".ogg", ".m4a", ".aac", ".wma"),
                          [](const auto& info) { return std::string(info.param + 1); });
+
+namespace {
+
+// The exact decode of a file, for comparison.
+std::vector<float> decodeAll(const std::filesystem::path& file)
+{
+    int err = -2;
+    auto d = FileDecoder::open(file, err);
+    return d ? readAll(*d) : std::vector<float>{};
+}
+
+} // namespace
+
+// A FLAC file cut short still says in its header how long it was meant to be.
+TEST(FileDecoder, AnEstimateBeyondTheEndOfTheFileIsNeitherPaddedNorKept)
+{
+    kvtest::TempDir dir;
+    const auto full = dir / "full.flac";
+    ASSERT_TRUE(kvtest::writeAudio(full, kvtest::ramp(44100, 2, 44100 * 3)));
+    const auto cut = dir / "cut.flac";
+    std::filesystem::copy_file(full, cut);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(full) / 2);
+    int err = -2;
+    auto d = FileDecoder::open(cut, err, false);
+    ASSERT_TRUE(d) << err;
+    EXPECT_EQ(d->length(), 44100 * 3); // the header's word, until the end is read
+    const auto got = readAll(*d);
+    const auto frames = static_cast<std::int64_t>(got.size() / 2);
+    EXPECT_GT(frames, 44100 / 2);
+    EXPECT_LT(frames, 44100 * 5 / 2);
+    EXPECT_EQ(d->paddedFrames(), 0);
+    EXPECT_EQ(d->length(), frames);
+    const auto whole = decodeAll(full);
+    ASSERT_GE(whole.size(), got.size());
+    for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], whole[i]) << "sample " << i;
+}
+
+// A FLAC header that counts fewer samples than its frames hold.
+TEST(FileDecoder, AnEstimateShortOfTheEndOfTheFileReadsOnToTheEnd)
+{
+    kvtest::TempDir dir;
+    const auto file = dir / "long.flac";
+    ASSERT_TRUE(kvtest::writeAudio(file, kvtest::ramp(44100, 2, 44100 * 3)));
+    const auto whole = decodeAll(file);
+    ASSERT_EQ(whole.size(), 44100u * 3 * 2);
+    {
+        // "fLaC", the block header, then STREAMINFO: the 36-bit sample count starts in the low
+        // half of its byte 13.
+        std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+        char head[26] = {};
+        f.read(head, sizeof head);
+        ASSERT_EQ(std::string(head, 4), "fLaC");
+        ASSERT_EQ(head[4] & 0x7F, 0);
+        const std::uint64_t samples = 44100;
+        head[21] = static_cast<char>((head[21] & 0xF0) | static_cast<char>((samples >> 32) & 0x0F));
+        for (int i = 0; i < 4; ++i) head[22 + i] = static_cast<char>((samples >> (24 - 8 * i)) & 0xFF);
+        f.seekp(0);
+        f.write(head, sizeof head);
+    }
+    int err = -2;
+    auto d = FileDecoder::open(file, err, false);
+    ASSERT_TRUE(d) << err;
+    EXPECT_EQ(d->length(), 44100);
+    const auto got = readAll(*d);
+    EXPECT_EQ(got.size(), whole.size());
+    EXPECT_EQ(d->length(), 44100 * 3);
+    EXPECT_EQ(d->paddedFrames(), 0);
+    for (std::size_t i = 0; i < std::min(got.size(), whole.size()); ++i) ASSERT_EQ(got[i], whole[i]) << "sample " << i;
+}

@@ -289,6 +289,32 @@ TEST_F(Playback, DecodeStreamsReadWholeRequestsAtTheFileFormatAndFftConsumes)
     EXPECT_EQ(buf[0], pcm.samples[100]);
 }
 
+// Without prescan a decode stream takes the header's word for its length (this FLAC file, cut
+// short, claims three seconds) but reads to the real end, and knows its length from there.
+TEST_F(Playback, ADecodeStreamWithoutPrescanReadsToTheRealEndOfTheFile)
+{
+    const auto full = dir / "full.flac";
+    ASSERT_TRUE(kvtest::writeAudio(full, kvtest::ramp(44100, 2, 44100 * 3)));
+    const auto cut = dir / "cut.flac";
+    std::filesystem::copy_file(full, cut);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(full) / 2);
+    const Handle h = streamCreateFile(cut, kStreamDecode | kSampleFloat);
+    ASSERT_NE(h, 0u) << errorCode();
+    EXPECT_EQ(channelGetLength(h), bytes(44100 * 3));
+    std::vector<float> buf(4096 * 2);
+    std::int64_t frames = 0;
+    for (;;) {
+        const std::int32_t got = channelGetData(h, buf.data(), static_cast<std::uint32_t>(buf.size() * 4));
+        if (got <= 0) break;
+        frames += got / 8;
+    }
+    EXPECT_GT(frames, 44100 / 2);
+    EXPECT_LT(frames, 44100 * 5 / 2);
+    EXPECT_EQ(channelGetLength(h), bytes(frames));
+    EXPECT_EQ(channelGetPosition(h), bytes(frames));
+    EXPECT_EQ(channelIsActive(h), kActiveStopped);
+}
+
 TEST_F(Playback, FilesThatCannotBePlayedGiveTheirErrorCode)
 {
     const auto good = dir / "good.wav";

@@ -281,6 +281,13 @@ bool AudioEngine::FadeIn(int h, float target, int ms, int mh, float mt)
 bool AudioEngine::FadeOutAndStop(int h, int ms, int mh)
 {
     if (h == 0) return false;
+    if (ms <= 0) {
+        // A slide of no length is a plain volume set: no slide ends, so nothing would ever stop
+        // and free the streams, and the next output-gain change would make them heard again.
+        // Do at once what the end of the slide would do.
+        Stop(h, mh);
+        return FreeStream(h, mh);
+    }
     audio::channelSetSync(H(h), audio::kSyncSlide, 0, SlideSyncProc());
     bool ok = SlideVolumeAttribute(h, 0.0f, ms);
     if (mh != 0) ok = SlideVolumeAttribute(mh, 0.0f, ms) && ok;

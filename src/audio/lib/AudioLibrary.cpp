@@ -535,7 +535,10 @@ Handle streamCreateFile(const std::filesystem::path& path, std::uint32_t flags)
         return 0;
     }
     int error = kOk;
-    auto decoder = FileDecoder::open(path, error);
+    // Only a decode-only stream may take the container's estimate of its length for the exact
+    // one: a playing stream's end and loop point hang on it.
+    const bool exactLength = (flags & kStreamPrescan) != 0 || (flags & kStreamDecode) == 0;
+    auto decoder = FileDecoder::open(path, error, exactLength);
     if (!decoder) {
         fail(error);
         return 0;

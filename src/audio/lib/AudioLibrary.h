@@ -119,6 +119,10 @@ int currentDevice();          // -1 with kErrorInit when no device is open
 int deviceSampleRate(int device);
 
 // ---- streams ----
+// Playable streams and those opened with kStreamPrescan know their exact length at once (a pass
+// over the file where its header does not say). A decode-only stream without it opens sooner
+// with the container's estimate: its reads go on to the true end, and its length is exact from
+// there on.
 Handle streamCreateFile(const std::filesystem::path& path, std::uint32_t flags);
 // A stream whose samples are pulled from source (at the source's rate and channels).
 // With kStreamDecode it is decode-only; otherwise it plays on the thread's device. The source

@@ -68,7 +68,7 @@ bool convertFrame(const AVFrame* f, int channels, float* out)
 
 } // namespace
 
-std::unique_ptr<FileDecoder> FileDecoder::open(const std::filesystem::path& path, int& error)
+std::unique_ptr<FileDecoder> FileDecoder::open(const std::filesystem::path& path, int& error, bool exactLength)
 {
     // A file that will not open is reported through the error code; FFmpeg's own chatter
     // about damaged or oddly made files stays off the console.
@@ -78,7 +78,7 @@ std::unique_ptr<FileDecoder> FileDecoder::open(const std::filesystem::path& path
     }();
     (void)quiet;
     std::unique_ptr<FileDecoder> d(new FileDecoder());
-    if (!d->init(path, error)) return nullptr;
+    if (!d->init(path, error, exactLength)) return nullptr;
     error = kOk;
     return d;
 }
@@ -91,7 +91,7 @@ FileDecoder::~FileDecoder()
     avformat_close_input(&fmt_);
 }
 
-bool FileDecoder::init(const std::filesystem::path& path, int& error)
+bool FileDecoder::init(const std::filesystem::path& path, int& error, bool exactLength)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
@@ -121,6 +121,12 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error)
         return false;
     }
     stream_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    // FLAC's STREAMINFO header counts the samples exactly; taken before reading stream info could
+    // put a guess in its place. (Its stream is not yet "found" here: the channels are not known.)
+    std::vector<std::int64_t> flacSamples;
+    if (std::strcmp(fmt_->iformat->name, "flac") == 0)
+        for (unsigned i = 0; i < fmt_->nb_streams; ++i)
+            flacSamples.push_back(fmt_->streams[i]->duration != AV_NOPTS_VALUE ? fmt_->streams[i]->duration : 0);
     // Reading stream info costs several milliseconds per open (WAV is probed for hidden
     // compressed data): only done when the header alone does not say what we need.
     bool needInfo = stream_ < 0;
@@ -189,9 +195,15 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error)
             ? av_rescale_q(st->duration, st->time_base, AVRational{1, rate_})
             : avail;
         length_ = size > 0 ? std::min(avail, claimed) : claimed;
-    } else if (!scanLength()) {
-        error = kErrorFileFormat;
-        return false;
+    } else if (exactLength && static_cast<std::size_t>(stream_) < flacSamples.size() && flacSamples[static_cast<std::size_t>(stream_)] > 0) {
+        // Taken on trust: a FLAC file cut short plays out padded with silence. (An estimated
+        // length takes the header too, but decoding has the last word there.)
+        length_ = av_rescale_q(flacSamples[static_cast<std::size_t>(stream_)], st->time_base, AVRational{1, rate_});
+    } else if (exactLength || !estimateLength()) {
+        if (!scanLength()) {
+            error = kErrorFileFormat;
+            return false;
+        }
     }
 
     // Decode the first block now: it fixes the time origin and proves the file decodes.
@@ -232,6 +244,35 @@ bool FileDecoder::scanLength()
         return false;
     avcodec_flush_buffers(codec_);
     return true;
+}
+
+bool FileDecoder::estimateLength()
+{
+    const AVStream* st = fmt_->streams[stream_];
+    std::int64_t frames = 0;
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        frames = av_rescale_q(st->duration, st->time_base, AVRational{1, rate_});
+    else if (fmt_->duration != AV_NOPTS_VALUE && fmt_->duration > 0)
+        frames = av_rescale_q(fmt_->duration, AV_TIME_BASE_Q, AVRational{1, rate_});
+    if (frames <= 0) return false;
+    // Start from a seek to the start, as after a scan: only then do some demuxers (MP4) mark the
+    // encoder's priming samples for dropping.
+    if (av_seek_frame(fmt_, stream_, st->start_time != AV_NOPTS_VALUE ? st->start_time : 0, AVSEEK_FLAG_BACKWARD) < 0)
+        return false;
+    length_ = frames;
+    lengthExact_ = false;
+    return true;
+}
+
+void FileDecoder::decodingEnded()
+{
+    // The last block decoded ends the file, unless a seek went past it.
+    std::int64_t end = next_;
+    if (pendingStart_ >= 0 && !pending_.empty())
+        end = std::min(end, pendingStart_ + static_cast<std::int64_t>(pending_.size() / static_cast<std::size_t>(channels_)));
+    length_ = end;
+    next_ = end;
+    lengthExact_ = true;
 }
 
 bool FileDecoder::reopenCodec()
@@ -326,9 +367,14 @@ std::int64_t FileDecoder::read(float* dst, std::int64_t frames)
 {
     std::int64_t produced = 0;
     const auto ch = static_cast<std::size_t>(channels_);
-    while (produced < frames && next_ < length_) {
+    // An estimated length bounds nothing: decoding goes on to wherever the file really ends.
+    while (produced < frames && (next_ < length_ || !lengthExact_)) {
         if (pendingPos_ >= pending_.size()) {
             if (drained_ || !decodeMore()) {
+                if (!lengthExact_) {
+                    decodingEnded();
+                    break;
+                }
                 // The decoder gave fewer frames than the length promised: pad with silence.
                 const std::int64_t n = std::min(frames - produced, length_ - next_);
                 padded_ += n;
@@ -340,12 +386,14 @@ std::int64_t FileDecoder::read(float* dst, std::int64_t frames)
             continue;
         }
         const std::int64_t avail = static_cast<std::int64_t>((pending_.size() - pendingPos_) / ch);
-        const std::int64_t n = std::min({avail, frames - produced, length_ - next_});
+        const std::int64_t n = std::min({avail, frames - produced, lengthExact_ ? length_ - next_ : avail});
         std::memcpy(dst + produced * channels_, pending_.data() + pendingPos_, static_cast<std::size_t>(n) * ch * sizeof(float));
         pendingPos_ += static_cast<std::size_t>(n) * ch;
         produced += n;
         next_ += n;
     }
+    // An estimate that fell short: the length is at least what has been delivered.
+    if (!lengthExact_) length_ = std::max(length_, next_);
     return produced;
 }
 

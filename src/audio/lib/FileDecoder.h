@@ -1,6 +1,7 @@
 #pragma once
 // Decodes an audio file with FFmpeg into interleaved float frames at the file's own rate and
-// channel count, with an exact length and sample-exact seeking.
+// channel count, with sample-exact seeking and an exact length, or, when asked for, the
+// container's estimate of it (no pass over the whole file at open).
 #include "audio/lib/SampleSource.h"
 
 #include <cstdint>
@@ -18,7 +19,9 @@ namespace kv::audio {
 class FileDecoder final : public SampleSource {
 public:
     // Returns null and sets error (a library error code) when the file cannot be decoded.
-    static std::unique_ptr<FileDecoder> open(const std::filesystem::path& path, int& error);
+    // Without exactLength, length() starts as the container's estimate (exact where the file
+    // says so): reads go on to the true end of the file, where length() becomes exact.
+    static std::unique_ptr<FileDecoder> open(const std::filesystem::path& path, int& error, bool exactLength = true);
     ~FileDecoder() override;
 
     int sampleRate() const override { return rate_; }
@@ -33,8 +36,12 @@ public:
 
 private:
     FileDecoder() = default;
-    bool init(const std::filesystem::path& path, int& error);
+    bool init(const std::filesystem::path& path, int& error, bool exactLength);
     bool scanLength();
+    // The container's own figure of the length; false when it gives none.
+    bool estimateLength();
+    // Reads have hit the end of the decoded data: its position is the true length.
+    void decodingEnded();
     // Decodes the next frame into pending_; false at the end of the file or on an error.
     bool decodeMore();
     bool seekRaw(std::int64_t frame, std::int64_t preroll);
@@ -50,6 +57,7 @@ private:
     int rate_ = 0;
     int channels_ = 0;
     std::int64_t length_ = 0;
+    bool lengthExact_ = true; // false while length_ is only the container's estimate
     bool pcm_ = false;
     std::int64_t padded_ = 0;
     std::int64_t preroll_ = 0;

@@ -10,7 +10,8 @@ public:
     virtual ~SampleSource() = default;
     virtual int sampleRate() const = 0;
     virtual int channels() const = 0;
-    // Exact length in frames; the source delivers exactly this many frames from the start.
+    // Exact length in frames; the source delivers exactly this many frames from the start. (A
+    // file decoder opened without an exact length: an estimate until its end has been read.)
     virtual std::int64_t length() const = 0;
     // Reads up to frames frames into dst; returns the frames read, 0 at the end, < 0 on error.
     // Never called on the audio thread.

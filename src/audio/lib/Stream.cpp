@@ -383,6 +383,8 @@ std::int64_t Stream::readDecoded(float* dst, std::int64_t frames)
         decodePos_ += n;
         heard_.store(decodePos_, std::memory_order_release);
     }
+    // A length the source only estimated becomes exact once its end is read.
+    length_.store(source_->length(), std::memory_order_release);
     return n;
 }
 

@@ -86,13 +86,6 @@ bool AudioEngineAdapter::FadeIn(int handle, float targetVolume, int durationMs, 
 
 bool AudioEngineAdapter::FadeOutAndStop(int handle, int durationMs, int monitorHandle)
 {
-    // A slide of no length is a plain volume set: no slide ends, so nothing would ever stop and
-    // free the streams, and the next output-gain change would make them heard again. Do at once
-    // what the end of the slide would do.
-    if (durationMs <= 0) {
-        AudioEngine::Stop(handle, monitorHandle);
-        return AudioEngine::FreeStream(handle, monitorHandle);
-    }
     return AudioEngine::FadeOutAndStop(handle, durationMs, monitorHandle);
 }
 
