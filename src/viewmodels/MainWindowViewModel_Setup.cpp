@@ -184,6 +184,7 @@ void MainWindowViewModel::Shutdown()
                                            &autofadeTimer_, &crossfadeTimer_, &fadeInTimer_})
         if (*timer) (*timer)->Stop();
     for (const auto& oneShot : oneShots_) oneShot->timer->Stop();
+    for (const auto& timedStart : timedStartTimers_) timedStart->Stop();
 
     // Nothing of a closed show may go on sounding.
     auto stop = [this](SoundButtonViewModel* button) {

@@ -4,6 +4,7 @@
 
 #include "viewmodels/TimeText.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
+#include "viewmodels/seams/Culture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +91,8 @@ QString MainWindowViewModel::FormatDbText(float amplitude)
     if (!(amplitude > 0.001f)) return kMinusInfinity;
     const float d = Decibels(amplitude);
     if (d < -60.0f) return kMinusInfinity;
-    return FixedDecimal(d, 1);
+    // One decimal with the user's decimal separator.
+    return CultureFixedDecimal(d, 1);
 }
 
 QString MainWindowViewModel::GetDbColor(float amplitude)

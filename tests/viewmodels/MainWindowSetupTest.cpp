@@ -258,6 +258,7 @@ TEST(MainWindowSetup, ShutdownEndsTheShow)
     h.vm->PlayButton(b);
     h.vm->SetIsFadeOut(true);
     h.vm->PlayButton(b); // fading out
+    h.vm->ScheduleTimedStart(a, 30);
     ASSERT_GT(h.runtime.ActiveTimerCount(), 0);
 
     h.vm->Shutdown();

@@ -2,6 +2,8 @@
 #include "MainWindowFixture.h"
 #include "TempDir.h"
 
+#include "viewmodels/seams/Culture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,9 +29,11 @@ class StatusTick : public ::testing::Test {
 protected:
     StatusTick()
     {
+        kv::InstallUiCulture(QLocale(QLocale::English, QLocale::UnitedStates));
         h.engine.Initialize(2, 3, 44100, 0);
         h.vm->StartTimer();
     }
+    ~StatusTick() override { kv::InstallUiCulture(std::nullopt); }
 
     SoundButtonViewModel* Cue(int index, const std::string& name, double seconds)
     {
@@ -347,6 +351,7 @@ TEST(StatusTickScale, DecibelTextsAndColours)
         const char* text;
         const char* colour;
     };
+    kv::InstallUiCulture(QLocale(QLocale::English, QLocale::UnitedStates));
     const Case cases[] = {
         {0, "0.0", "#EF4444"},          {-3, "-3.0", "#EF4444"},     {-5.99, "-6.0", "#EF4444"},
         {-6.01, "-6.0", "#FBBF24"},     {-9, "-9.0", "#FBBF24"},     {-11.99, "-12.0", "#FBBF24"},
@@ -360,6 +365,12 @@ TEST(StatusTickScale, DecibelTextsAndColours)
     EXPECT_EQ(MainWindowViewModel::FormatDbText(0.0f), "-\u221E");
     EXPECT_EQ(MainWindowViewModel::GetDbColor(0.0f), "#10B981");
     EXPECT_EQ(MainWindowViewModel::GetDbColor(0.001f), "#10B981");
+
+    // The decimal separator is the user's.
+    kv::InstallUiCulture(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(MainWindowViewModel::FormatDbText(Amplitude(-9)), "-9,0");
+    EXPECT_EQ(MainWindowViewModel::FormatDbText(Amplitude(-61)), "-\u221E");
+    kv::InstallUiCulture(std::nullopt);
 }
 
 TEST(StatusTickAutosave, EveryThirtiethTickSavesAShowWithAPath)
