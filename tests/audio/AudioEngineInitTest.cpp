@@ -47,8 +47,11 @@ TEST_F(EngineInit, LogBlockListsDevicesAndTheOpening)
     EXPECT_EQ(lines[10], "AudioLibrary Monitor Initialized successfully on device 2.");
     EXPECT_EQ(lines[11], "Initialization finished. Success: True");
     EXPECT_EQ(lines[12], "");
-    EXPECT_NE(console.find("AudioLibrary Broadcast Initialized successfully on device 1.\n"), std::string::npos);
-    EXPECT_NE(console.find("AudioLibrary Monitor Initialized successfully on device 2.\n"), std::string::npos);
+    // The console lines leave out the full stop that ends the log lines.
+    EXPECT_NE(console.find("AudioLibrary Broadcast Initialized successfully on device 1\n"), std::string::npos);
+    EXPECT_NE(console.find("AudioLibrary Monitor Initialized successfully on device 2\n"), std::string::npos);
+    EXPECT_EQ(console.find("device 1."), std::string::npos);
+    EXPECT_EQ(console.find("device 2."), std::string::npos);
     EXPECT_EQ(AudioEngine::BroadcastDeviceIndex(), 1);
     EXPECT_EQ(AudioEngine::MonitorDeviceIndex(), 2);
 }

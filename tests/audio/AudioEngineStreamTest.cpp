@@ -227,16 +227,20 @@ TEST_F(EngineStreams, AFadeInEndsAtTheVolumeAStartWithoutFadeGives)
     const auto file = Tone(1000, 2.0, 0.5, "t.wav");
     AudioEngine::OutputGain = 6.0f;
     AudioEngine::LoudnessNormalizationEnabled = true;
-    AudioEngine::TargetLoudnessLUFS = -9.722f; // the tone's own estimate: gain 1
+    // The tone estimates at -9.72 LUFS: 6.28 dB above the default target.
+    const double loudnessGain = std::pow(10.0, (-16.0 - (20.0 * std::log10(0.5 / std::sqrt(2.0)) - 0.691)) / 20.0);
     const int direct = AudioEngine::CreateStream(file, nullptr, kMonitor);
     ASSERT_TRUE(AudioEngine::SetVolume(direct, 0.8f));
 
     const int h = AudioEngine::CreateStream(file, nullptr, kBroadcast);
-    ASSERT_TRUE(AudioEngine::FadeIn(h, 0.8f, 100));
+    const int partner = AudioEngine::CreateStream(file, nullptr, kMonitor);
+    ASSERT_TRUE(AudioEngine::FadeIn(h, 0.8f, 100, partner, 0.4f));
     const auto ramp = Render(kBroadcast, 4410); // the 100 ms of the fade
+    Render(kMonitor, 4410);
     EXPECT_LT(std::fabs(ramp[0]) + std::fabs(ramp[2]), 1e-3);
     EXPECT_NEAR(AudioEngine::GetVolume(h), AudioEngine::GetVolume(direct), 1e-4);
-    EXPECT_NEAR(AudioEngine::GetVolume(h), 0.8f * std::pow(10.0f, 0.3f), 2e-3);
+    EXPECT_NEAR(AudioEngine::GetVolume(h), 0.8 * std::pow(10.0, 0.3) * loudnessGain, 2e-3);
+    EXPECT_NEAR(AudioEngine::GetVolume(partner), 0.4 * std::pow(10.0, 0.3) * loudnessGain, 2e-3);
     // The peak grows along the ramp: under half of the target in the first half.
     const double target = 0.5 * AudioEngine::GetVolume(h);
     float early = 0, late = 0;
@@ -248,7 +252,8 @@ TEST_F(EngineStreams, AFadeInEndsAtTheVolumeAStartWithoutFadeGives)
     EXPECT_GT(late, 0.9 * target);
     // The target is remembered like a set volume.
     AudioEngine::UpdateOutputGain(0.0f);
-    EXPECT_NEAR(AudioEngine::GetVolume(h), 0.8f, 1e-3);
+    EXPECT_NEAR(AudioEngine::GetVolume(h), 0.8 * loudnessGain, 1e-3);
+    EXPECT_NEAR(AudioEngine::GetVolume(partner), 0.4 * loudnessGain, 1e-3);
 }
 
 TEST_F(EngineStreams, AFadeOutStopsAndFreesTheStreamAndItsPartner)

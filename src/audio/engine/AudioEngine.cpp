@@ -251,8 +251,9 @@ bool AudioEngine::Initialize(int b, int m, int sampleRate, int flags)
     const bool ok = OpenDevice(b, sampleRate, flags, error);
     if (ok) {
         engine::s_openedBroadcastDevice = b >= 0 ? b : audio::currentDevice();
-        const std::string text = "AudioLibrary Broadcast Initialized successfully on device " + Decimal(b) + ".";
-        log += text + "\n";
+        // The console line goes without the full stop that ends the log line.
+        const std::string text = "AudioLibrary Broadcast Initialized successfully on device " + Decimal(b);
+        log += text + ".\n";
         WriteConsoleLine(text);
     } else {
         const std::string text = "AudioLibrary Broadcast Init Error: " + ErrorName(error) + " on device " + Decimal(b);
@@ -264,13 +265,15 @@ bool AudioEngine::Initialize(int b, int m, int sampleRate, int flags)
         log += "AudioLibrary Monitor Initialization skipped (monitorDevice=" + Decimal(m) + ", broadcastDevice="
             + Decimal(b) + ").\n";
     } else {
-        std::string text;
-        if (OpenDevice(m, sampleRate, flags, error))
-            text = "AudioLibrary Monitor Initialized successfully on device " + Decimal(m) + ".";
-        else
-            text = "AudioLibrary Monitor Init Error: " + ErrorName(error) + " on device " + Decimal(m);
-        log += text + "\n";
-        WriteConsoleLine(text);
+        if (OpenDevice(m, sampleRate, flags, error)) {
+            const std::string text = "AudioLibrary Monitor Initialized successfully on device " + Decimal(m);
+            log += text + ".\n";
+            WriteConsoleLine(text);
+        } else {
+            const std::string text = "AudioLibrary Monitor Init Error: " + ErrorName(error) + " on device " + Decimal(m);
+            log += text + "\n";
+            WriteConsoleLine(text);
+        }
     }
 
     s_isInitialized = ok;

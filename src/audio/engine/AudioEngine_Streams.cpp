@@ -107,7 +107,7 @@ int AudioEngine::CreateStream(const std::string& filePath, const SoundButton* cu
             return failed("AudioLibrary CreateStream (Decode) Error: " + ErrorName(audio::errorCode()) + " for file: " + filePath);
         h = audio::tempoCreate(decode, audio::kFxFreeSource);
         if (!h) {
-            const std::string text = "AudioLibrary TempoCreate Error: " + ErrorName(audio::errorCode());
+            const std::string text = "AudioLibrary Fx.TempoCreate Error: " + ErrorName(audio::errorCode());
             audio::streamFree(decode);
             return failed(text);
         }
