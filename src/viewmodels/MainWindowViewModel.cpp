@@ -184,9 +184,11 @@ void MainWindowViewModel::RetireButton(SoundButtonViewModel* button)
     if (m_CuedButton == button) SetCuedButton(nullptr);
     if (m_ActiveDraggedButton == button) SetActiveDraggedButton(nullptr);
     if (clipboardButton_ == button) {
-        clipboardButton_.clear();
-        isClipboardCut_ = false;
-        SetHasClipboard(false);
+        // The clipboard outlives the show it was taken from: a sound copied before its page was
+        // deleted or another show opened can still be pasted, from a copy that belongs to no show.
+        auto detached = std::make_unique<SoundButtonViewModel>(button->Model());
+        clipboardButton_ = detached.get();
+        detachedClipboardButton_ = std::move(detached);
     }
     playlistPlayedButtons_.removeAll(QPointer<SoundButtonViewModel>(button));
     UnsubscribeShownButton(button);

@@ -461,6 +461,8 @@ private:
     // Button clipboard: the source button itself, read at the moment of the paste.
     QPointer<SoundButtonViewModel> clipboardButton_;
     bool isClipboardCut_ = false;
+    // Stands in for a clipboard source that has left the show.
+    std::unique_ptr<SoundButtonViewModel> detachedClipboardButton_;
     // One timer per pending timed start; fired ones are dropped at the next schedule.
     std::vector<std::unique_ptr<ITimer>> timedStartTimers_;
     // The show was loaded because the host said so: it mirrors the host's file, which this

@@ -34,6 +34,7 @@ void MainWindowViewModel::CutSound(SoundButtonViewModel* button)
 {
     if (!button || button->IsLocked()) return;
     clipboardButton_ = button;
+    detachedClipboardButton_.reset();
     isClipboardCut_ = true;
     SetHasClipboard(true);
 }
@@ -42,6 +43,7 @@ void MainWindowViewModel::CopySound(SoundButtonViewModel* button)
 {
     if (!button) return;
     clipboardButton_ = button;
+    detachedClipboardButton_.reset();
     isClipboardCut_ = false;
     SetHasClipboard(true);
 }
@@ -83,6 +85,7 @@ void MainWindowViewModel::PasteSound(SoundButtonViewModel* target)
     source->SetIsPlaceMarker(false);
     source->RefreshDisplay();
     clipboardButton_.clear();
+    detachedClipboardButton_.reset();
     isClipboardCut_ = false;
     SetHasClipboard(false);
 }

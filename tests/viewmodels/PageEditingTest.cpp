@@ -159,18 +159,35 @@ TEST(Clipboard, PastingACutOntoItsOwnButtonKeepsTheSound)
     EXPECT_FALSE(button->HasFile());
 }
 
-TEST(Clipboard, AButtonThatLeavesTheShowEmptiesTheClipboard)
+TEST(Clipboard, OutlivesTheButtonItWasTakenFrom)
 {
+    // Copied, then its page deleted: the sound can still be pasted, as often as wanted.
     MainWindowHarness h;
     h.vm->AddPage();
     auto* button = h.Shown(0);
     Fill(button, "Gone");
+    button->SetHotkey("G");
     h.vm->CopySound(button);
     h.vm->DeletePage(h.vm->SelectedPage());
-    EXPECT_FALSE(h.vm->HasClipboard());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(h.vm->HasClipboard());
+    h.vm->PasteSound(h.Shown(0));
+    h.vm->PasteSound(h.Shown(1));
+    EXPECT_EQ(h.Shown(0)->Title(), "Gone");
+    EXPECT_EQ(h.Shown(0)->Hotkey(), "G");
+    EXPECT_EQ(h.Shown(1)->FilePath(), "/audio/Gone.wav");
+    EXPECT_TRUE(h.vm->HasClipboard());
+
+    // Cut in one show and pasted into the next: pasted once, then the clipboard is empty.
+    Fill(h.Shown(2), "Carried");
+    h.vm->CutSound(h.Shown(2));
+    h.vm->NewSet();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     h.vm->PasteSound(h.Shown(0));
-    EXPECT_FALSE(h.Shown(0)->HasFile());
+    EXPECT_EQ(h.Shown(0)->Title(), "Carried");
+    EXPECT_FALSE(h.vm->HasClipboard());
+    h.vm->PasteSound(h.Shown(1));
+    EXPECT_FALSE(h.Shown(1)->HasFile());
 }
 
 TEST(QuickPlaylist, FillsTheFreeButtonsFromTheStart)
