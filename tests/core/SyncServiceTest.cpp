@@ -308,6 +308,15 @@ TEST(SyncLink, SecondStandbyReplacesTheFirst)
     host.SendMessageAsync("STOP_ALL");
     ASSERT_TRUE(p2.WaitMessages(1));
     EXPECT_EQ(p2.Messages(), std::vector<std::string>{"STOP_ALL"});
+
+    // The replaced standby keeps trying and, once back, replaces the second in turn.
+    ASSERT_TRUE(p1.WaitStatus(SyncStatus::Connected));
+    ASSERT_TRUE(p2.WaitStatus(SyncStatus::Disconnected));
+    EXPECT_EQ(host.Status(), SyncStatus::Connected);
+    host.SendMessageAsync("PLAY|A|Page 1|0");
+    ASSERT_TRUE(p1.WaitMessages(1));
+    EXPECT_EQ(p1.Messages(), std::vector<std::string>{"PLAY|A|Page 1|0"});
+    EXPECT_EQ(p2.Messages(), std::vector<std::string>{"STOP_ALL"});
 }
 
 TEST(SyncLink, NothingIsSentUnlessEnabledAndConnected)
