@@ -173,3 +173,23 @@ TEST_F(TempoLibrary, APositionSyncOnALoopingTempoStreamFiresOnEveryPass)
     EXPECT_EQ(fired.load(), 4);
     EXPECT_LT(channelBytes2Seconds(tempo, channelGetPosition(tempo)), 1.0);
 }
+
+TEST_F(TempoLibrary, AMoveToADeviceOfAnotherRateKeepsTheTimeInTheFile)
+{
+    t::replaceDevices({{"Test A"}, {"Test 48k", "test", kDeviceEnabled, 48000}});
+    ASSERT_TRUE(initDevice(1));
+    ASSERT_TRUE(initDevice(2));
+    ASSERT_TRUE(setDevice(1));
+    const Handle tempo = tempoCreate(streamCreateFile(file, kStreamDecode), kFxFreeSource);
+    ASSERT_NE(tempo, 0u) << errorCode();
+    ASSERT_TRUE(channelSetAttribute(tempo, kAttribTempo, 100.0f));
+    ASSERT_TRUE(channelPlay(tempo));
+    t::advance(1, 44100); // 2 s of the file
+    const double before = channelBytes2Seconds(tempo, channelGetPosition(tempo));
+    EXPECT_NEAR(before, 2.0, 0.05);
+    ASSERT_TRUE(channelSetDevice(tempo, 2));
+    EXPECT_NEAR(channelBytes2Seconds(tempo, channelGetPosition(tempo)), before, 1e-3);
+    EXPECT_NEAR(channelBytes2Seconds(tempo, channelGetLength(tempo)), 4.0, 1e-3);
+    t::advance(2, 24000); // half a second more: another second of the file
+    EXPECT_NEAR(channelBytes2Seconds(tempo, channelGetPosition(tempo)), before + 1.0, 0.05);
+}
