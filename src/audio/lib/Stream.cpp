@@ -28,6 +28,7 @@ Stream::Stream(Handle h, std::unique_ptr<SampleSource> source, bool decode)
     channels_ = source_->channels();
     length_ = source_->length();
     fileTime_ = source_->fileLength() >= 0;
+    if (fileTime_) marks_ = std::make_unique<SpscQueue<FileMark, 512>>();
 }
 
 Stream::~Stream()
@@ -153,14 +154,14 @@ void Stream::markWritten(std::int64_t frames, std::int64_t fileStart)
     m.end = written_;
     m.frames += frames;
     m.fileEnd = sourceFileFrame();
-    if (marks_.push(m)) unsent_ = FileMark{};
+    if (marks_->push(m)) unsent_ = FileMark{};
     else unsent_ = m;
 }
 
 void Stream::resetFileTime(std::int64_t frame)
 {
     FileMark dropped;
-    while (marks_.pop(dropped)) {
+    while (marks_ && marks_->pop(dropped)) {
     }
     unsent_ = FileMark{};
     written_ = 0;
@@ -173,7 +174,7 @@ std::int64_t Stream::fileFrameAt(std::int64_t consumed) noexcept
 {
     while (mark_.end < consumed) {
         FileMark next;
-        if (!marks_.pop(next)) return mark_.fileEnd; // its mark is on the way: hold
+        if (!marks_->pop(next)) return mark_.fileEnd; // its mark is on the way: hold
         mark_ = next;
     }
     if (mark_.frames <= 0) return mark_.fileEnd;

@@ -158,7 +158,7 @@ private:
     bool fileTime_ = false;
     std::atomic<std::int64_t> fileLength_{0};
     std::atomic<std::int64_t> fileHeard_{0}; // published file position
-    SpscQueue<FileMark, 1024> marks_;
+    std::unique_ptr<SpscQueue<FileMark, 512>> marks_; // tempo streams only
     FileMark unsent_;             // worker: a run not queued yet (the queue was full)
     std::int64_t written_ = 0;    // worker: ring frames written since the last seek
     FileMark mark_;               // audio thread: the run being heard
