@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 using namespace kv::audio;
@@ -128,4 +129,67 @@ TEST_F(TempoLibrary, TheTailAfterTheSourceEndIsRendered)
     for (int i = first; i < first + 2205; ++i) sum += double(out[2 * i]) * out[2 * i];
     EXPECT_GT(std::sqrt(sum / 2205), 0.3);
     EXPECT_EQ(channelIsActive(tempo), kActiveStopped);
+}
+
+TEST_F(TempoLibrary, LengthPositionAndPositionSyncsAreInFileTime)
+{
+    const Handle tempo = tempoCreate(streamCreateFile(file, kStreamDecode), kFxFreeSource);
+    ASSERT_NE(tempo, 0u) << errorCode();
+    const auto seconds = [&](std::uint64_t bytes) { return channelBytes2Seconds(tempo, bytes); };
+    EXPECT_EQ(channelGetLength(tempo), channelSeconds2Bytes(tempo, 4.0)); // the file's length
+    ASSERT_TRUE(channelSetAttribute(tempo, kAttribTempo, 100.0f));       // twice as fast
+    std::atomic<int> fired{0};
+    ASSERT_NE(channelSetSync(tempo, kSyncPosition, channelSeconds2Bytes(tempo, 2.0),
+                             [&](Handle, Handle, std::uint32_t) { ++fired; }),
+              0u);
+    ASSERT_TRUE(channelPlay(tempo));
+    t::advance(1, 39690); // 0.9 s heard: 1.8 s of the file
+    EXPECT_NEAR(seconds(channelGetPosition(tempo)), 1.8, 0.05);
+    EXPECT_EQ(fired.load(), 0);
+    t::advance(1, 8820); // past 2 s of the file
+    EXPECT_EQ(fired.load(), 1);
+    EXPECT_NEAR(seconds(channelGetPosition(tempo)), 2.2, 0.05);
+    // A seek is in file time too, and passing the position again fires the sync again.
+    ASSERT_TRUE(channelSetPosition(tempo, channelSeconds2Bytes(tempo, 1.0)));
+    EXPECT_NEAR(seconds(channelGetPosition(tempo)), 1.0, 1e-3);
+    t::advance(1, 26460);
+    EXPECT_EQ(fired.load(), 2);
+    EXPECT_NEAR(seconds(channelGetPosition(tempo)), 2.2, 0.05);
+    EXPECT_FALSE(channelSetPosition(tempo, channelSeconds2Bytes(tempo, 4.5)));
+    EXPECT_EQ(errorCode(), kErrorPosition);
+}
+
+TEST_F(TempoLibrary, APositionSyncOnALoopingTempoStreamFiresOnEveryPass)
+{
+    const auto loop = (dir / "loop.wav").string();
+    kvtest::writeWav(loop, kvtest::sine(44100, 2, 1.0, 441, 0.5), 32);
+    const Handle tempo = tempoCreate(streamCreateFile(loop, kStreamDecode), kFxFreeSource | kSampleLoop);
+    ASSERT_NE(tempo, 0u) << errorCode();
+    ASSERT_TRUE(channelSetAttribute(tempo, kAttribTempo, 25.0f)); // a pass lasts 0.8 s
+    std::atomic<int> fired{0};
+    channelSetSync(tempo, kSyncPosition, channelSeconds2Bytes(tempo, 0.5), [&](Handle, Handle, std::uint32_t) { ++fired; });
+    ASSERT_TRUE(channelPlay(tempo));
+    t::advance(1, 3 * 44100); // 0.5 s of the file comes at 0.4, 1.2, 2.0 and 2.8 s
+    EXPECT_EQ(fired.load(), 4);
+    EXPECT_LT(channelBytes2Seconds(tempo, channelGetPosition(tempo)), 1.0);
+}
+
+TEST_F(TempoLibrary, AMoveToADeviceOfAnotherRateKeepsTheTimeInTheFile)
+{
+    t::replaceDevices({{"Test A"}, {"Test 48k", "test", kDeviceEnabled, 48000}});
+    ASSERT_TRUE(initDevice(1));
+    ASSERT_TRUE(initDevice(2));
+    ASSERT_TRUE(setDevice(1));
+    const Handle tempo = tempoCreate(streamCreateFile(file, kStreamDecode), kFxFreeSource);
+    ASSERT_NE(tempo, 0u) << errorCode();
+    ASSERT_TRUE(channelSetAttribute(tempo, kAttribTempo, 100.0f));
+    ASSERT_TRUE(channelPlay(tempo));
+    t::advance(1, 44100); // 2 s of the file
+    const double before = channelBytes2Seconds(tempo, channelGetPosition(tempo));
+    EXPECT_NEAR(before, 2.0, 0.05);
+    ASSERT_TRUE(channelSetDevice(tempo, 2));
+    EXPECT_NEAR(channelBytes2Seconds(tempo, channelGetPosition(tempo)), before, 1e-3);
+    EXPECT_NEAR(channelBytes2Seconds(tempo, channelGetLength(tempo)), 4.0, 1e-3);
+    t::advance(2, 24000); // half a second more: another second of the file
+    EXPECT_NEAR(channelBytes2Seconds(tempo, channelGetPosition(tempo)), before + 1.0, 0.05);
 }

@@ -694,7 +694,7 @@ std::uint64_t channelGetLength(Handle stream, std::uint32_t mode)
     if (!s) return kPositionError;
     if (mode != kPosByte) return fail(kErrorNotAvailable), kPositionError;
     ok();
-    return static_cast<std::uint64_t>(s->length() * bytesPerFrame(*s));
+    return static_cast<std::uint64_t>(s->timeLength() * bytesPerFrame(*s));
 }
 
 std::uint64_t channelGetPosition(Handle stream, std::uint32_t mode)
@@ -712,7 +712,7 @@ bool channelSetPosition(Handle stream, std::uint64_t position, std::uint32_t mod
     if (!s) return false;
     if (mode != kPosByte) return fail(kErrorNotAvailable);
     const std::uint64_t frame = position / static_cast<std::uint64_t>(bytesPerFrame(*s));
-    if (frame > static_cast<std::uint64_t>(s->length())) return fail(kErrorPosition);
+    if (frame > static_cast<std::uint64_t>(s->timeLength())) return fail(kErrorPosition);
     int error = kOk;
     if (const Handle tempo = s->decodeOnly ? lib().tempoOf(stream) : 0) {
         // The source of a tempo stream: seek the tempo stream, which seeks its source and drops

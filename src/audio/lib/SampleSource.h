@@ -23,6 +23,11 @@ public:
     virtual bool getAttribute(std::uint32_t /*attribute*/, float& /*value*/) const { return false; }
     // True when length() is only an upper bound: the source may end sooner (a tempo changer).
     virtual bool mayEndEarly() const { return false; }
+    // A source whose frames are not the file's (a tempo changer) tells time in the file instead:
+    // its length, and the file frame reached by what has been read so far, at sampleRate().
+    // -1 for a source whose own frames are the file's.
+    virtual std::int64_t fileLength() const { return -1; }
+    virtual std::int64_t filePosition() const { return -1; }
 };
 
 } // namespace kv::audio

@@ -10,6 +10,12 @@
 namespace kv::audio {
 
 namespace {
+// A file's frame count at another rate, rounded up as the converted length of a file is.
+std::int64_t fileFramesAtRate(std::int64_t frames, int fileRate, int rate)
+{
+    return fileRate == rate ? frames : (frames * rate + fileRate - 1) / fileRate;
+}
+
 constexpr std::int64_t kRingFrames = 16384;   // read-ahead: about 370 ms at 44.1 kHz
 constexpr std::int64_t kFillChunk = 2048;     // frames a worker decodes at a time
 constexpr std::int64_t kPrefillFrames = 4096; // decoded before play, so a start costs no decoding
@@ -21,6 +27,8 @@ Stream::Stream(Handle h, std::unique_ptr<SampleSource> source, bool decode)
     rate_ = source_->sampleRate();
     channels_ = source_->channels();
     length_ = source_->length();
+    fileTime_ = source_->fileLength() >= 0;
+    if (fileTime_) marks_ = std::make_unique<SpscQueue<FileMark, 512>>();
 }
 
 Stream::~Stream()
@@ -35,6 +43,8 @@ bool Stream::prepareForDevice(int deviceRate)
     rate_ = deviceRate;
     channels_ = FormatConverter::kOutChannels;
     length_ = converter_->length();
+    if (fileTime_) fileLength_.store(fileFramesAtRate(source_->fileLength(), source_->sampleRate(), deviceRate));
+    resetFileTime(0);
     ring_.allocate(static_cast<std::size_t>(kRingFrames * channels_));
     playable_.store(true, std::memory_order_release);
     fillBuffer_.resize(static_cast<std::size_t>(kFillChunk * channels_));
@@ -53,10 +63,11 @@ bool Stream::changeDeviceRate(int deviceRate)
     std::lock_guard decode(decode_);
     if (!converter_ || deviceRate == rate_) return true;
     const int oldRate = rate_;
-    const std::int64_t oldPos = heard_.load();
+    const std::int64_t oldPos = position();
     converter_ = std::make_unique<FormatConverter>(*source_, deviceRate);
     rate_ = deviceRate;
     length_ = converter_->length();
+    if (fileTime_) fileLength_.store(fileFramesAtRate(source_->fileLength(), source_->sampleRate(), deviceRate));
     const std::int64_t pos = std::min(length_.load(), oldPos * deviceRate / oldRate);
     {
         std::lock_guard lock(syncMutex_);
@@ -75,6 +86,7 @@ bool Stream::changeDeviceRate(int deviceRate)
     passesPlayed_ = 0;
     pos_ = pos;
     heard_.store(pos);
+    resetFileTime(pos);
     readFrom_ = pos;
     unheard_.store(true);
     fillLocked(kPrefillFrames);
@@ -108,8 +120,12 @@ void Stream::fillLocked(std::int64_t upTo)
         const std::size_t room = ring_.writeAvailable() / ch;
         if (static_cast<std::int64_t>(buffered) >= upTo || room == 0) break;
         const std::int64_t want = std::min<std::int64_t>({kFillChunk, static_cast<std::int64_t>(room), upTo - static_cast<std::int64_t>(buffered)});
+        const std::int64_t fileStart = fileTime_ ? sourceFileFrame() : 0;
         const std::int64_t n = converter_->read(fillBuffer_.data(), want);
-        if (n > 0) ring_.write(fillBuffer_.data(), static_cast<std::size_t>(n) * ch);
+        if (n > 0) {
+            ring_.write(fillBuffer_.data(), static_cast<std::size_t>(n) * ch);
+            if (fileTime_) markWritten(n, fileStart);
+        }
         if (n <= 0 || converter_->position() >= length_) {
             // Decided as soon as the last frame is out, so the audio thread knows at once
             // whether the ring goes on with another pass.
@@ -121,6 +137,49 @@ void Stream::fillLocked(std::int64_t upTo)
             break;
         }
     }
+}
+
+// ---------------------------------------------------------------- file time
+
+std::int64_t Stream::sourceFileFrame() const
+{
+    return converter_->fromSource(source_->filePosition());
+}
+
+void Stream::markWritten(std::int64_t frames, std::int64_t fileStart)
+{
+    written_ += frames;
+    // A run that found the queue full is sent with the next one.
+    FileMark m = unsent_.frames > 0 ? unsent_ : FileMark{0, 0, fileStart, fileStart};
+    m.end = written_;
+    m.frames += frames;
+    m.fileEnd = sourceFileFrame();
+    if (marks_->push(m)) unsent_ = FileMark{};
+    else unsent_ = m;
+}
+
+void Stream::resetFileTime(std::int64_t frame)
+{
+    FileMark dropped;
+    while (marks_ && marks_->pop(dropped)) {
+    }
+    unsent_ = FileMark{};
+    written_ = 0;
+    consumed_ = 0;
+    mark_ = FileMark{0, 0, frame, frame};
+    fileHeard_.store(frame, std::memory_order_release);
+}
+
+std::int64_t Stream::fileFrameAt(std::int64_t consumed) noexcept
+{
+    while (mark_.end < consumed) {
+        FileMark next;
+        if (!marks_->pop(next)) return mark_.fileEnd; // its mark is on the way: hold
+        mark_ = next;
+    }
+    if (mark_.frames <= 0) return mark_.fileEnd;
+    const std::int64_t into = std::max<std::int64_t>(0, consumed - (mark_.end - mark_.frames));
+    return mark_.fileStart + (mark_.fileEnd - mark_.fileStart) * into / mark_.frames;
 }
 
 // ---------------------------------------------------------------- transport
@@ -141,6 +200,7 @@ bool Stream::seekLocked(std::int64_t frame)
     passesPlayed_ = 0;
     pos_ = frame;
     heard_.store(frame, std::memory_order_release);
+    if (fileTime_) resetFileTime(frame);
     ended_.store(false);
     stalled_.store(false);
     resetEffects_.store(true, std::memory_order_release);
@@ -177,7 +237,10 @@ bool Stream::setPosition(std::int64_t frame, int& error)
     return true;
 }
 
-std::int64_t Stream::position() const { return heard_.load(std::memory_order_acquire); }
+std::int64_t Stream::position() const
+{
+    return (fileTime_ && !decodeOnly ? fileHeard_ : heard_).load(std::memory_order_acquire);
+}
 
 bool Stream::play(bool restart, int& error)
 {
@@ -474,14 +537,16 @@ void Stream::removePositionSync(Handle sync)
     delete cur;
 }
 
-void Stream::firePositionSyncs(std::int64_t from, std::int64_t to, const RenderTarget& target) noexcept
+void Stream::firePositionSyncs(std::int64_t from, std::int64_t to, std::int64_t length, const RenderTarget& target) noexcept
 {
     const PositionSyncs* syncs = positionSyncs_.load(std::memory_order_seq_cst);
     if (!syncs || !target.events) return;
     for (const PositionSync& s : *syncs) {
         // Passing a position fires its sync; the end of the stream counts as passed when reached.
-        if ((s.frame >= from && s.frame < to) || (s.frame == to && to == length_))
-            target.events->push(SyncEvent{handle, s.sync, kSyncPosition, 0});
+        // A file position that went back within one run wrapped to the start of a loop.
+        const bool hit = to >= from ? (s.frame >= from && s.frame < to) || (s.frame == to && to == length && from < to)
+                                    : s.frame >= from || s.frame < to;
+        if (hit) target.events->push(SyncEvent{handle, s.sync, kSyncPosition, 0});
     }
 }
 
@@ -537,13 +602,20 @@ void Stream::render(const RenderTarget& target) noexcept
         }
         stalled_.store(false, std::memory_order_relaxed);
         if (unheard_.load(std::memory_order_relaxed)) unheard_.store(false, std::memory_order_relaxed);
-        firePositionSyncs(pos_, pos_ + got, target);
+        if (fileTime_) {
+            const std::int64_t from = fileFrameAt(consumed_);
+            consumed_ += got;
+            firePositionSyncs(from, fileFrameAt(consumed_), fileLength_.load(std::memory_order_relaxed), target);
+        } else {
+            firePositionSyncs(pos_, pos_ + got, length_, target);
+        }
         pos_ += got;
         done += got;
     }
     // At the end: wrap now (a looping stream is heard at its start) or end.
     if (pos_ >= length_ && !wrap() && !loop_.load(std::memory_order_acquire)) ended = true;
     heard_.store(pos_, std::memory_order_release);
+    if (fileTime_) fileHeard_.store(fileFrameAt(consumed_), std::memory_order_release);
     if (ended) {
         int expected = Playing;
         if (state_.compare_exchange_strong(expected, Stopped, std::memory_order_acq_rel)) {

@@ -51,6 +51,9 @@ public:
     int sampleRate() const { return rate_; }
     int channels() const { return channels_; }
     std::int64_t length() const { return length_; } // frames
+    // Length and position as callers see them: in the file's time for a tempo stream (at the
+    // stream's rate), else the same as length() and position().
+    std::int64_t timeLength() const { return fileTime_ ? fileLength_.load(std::memory_order_acquire) : length_.load(); }
     int deviceIndex() const { return device_.load(std::memory_order_acquire); }
     void setDeviceIndex(int device) { device_.store(device, std::memory_order_release); }
 
@@ -103,6 +106,14 @@ private:
     };
     using PositionSyncs = std::vector<PositionSync>;
 
+    // Where in the file a run of frames written to the ring came from (tempo streams). Frames
+    // are counted from the last seek; file frames are at the stream's rate.
+    struct FileMark {
+        std::int64_t end = 0;    // ring frames written up to the end of the run
+        std::int64_t frames = 0; // frames in the run
+        std::int64_t fileStart = 0, fileEnd = 0;
+    };
+
     enum State : int { Stopped = 0, Playing = 1, Paused = 3 };
     enum Command : int { None = 0, Set = 1, Slide = 2 };
 
@@ -114,7 +125,11 @@ private:
     void applyVolumeCommand() noexcept;
     bool wrap() noexcept;
     void advanceSlide(std::int64_t frames, const RenderTarget& target) noexcept;
-    void firePositionSyncs(std::int64_t from, std::int64_t to, const RenderTarget& target) noexcept;
+    void firePositionSyncs(std::int64_t from, std::int64_t to, std::int64_t length, const RenderTarget& target) noexcept;
+    std::int64_t sourceFileFrame() const; // decode_ held
+    void markWritten(std::int64_t frames, std::int64_t fileStart);
+    void resetFileTime(std::int64_t frame); // decode_ held and the render lock taken
+    std::int64_t fileFrameAt(std::int64_t consumed) noexcept;
     void pushHistory(const float* stereo, int frames) noexcept;
 
     std::unique_ptr<SampleSource> source_;
@@ -138,6 +153,16 @@ private:
     std::atomic<bool> unheard_{true}; // nothing of that read-ahead has been rendered yet
     std::atomic<std::uint64_t> passesQueued_{0}; // loop passes the worker put behind the current one
     std::uint64_t passesPlayed_ = 0;             // of those, begun by the audio thread (under rendering_)
+
+    // File time of tempo streams: marks go from the worker to the audio thread.
+    bool fileTime_ = false;
+    std::atomic<std::int64_t> fileLength_{0};
+    std::atomic<std::int64_t> fileHeard_{0}; // published file position
+    std::unique_ptr<SpscQueue<FileMark, 512>> marks_; // tempo streams only
+    FileMark unsent_;             // worker: a run not queued yet (the queue was full)
+    std::int64_t written_ = 0;    // worker: ring frames written since the last seek
+    FileMark mark_;               // audio thread: the run being heard
+    std::int64_t consumed_ = 0;   // audio thread: ring frames heard since the last seek
 
     // Transport.
     std::atomic<int> state_{Stopped};

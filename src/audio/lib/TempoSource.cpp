@@ -54,6 +54,8 @@ TempoSource::~TempoSource() = default;
 int TempoSource::sampleRate() const { return tempo_->sampleRate(); }
 int TempoSource::channels() const { return tempo_->channels(); }
 std::int64_t TempoSource::length() const { return bound_; }
+std::int64_t TempoSource::fileLength() const { return tempo_->length(); }
+std::int64_t TempoSource::filePosition() const { return tempo_->position(); }
 
 std::int64_t TempoSource::read(float* dst, std::int64_t frames)
 {

@@ -27,6 +27,8 @@ public:
     bool setAttribute(std::uint32_t attribute, float value) override;
     bool getAttribute(std::uint32_t attribute, float& value) const override;
     bool mayEndEarly() const override { return true; }
+    std::int64_t fileLength() const override;
+    std::int64_t filePosition() const override;
 
 private:
     std::unique_ptr<TempoStream> tempo_;
