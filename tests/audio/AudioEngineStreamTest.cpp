@@ -5,6 +5,7 @@
 #include "EngineTestSupport.h"
 
 #include <algorithm>
+#include <utility>
 
 using kv::AudioEngine;
 using kv::SoundButton;
@@ -25,6 +26,16 @@ protected:
     {
         Render(device, 4410);
         return Rms(Render(device, 8820), 0);
+    }
+    // A tone playing on the broadcast device with its monitor partner.
+    std::pair<int, int> PlayingPair()
+    {
+        const auto file = Tone(1000, 3.0, 0.5, "t.wav");
+        const int h = AudioEngine::CreateStream(file, nullptr, kBroadcast);
+        const int m = AudioEngine::CreateStream(file, nullptr, kMonitor);
+        AudioEngine::RegisterMonitorHandle(h, m);
+        EXPECT_TRUE(AudioEngine::Play(h, m));
+        return {h, m};
     }
     static bool Freed(int handle)
     {
@@ -258,11 +269,7 @@ TEST_F(EngineStreams, AFadeInEndsAtTheVolumeAStartWithoutFadeGives)
 
 TEST_F(EngineStreams, AFadeOutStopsAndFreesTheStreamAndItsPartner)
 {
-    const auto file = Tone(1000, 3.0, 0.5, "t.wav");
-    const int h = AudioEngine::CreateStream(file, nullptr, kBroadcast);
-    const int m = AudioEngine::CreateStream(file, nullptr, kMonitor);
-    AudioEngine::RegisterMonitorHandle(h, m);
-    ASSERT_TRUE(AudioEngine::Play(h, m));
+    const auto [h, m] = PlayingPair();
     Render(kBroadcast, 441);
     ASSERT_TRUE(AudioEngine::FadeOutAndStop(h, 100, m));
     const auto fade = Render(kBroadcast, 4410);
@@ -276,11 +283,7 @@ TEST_F(EngineStreams, AFadeOutStopsAndFreesTheStreamAndItsPartner)
 
 TEST_F(EngineStreams, AFadeOutOfNoLengthStopsAndFreesTheStreamAndItsPartnerAtOnce)
 {
-    const auto file = Tone(1000, 3.0, 0.5, "t.wav");
-    const int h = AudioEngine::CreateStream(file, nullptr, kBroadcast);
-    const int m = AudioEngine::CreateStream(file, nullptr, kMonitor);
-    AudioEngine::RegisterMonitorHandle(h, m);
-    ASSERT_TRUE(AudioEngine::Play(h, m));
+    const auto [h, m] = PlayingPair();
     Render(kBroadcast, 441);
     Render(kMonitor, 441);
     ASSERT_TRUE(AudioEngine::FadeOutAndStop(h, 0, m));
