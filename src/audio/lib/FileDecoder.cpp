@@ -1,11 +1,13 @@
 #include "audio/lib/FileDecoder.h"
 
 #include "audio/lib/AudioLibrary.h"
+#include "audio/lib/LengthCache.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
 extern "C" {
@@ -102,6 +104,8 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error, bool exact
         error = ec ? kErrorFileOpen : kErrorFileFormat;
         return false;
     }
+    // Taken before the file is opened, so that a file replaced meanwhile is not taken for this one.
+    const std::optional<FileStamp> stamp = exactLength ? stampFile(path) : std::nullopt;
     const std::string name = path.string();
     // WAV holding 16-bit PCM is read ahead for hidden compressed data (about 1 MB, tens of
     // milliseconds) before its first packet comes out; a cue must start at once, so we skip that.
@@ -199,7 +203,24 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error, bool exact
         // Taken on trust: a FLAC file cut short plays out padded with silence. (An estimated
         // length takes the header too, but decoding has the last word there.)
         length_ = av_rescale_q(flacSamples[static_cast<std::size_t>(stream_)], st->time_base, AVRational{1, rate_});
-    } else if (exactLength || !estimateLength()) {
+    } else if (exactLength) {
+        // Unchanged since the stamp was taken: the file opened is the one the stamp names.
+        const auto unchanged = [&] { return stamp && stampFile(path) == stamp; };
+        const std::optional<std::int64_t> known = stamp ? LengthCache::shared().find(*stamp) : std::nullopt;
+        if (known && unchanged()) {
+            length_ = *known;
+            if (!rewind()) {
+                error = kErrorFileFormat;
+                return false;
+            }
+        } else {
+            if (!scanLength()) {
+                error = kErrorFileFormat;
+                return false;
+            }
+            if (unchanged()) LengthCache::shared().store(*stamp, length_);
+        }
+    } else if (!estimateLength()) {
         if (!scanLength()) {
             error = kErrorFileFormat;
             return false;
@@ -239,6 +260,12 @@ bool FileDecoder::scanLength()
     if (packets == 0) return false;
     if (total <= 0 && st->duration != AV_NOPTS_VALUE) total = st->duration;
     length_ = std::max<std::int64_t>(0, av_rescale_q(total, st->time_base, AVRational{1, rate_}) - skipped);
+    return rewind();
+}
+
+bool FileDecoder::rewind()
+{
+    AVStream* st = fmt_->streams[stream_];
     if (av_seek_frame(fmt_, stream_, st->start_time != AV_NOPTS_VALUE ? st->start_time : 0, AVSEEK_FLAG_BACKWARD) < 0
         && avformat_seek_file(fmt_, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) < 0)
         return false;

@@ -38,6 +38,9 @@ private:
     FileDecoder() = default;
     bool init(const std::filesystem::path& path, int& error, bool exactLength);
     bool scanLength();
+    // Back to the start as a scan leaves the decoder, whether or not one ran: some demuxers
+    // (MP4) mark the encoder's priming samples for dropping only after a seek.
+    bool rewind();
     // The container's own figure of the length; false when it gives none.
     bool estimateLength();
     // Reads have hit the end of the decoded data: its position is the true length.
