@@ -3,7 +3,7 @@
 // file in each format (a cue routed to both outputs makes two), beside its parts: opening the
 // file for playback (length scan and read-ahead), the quick loudness estimate every stream gets,
 // and the seek to a cue start. Wall-clock times with the file in the page cache; a cold disk adds
-// the reading of the file.
+// the reading of the file. Later streams of a file unchanged on disk skip the scan for its length.
 #include "audio/engine/AudioEngine.h"
 #include "audio/lib/AudioLibrary.h"
 #include "core/settings/SettingsService.h"
@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -89,6 +90,25 @@ void CreateStream(benchmark::State& state)
     }
 }
 
+// The first stream of a file since it last changed on disk: its exact length is found by a scan
+// (CreateStream above opens the same file again and again, so it times the later streams).
+void CreateStreamOfAChangedFile(benchmark::State& state)
+{
+    const std::string& file = File(state);
+    if (!setup().ok) return state.SkipWithError("no set-up");
+    kv::AudioEngineAdapter engine;
+    const kv::SoundButton cue;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now());
+        state.ResumeTiming();
+        const int h = engine.CreateStream(file, &cue, -1);
+        state.PauseTiming();
+        engine.FreeStream(h, 0);
+        state.ResumeTiming();
+    }
+}
+
 void OpenForPlayback(benchmark::State& state)
 {
     const std::string& file = File(state);
@@ -125,6 +145,7 @@ void SeekToCueStart(benchmark::State& state)
 } // namespace
 
 BENCHMARK(CreateStream)->DenseRange(0, kFormats.size() - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CreateStreamOfAChangedFile)->DenseRange(0, kFormats.size() - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenForPlayback)->DenseRange(0, kFormats.size() - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoudnessEstimate)->DenseRange(0, kFormats.size() - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SeekToCueStart)->DenseRange(0, kFormats.size() - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
