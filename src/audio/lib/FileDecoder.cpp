@@ -40,14 +40,29 @@ template <typename T>
 void convert(const AVFrame* f, int channels, float* out, bool planar)
 {
     const int n = f->nb_samples;
-    if (planar) {
+    if (!planar) {
+        const T* src = reinterpret_cast<const T*>(f->extended_data[0]);
+        const int count = n * channels;
+        for (int i = 0; i < count; ++i) out[i] = toFloat<T>(src[i]);
+        return;
+    }
+    // Mono and stereo are nearly every file: loops the compiler can vectorise.
+    if (channels == 1) {
+        const T* src = reinterpret_cast<const T*>(f->extended_data[0]);
+        for (int i = 0; i < n; ++i) out[i] = toFloat<T>(src[i]);
+    } else if (channels == 2) {
+        const T* __restrict l = reinterpret_cast<const T*>(f->extended_data[0]);
+        const T* __restrict r = reinterpret_cast<const T*>(f->extended_data[1]);
+        float* __restrict o = out;
+        for (int i = 0; i < n; ++i) {
+            o[2 * i] = toFloat<T>(l[i]);
+            o[2 * i + 1] = toFloat<T>(r[i]);
+        }
+    } else {
         for (int c = 0; c < channels; ++c) {
             const T* src = reinterpret_cast<const T*>(f->extended_data[c]);
             for (int i = 0; i < n; ++i) out[i * channels + c] = toFloat<T>(src[i]);
         }
-    } else {
-        const T* src = reinterpret_cast<const T*>(f->extended_data[0]);
-        for (int i = 0; i < n * channels; ++i) out[i] = toFloat<T>(src[i]);
     }
 }
 
@@ -85,6 +100,7 @@ std::unique_ptr<FileDecoder> FileDecoder::open(const std::filesystem::path& path
 
 FileDecoder::~FileDecoder()
 {
+    av_frame_free(&held_);
     av_frame_free(&frame_);
     av_packet_free(&packet_);
     avcodec_free_context(&codec_);
@@ -268,8 +284,7 @@ void FileDecoder::decodingEnded()
 {
     // The last block decoded ends the file, unless a seek went past it.
     std::int64_t end = next_;
-    if (pendingStart_ >= 0 && !pending_.empty())
-        end = std::min(end, pendingStart_ + static_cast<std::int64_t>(pending_.size() / static_cast<std::size_t>(channels_)));
+    if (pendingStart_ >= 0 && blockFrames() > 0) end = std::min(end, pendingStart_ + blockFrames());
     length_ = end;
     next_ = end;
     lengthExact_ = true;
@@ -292,22 +307,32 @@ bool FileDecoder::reopenCodec()
     return true;
 }
 
+std::int64_t FileDecoder::blockFrames() const
+{
+    return heldFrames_ > 0 ? heldFrames_ : static_cast<std::int64_t>(pending_.size() / static_cast<std::size_t>(channels_));
+}
+
+void FileDecoder::dropHeld()
+{
+    if (held_) av_frame_unref(held_);
+    heldFrames_ = 0;
+}
+
 void FileDecoder::resetPending()
 {
+    dropHeld();
     pending_.clear();
     pendingPos_ = 0;
     pendingStart_ = 0;
 }
 
-bool FileDecoder::decodeMore()
+bool FileDecoder::receiveFrame()
 {
     for (;;) {
         int r = avcodec_receive_frame(codec_, frame_);
         if (r == 0) {
-            const bool got = frame_->nb_samples > 0;
-            appendFrame(frame_);
+            if (frame_->nb_samples > 0) return true;
             av_frame_unref(frame_);
-            if (got) return true;
             continue;
         }
         if (r == AVERROR_EOF) {
@@ -330,23 +355,34 @@ bool FileDecoder::decodeMore()
     }
 }
 
-void FileDecoder::appendFrame(const AVFrame* f)
+bool FileDecoder::decodeMore()
 {
-    const int n = f->nb_samples;
-    if (n <= 0) return;
+    if (!receiveFrame()) return false;
+    appendFrame(frame_, frameIndex(frame_));
+    av_frame_unref(frame_);
+    return true;
+}
+
+std::int64_t FileDecoder::frameIndex(const AVFrame* f)
+{
     const std::int64_t ts = f->best_effort_timestamp;
     const AVRational tb = fmt_->streams[stream_]->time_base;
-    std::int64_t idx;
     if (!haveOrigin_) {
         originTs_ = ts != AV_NOPTS_VALUE ? av_rescale_q(ts, tb, AVRational{1, rate_}) : 0;
         haveOrigin_ = true;
-        idx = 0;
-    } else if (pendingStart_ < 0) {
-        // First block after a seek: its time stamp places it.
-        idx = ts != AV_NOPTS_VALUE ? av_rescale_q(ts, tb, AVRational{1, rate_}) - originTs_ : next_;
-    } else {
-        idx = pendingStart_ + static_cast<std::int64_t>(pending_.size() / static_cast<std::size_t>(channels_));
+        return 0;
     }
+    if (pendingStart_ < 0) {
+        // First block after a seek: its time stamp places it.
+        return ts != AV_NOPTS_VALUE ? av_rescale_q(ts, tb, AVRational{1, rate_}) - originTs_ : next_;
+    }
+    return pendingStart_ + blockFrames();
+}
+
+void FileDecoder::appendFrame(const AVFrame* f, std::int64_t idx)
+{
+    const int n = f->nb_samples;
+    dropHeld();
     pending_.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(channels_));
     if (!convertFrame(f, channels_, pending_.data())) std::fill(pending_.begin(), pending_.end(), 0.0f);
     pendingStart_ = idx;
@@ -363,6 +399,35 @@ void FileDecoder::appendFrame(const AVFrame* f)
     }
 }
 
+bool FileDecoder::takeFrameDirect(float* dst, std::int64_t room, std::int64_t& n)
+{
+    if (!receiveFrame()) return false;
+    const std::int64_t idx = frameIndex(frame_);
+    n = frame_->nb_samples;
+    if (idx != next_ || n > room) {
+        appendFrame(frame_, idx);
+        av_frame_unref(frame_);
+        n = 0;
+        return true;
+    }
+    // It goes whole to the caller: no copy through pending_. The frame is kept, unconverted,
+    // as the block at hand, so that a seek back into it finds the same samples as before.
+    if (!convertFrame(frame_, channels_, dst)) std::fill(dst, dst + n * channels_, 0.0f);
+    if (!held_) held_ = av_frame_alloc();
+    if (held_) {
+        av_frame_unref(held_);
+        av_frame_move_ref(held_, frame_);
+    } else {
+        av_frame_unref(frame_);
+    }
+    heldFrames_ = held_ ? n : 0;
+    pending_.clear();
+    pendingPos_ = 0;
+    pendingStart_ = held_ ? idx : idx + n;
+    placedAt_ = idx;
+    return true;
+}
+
 std::int64_t FileDecoder::read(float* dst, std::int64_t frames)
 {
     std::int64_t produced = 0;
@@ -370,7 +435,9 @@ std::int64_t FileDecoder::read(float* dst, std::int64_t frames)
     // An estimated length bounds nothing: decoding goes on to wherever the file really ends.
     while (produced < frames && (next_ < length_ || !lengthExact_)) {
         if (pendingPos_ >= pending_.size()) {
-            if (drained_ || !decodeMore()) {
+            const std::int64_t room = lengthExact_ ? std::min(frames - produced, length_ - next_) : frames - produced;
+            std::int64_t direct = 0;
+            if (drained_ || !takeFrameDirect(dst + produced * channels_, room, direct)) {
                 if (!lengthExact_) {
                     decodingEnded();
                     break;
@@ -383,6 +450,8 @@ std::int64_t FileDecoder::read(float* dst, std::int64_t frames)
                 next_ += n;
                 break;
             }
+            produced += direct;
+            next_ += direct;
             continue;
         }
         const std::int64_t avail = static_cast<std::int64_t>((pending_.size() - pendingPos_) / ch);
@@ -402,8 +471,13 @@ bool FileDecoder::seek(std::int64_t frame)
     if (frame < 0 || frame > length_) return false;
     const auto ch = static_cast<std::size_t>(channels_);
     // Inside the block at hand: just move within it.
-    if (pendingStart_ >= 0 && !pending_.empty() && frame >= pendingStart_
-        && frame < pendingStart_ + static_cast<std::int64_t>(pending_.size() / ch)) {
+    if (pendingStart_ >= 0 && blockFrames() > 0 && frame >= pendingStart_ && frame < pendingStart_ + blockFrames()) {
+        if (held_ && heldFrames_ > 0) {
+            // Delivered straight to a caller: converted now, as appendFrame would have.
+            pending_.resize(static_cast<std::size_t>(heldFrames_) * ch);
+            if (!convertFrame(held_, channels_, pending_.data())) std::fill(pending_.begin(), pending_.end(), 0.0f);
+            dropHeld();
+        }
         next_ = frame;
         pendingPos_ = static_cast<std::size_t>(frame - pendingStart_) * ch;
         return true;
