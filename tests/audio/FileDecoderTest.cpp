@@ -107,9 +107,9 @@ TEST_P(DecoderFormats, AnEstimatedLengthReadsWhatTheDecoderGivesToTheEnd)
     for (std::size_t i = 0; i < buf.size(); ++i) ASSERT_NEAR(buf[i], all[44100 * 2 + i], tolerance) << "sample " << i;
 }
 
-// Large reads take whole decoded blocks straight into the caller's buffer; small ones go through
-// the decoder's own buffer. Any mix gives the same samples, and a seek back into the last block,
-// which went straight through, finds them again.
+// Reads convert each decoded block straight into the caller's buffer, a piece at a time: any mix
+// of sizes, within a block or across several, gives the same samples, and a seek back into the
+// last block finds them again.
 TEST_P(DecoderFormats, ReadsOfAnySizeGiveTheSameSamples)
 {
     kvtest::TempDir dir;

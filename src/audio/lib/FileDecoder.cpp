@@ -36,47 +36,60 @@ template <> float toFloat<std::int64_t>(std::int64_t v) { return static_cast<flo
 template <> float toFloat<float>(float v) { return v; }
 template <> float toFloat<double>(double v) { return static_cast<float>(v); }
 
+// Converts frames [first, first + count) of f to interleaved float.
 template <typename T>
-void convert(const AVFrame* f, int channels, float* out, bool planar)
+void convert(const AVFrame* f, int channels, std::int64_t first, std::int64_t count, float* out, bool planar)
 {
-    const int n = f->nb_samples;
     if (!planar) {
-        const T* src = reinterpret_cast<const T*>(f->extended_data[0]);
-        const int count = n * channels;
-        for (int i = 0; i < count; ++i) out[i] = toFloat<T>(src[i]);
+        const T* src = reinterpret_cast<const T*>(f->extended_data[0]) + first * channels;
+        const std::int64_t n = count * channels;
+        for (std::int64_t i = 0; i < n; ++i) out[i] = toFloat<T>(src[i]);
         return;
     }
     // Mono and stereo are nearly every file: loops the compiler can vectorise.
     if (channels == 1) {
-        const T* src = reinterpret_cast<const T*>(f->extended_data[0]);
-        for (int i = 0; i < n; ++i) out[i] = toFloat<T>(src[i]);
+        const T* src = reinterpret_cast<const T*>(f->extended_data[0]) + first;
+        for (std::int64_t i = 0; i < count; ++i) out[i] = toFloat<T>(src[i]);
     } else if (channels == 2) {
-        const T* __restrict l = reinterpret_cast<const T*>(f->extended_data[0]);
-        const T* __restrict r = reinterpret_cast<const T*>(f->extended_data[1]);
+        const T* __restrict l = reinterpret_cast<const T*>(f->extended_data[0]) + first;
+        const T* __restrict r = reinterpret_cast<const T*>(f->extended_data[1]) + first;
         float* __restrict o = out;
-        for (int i = 0; i < n; ++i) {
+        for (std::int64_t i = 0; i < count; ++i) {
             o[2 * i] = toFloat<T>(l[i]);
             o[2 * i + 1] = toFloat<T>(r[i]);
         }
     } else {
         for (int c = 0; c < channels; ++c) {
-            const T* src = reinterpret_cast<const T*>(f->extended_data[c]);
-            for (int i = 0; i < n; ++i) out[i * channels + c] = toFloat<T>(src[i]);
+            const T* src = reinterpret_cast<const T*>(f->extended_data[c]) + first;
+            for (std::int64_t i = 0; i < count; ++i) out[i * channels + c] = toFloat<T>(src[i]);
         }
     }
 }
 
-bool convertFrame(const AVFrame* f, int channels, float* out)
+bool canConvert(const AVFrame* f)
+{
+    switch (av_get_packed_sample_fmt(static_cast<AVSampleFormat>(f->format))) {
+    case AV_SAMPLE_FMT_U8:
+    case AV_SAMPLE_FMT_S16:
+    case AV_SAMPLE_FMT_S32:
+    case AV_SAMPLE_FMT_S64:
+    case AV_SAMPLE_FMT_FLT:
+    case AV_SAMPLE_FMT_DBL: return true;
+    default: return false;
+    }
+}
+
+bool convertFrame(const AVFrame* f, int channels, std::int64_t first, std::int64_t count, float* out)
 {
     const auto fmt = static_cast<AVSampleFormat>(f->format);
     const bool planar = av_sample_fmt_is_planar(fmt) != 0;
     switch (av_get_packed_sample_fmt(fmt)) {
-    case AV_SAMPLE_FMT_U8: convert<std::uint8_t>(f, channels, out, planar); return true;
-    case AV_SAMPLE_FMT_S16: convert<std::int16_t>(f, channels, out, planar); return true;
-    case AV_SAMPLE_FMT_S32: convert<std::int32_t>(f, channels, out, planar); return true;
-    case AV_SAMPLE_FMT_S64: convert<std::int64_t>(f, channels, out, planar); return true;
-    case AV_SAMPLE_FMT_FLT: convert<float>(f, channels, out, planar); return true;
-    case AV_SAMPLE_FMT_DBL: convert<double>(f, channels, out, planar); return true;
+    case AV_SAMPLE_FMT_U8: convert<std::uint8_t>(f, channels, first, count, out, planar); return true;
+    case AV_SAMPLE_FMT_S16: convert<std::int16_t>(f, channels, first, count, out, planar); return true;
+    case AV_SAMPLE_FMT_S32: convert<std::int32_t>(f, channels, first, count, out, planar); return true;
+    case AV_SAMPLE_FMT_S64: convert<std::int64_t>(f, channels, first, count, out, planar); return true;
+    case AV_SAMPLE_FMT_FLT: convert<float>(f, channels, first, count, out, planar); return true;
+    case AV_SAMPLE_FMT_DBL: convert<double>(f, channels, first, count, out, planar); return true;
     default: return false;
     }
 }
@@ -312,10 +325,23 @@ std::int64_t FileDecoder::blockFrames() const
     return heldFrames_ > 0 ? heldFrames_ : static_cast<std::int64_t>(pending_.size() / static_cast<std::size_t>(channels_));
 }
 
+std::int64_t FileDecoder::blockLeft() const
+{
+    return heldFrames_ > 0 ? heldFrames_ - heldPos_
+                           : static_cast<std::int64_t>((pending_.size() - pendingPos_) / static_cast<std::size_t>(channels_));
+}
+
+void FileDecoder::setBlockOffset(std::int64_t frames)
+{
+    if (heldFrames_ > 0) heldPos_ = std::min(frames, heldFrames_);
+    else pendingPos_ = std::min(pending_.size(), static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels_));
+}
+
 void FileDecoder::dropHeld()
 {
     if (held_) av_frame_unref(held_);
     heldFrames_ = 0;
+    heldPos_ = 0;
 }
 
 void FileDecoder::resetPending()
@@ -358,8 +384,7 @@ bool FileDecoder::receiveFrame()
 bool FileDecoder::decodeMore()
 {
     if (!receiveFrame()) return false;
-    appendFrame(frame_, frameIndex(frame_));
-    av_frame_unref(frame_);
+    placeFrame(frameIndex(frame_));
     return true;
 }
 
@@ -379,15 +404,27 @@ std::int64_t FileDecoder::frameIndex(const AVFrame* f)
     return pendingStart_ + blockFrames();
 }
 
-void FileDecoder::appendFrame(const AVFrame* f, std::int64_t idx)
+void FileDecoder::placeFrame(std::int64_t idx)
 {
-    const int n = f->nb_samples;
+    const int n = frame_->nb_samples;
     dropHeld();
+    placedAt_ = idx;
+    if (idx <= next_ && canConvert(frame_) && (held_ || (held_ = av_frame_alloc()))) {
+        // Kept as decoded: reads convert from it straight into their buffers, with no copy
+        // in between.
+        av_frame_move_ref(held_, frame_);
+        heldFrames_ = n;
+        heldPos_ = std::min<std::int64_t>(n, next_ - idx);
+        pending_.clear();
+        pendingPos_ = 0;
+        pendingStart_ = idx;
+        return;
+    }
     pending_.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(channels_));
-    if (!convertFrame(f, channels_, pending_.data())) std::fill(pending_.begin(), pending_.end(), 0.0f);
+    if (!convertFrame(frame_, channels_, 0, n, pending_.data())) std::fill(pending_.begin(), pending_.end(), 0.0f);
+    av_frame_unref(frame_);
     pendingStart_ = idx;
     pendingPos_ = 0;
-    placedAt_ = idx;
     if (idx < next_) {
         const std::int64_t skip = std::min<std::int64_t>(n, next_ - idx);
         pendingPos_ = static_cast<std::size_t>(skip) * static_cast<std::size_t>(channels_);
@@ -399,45 +436,14 @@ void FileDecoder::appendFrame(const AVFrame* f, std::int64_t idx)
     }
 }
 
-bool FileDecoder::takeFrameDirect(float* dst, std::int64_t room, std::int64_t& n)
-{
-    if (!receiveFrame()) return false;
-    const std::int64_t idx = frameIndex(frame_);
-    n = frame_->nb_samples;
-    if (idx != next_ || n > room) {
-        appendFrame(frame_, idx);
-        av_frame_unref(frame_);
-        n = 0;
-        return true;
-    }
-    // It goes whole to the caller: no copy through pending_. The frame is kept, unconverted,
-    // as the block at hand, so that a seek back into it finds the same samples as before.
-    if (!convertFrame(frame_, channels_, dst)) std::fill(dst, dst + n * channels_, 0.0f);
-    if (!held_) held_ = av_frame_alloc();
-    if (held_) {
-        av_frame_unref(held_);
-        av_frame_move_ref(held_, frame_);
-    } else {
-        av_frame_unref(frame_);
-    }
-    heldFrames_ = held_ ? n : 0;
-    pending_.clear();
-    pendingPos_ = 0;
-    pendingStart_ = held_ ? idx : idx + n;
-    placedAt_ = idx;
-    return true;
-}
-
 std::int64_t FileDecoder::read(float* dst, std::int64_t frames)
 {
     std::int64_t produced = 0;
-    const auto ch = static_cast<std::size_t>(channels_);
     // An estimated length bounds nothing: decoding goes on to wherever the file really ends.
     while (produced < frames && (next_ < length_ || !lengthExact_)) {
-        if (pendingPos_ >= pending_.size()) {
-            const std::int64_t room = lengthExact_ ? std::min(frames - produced, length_ - next_) : frames - produced;
-            std::int64_t direct = 0;
-            if (drained_ || !takeFrameDirect(dst + produced * channels_, room, direct)) {
+        const std::int64_t left = blockLeft();
+        if (left <= 0) {
+            if (drained_ || !decodeMore()) {
                 if (!lengthExact_) {
                     decodingEnded();
                     break;
@@ -450,14 +456,18 @@ std::int64_t FileDecoder::read(float* dst, std::int64_t frames)
                 next_ += n;
                 break;
             }
-            produced += direct;
-            next_ += direct;
             continue;
         }
-        const std::int64_t avail = static_cast<std::int64_t>((pending_.size() - pendingPos_) / ch);
-        const std::int64_t n = std::min({avail, frames - produced, lengthExact_ ? length_ - next_ : avail});
-        std::memcpy(dst + produced * channels_, pending_.data() + pendingPos_, static_cast<std::size_t>(n) * ch * sizeof(float));
-        pendingPos_ += static_cast<std::size_t>(n) * ch;
+        const std::int64_t n = std::min({left, frames - produced, lengthExact_ ? length_ - next_ : left});
+        float* out = dst + produced * channels_;
+        if (heldFrames_ > 0) {
+            convertFrame(held_, channels_, heldPos_, n, out);
+            heldPos_ += n;
+        } else {
+            const std::size_t count = static_cast<std::size_t>(n) * static_cast<std::size_t>(channels_);
+            std::memcpy(out, pending_.data() + pendingPos_, count * sizeof(float));
+            pendingPos_ += count;
+        }
         produced += n;
         next_ += n;
     }
@@ -472,14 +482,8 @@ bool FileDecoder::seek(std::int64_t frame)
     const auto ch = static_cast<std::size_t>(channels_);
     // Inside the block at hand: just move within it.
     if (pendingStart_ >= 0 && blockFrames() > 0 && frame >= pendingStart_ && frame < pendingStart_ + blockFrames()) {
-        if (held_ && heldFrames_ > 0) {
-            // Delivered straight to a caller: converted now, as appendFrame would have.
-            pending_.resize(static_cast<std::size_t>(heldFrames_) * ch);
-            if (!convertFrame(held_, channels_, pending_.data())) std::fill(pending_.begin(), pending_.end(), 0.0f);
-            dropHeld();
-        }
         next_ = frame;
-        pendingPos_ = static_cast<std::size_t>(frame - pendingStart_) * ch;
+        setBlockOffset(frame - pendingStart_);
         return true;
     }
     // A short step forward is cheaper to decode than to seek.
@@ -535,7 +539,7 @@ bool FileDecoder::seekRaw(std::int64_t frame, std::int64_t preroll)
             const bool ok = decodeMore();
             next_ = saveNext;
             if (ok) {
-                pendingPos_ = std::min(pending_.size(), static_cast<std::size_t>(frame) * static_cast<std::size_t>(channels_));
+                setBlockOffset(frame);
             }
             return true;
         }
