@@ -107,6 +107,49 @@ TEST_P(DecoderFormats, AnEstimatedLengthReadsWhatTheDecoderGivesToTheEnd)
     for (std::size_t i = 0; i < buf.size(); ++i) ASSERT_NEAR(buf[i], all[44100 * 2 + i], tolerance) << "sample " << i;
 }
 
+// Reads convert each decoded block straight into the caller's buffer, a piece at a time: any mix
+// of sizes, within a block or across several, gives the same samples, and a seek back into the
+// last block finds them again.
+TEST_P(DecoderFormats, ReadsOfAnySizeGiveTheSameSamples)
+{
+    kvtest::TempDir dir;
+    const auto file = dir / (std::string("tone") + GetParam());
+    const auto pcm = kvtest::ramp(44100, 2, 44100 * 3 + 123);
+    ASSERT_TRUE(kvtest::writeAudio(file, pcm));
+    const std::string ext = GetParam();
+    const float tolerance = (ext == ".m4a" || ext == ".aac") ? 1e-3f : 0.0f;
+    for (const bool exactLength : {true, false}) {
+        int err = -2;
+        auto small = FileDecoder::open(file, err, exactLength);
+        ASSERT_TRUE(small) << err;
+        const auto expected = readAll(*small, 777);
+        auto d = FileDecoder::open(file, err, exactLength);
+        ASSERT_TRUE(d) << err;
+        std::vector<float> all;
+        const std::int64_t sizes[] = {100, 20000, 3, 9000, 1, 4608, 1152, 65536};
+        for (std::size_t k = 0;; ++k) {
+            // Mixed sizes for the first half, then large reads to the end.
+            const std::int64_t want = all.size() < expected.size() / 2 ? sizes[k % std::size(sizes)] : 65536;
+            std::vector<float> buf(static_cast<std::size_t>(want) * 2);
+            const auto n = d->read(buf.data(), want);
+            if (n <= 0) break;
+            all.insert(all.end(), buf.begin(), buf.begin() + n * 2);
+        }
+        EXPECT_EQ(d->length(), small->length()) << exactLength;
+        EXPECT_EQ(d->paddedFrames(), small->paddedFrames()) << exactLength;
+        ASSERT_EQ(all.size(), expected.size()) << exactLength;
+        for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i], expected[i]) << exactLength << " sample " << i;
+        for (const std::int64_t back : {std::int64_t{1}, std::int64_t{20}}) {
+            const std::int64_t at = d->length() - back;
+            ASSERT_TRUE(d->seek(at)) << exactLength;
+            std::vector<float> tail(static_cast<std::size_t>(back) * 2);
+            ASSERT_EQ(d->read(tail.data(), back), back) << exactLength;
+            for (std::size_t i = 0; i < tail.size(); ++i)
+                ASSERT_NEAR(tail[i], all[static_cast<std::size_t>(at * 2) + i], tolerance) << exactLength << " back " << back;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, DecoderFormats, ::testing::Values(".wav", ".flac", ".mp3", ".ogg", ".m4a", ".aac", ".wma"),
                          [](const auto& info) { return std::string(info.param + 1); });
 

@@ -38,32 +38,60 @@ template <> float toFloat<std::int64_t>(std::int64_t v) { return static_cast<flo
 template <> float toFloat<float>(float v) { return v; }
 template <> float toFloat<double>(double v) { return static_cast<float>(v); }
 
+// Converts frames [first, first + count) of f to interleaved float.
 template <typename T>
-void convert(const AVFrame* f, int channels, float* out, bool planar)
+void convert(const AVFrame* f, int channels, std::int64_t first, std::int64_t count, float* out, bool planar)
 {
-    const int n = f->nb_samples;
-    if (planar) {
-        for (int c = 0; c < channels; ++c) {
-            const T* src = reinterpret_cast<const T*>(f->extended_data[c]);
-            for (int i = 0; i < n; ++i) out[i * channels + c] = toFloat<T>(src[i]);
+    if (!planar) {
+        const T* src = reinterpret_cast<const T*>(f->extended_data[0]) + first * channels;
+        const std::int64_t n = count * channels;
+        for (std::int64_t i = 0; i < n; ++i) out[i] = toFloat<T>(src[i]);
+        return;
+    }
+    // Mono and stereo are nearly every file: loops the compiler can vectorise.
+    if (channels == 1) {
+        const T* src = reinterpret_cast<const T*>(f->extended_data[0]) + first;
+        for (std::int64_t i = 0; i < count; ++i) out[i] = toFloat<T>(src[i]);
+    } else if (channels == 2) {
+        const T* __restrict l = reinterpret_cast<const T*>(f->extended_data[0]) + first;
+        const T* __restrict r = reinterpret_cast<const T*>(f->extended_data[1]) + first;
+        float* __restrict o = out;
+        for (std::int64_t i = 0; i < count; ++i) {
+            o[2 * i] = toFloat<T>(l[i]);
+            o[2 * i + 1] = toFloat<T>(r[i]);
         }
     } else {
-        const T* src = reinterpret_cast<const T*>(f->extended_data[0]);
-        for (int i = 0; i < n * channels; ++i) out[i] = toFloat<T>(src[i]);
+        for (int c = 0; c < channels; ++c) {
+            const T* src = reinterpret_cast<const T*>(f->extended_data[c]) + first;
+            for (std::int64_t i = 0; i < count; ++i) out[i * channels + c] = toFloat<T>(src[i]);
+        }
     }
 }
 
-bool convertFrame(const AVFrame* f, int channels, float* out)
+bool canConvert(const AVFrame* f)
+{
+    switch (av_get_packed_sample_fmt(static_cast<AVSampleFormat>(f->format))) {
+    case AV_SAMPLE_FMT_U8:
+    case AV_SAMPLE_FMT_S16:
+    case AV_SAMPLE_FMT_S32:
+    case AV_SAMPLE_FMT_S64:
+    case AV_SAMPLE_FMT_FLT:
+    case AV_SAMPLE_FMT_DBL: return true;
+    default: return false;
+    }
+}
+
+bool convertFrame(const AVFrame* f, int channels, std::int64_t first, std::int64_t count, float* out)
 {
     const auto fmt = static_cast<AVSampleFormat>(f->format);
     const bool planar = av_sample_fmt_is_planar(fmt) != 0;
     switch (av_get_packed_sample_fmt(fmt)) {
-    case AV_SAMPLE_FMT_U8: convert<std::uint8_t>(f, channels, out, planar); return true;
-    case AV_SAMPLE_FMT_S16: convert<std::int16_t>(f, channels, out, planar); return true;
-    case AV_SAMPLE_FMT_S32: convert<std::int32_t>(f, channels, out, planar); return true;
-    case AV_SAMPLE_FMT_S64: convert<std::int64_t>(f, channels, out, planar); return true;
-    case AV_SAMPLE_FMT_FLT: convert<float>(f, channels, out, planar); return true;
-    case AV_SAMPLE_FMT_DBL: convert<double>(f, channels, out, planar); return true;
+    case AV_SAMPLE_FMT_U8: convert<std::uint8_t>(f, channels, first, count, out, planar); return true;
+    case AV_SAMPLE_FMT_S16: convert<std::int16_t>(f, channels, first, count, out, planar); return true;
+    case AV_SAMPLE_FMT_S32: convert<std::int32_t>(f, channels, first, count, out, planar); return true;
+    case AV_SAMPLE_FMT_S64: convert<std::int64_t>(f, channels, first, count, out, planar); return true;
+    case AV_SAMPLE_FMT_FLT: convert<float>(f, channels, first, count, out, planar); return true;
+    case AV_SAMPLE_FMT_DBL: convert<double>(f, channels, first, count, out, planar); return true;
     default: return false;
     }
 }
@@ -87,6 +115,7 @@ std::unique_ptr<FileDecoder> FileDecoder::open(const std::filesystem::path& path
 
 FileDecoder::~FileDecoder()
 {
+    av_frame_free(&held_);
     av_frame_free(&frame_);
     av_packet_free(&packet_);
     avcodec_free_context(&codec_);
@@ -295,8 +324,7 @@ void FileDecoder::decodingEnded()
 {
     // The last block decoded ends the file, unless a seek went past it.
     std::int64_t end = next_;
-    if (pendingStart_ >= 0 && !pending_.empty())
-        end = std::min(end, pendingStart_ + static_cast<std::int64_t>(pending_.size() / static_cast<std::size_t>(channels_)));
+    if (pendingStart_ >= 0 && blockFrames() > 0) end = std::min(end, pendingStart_ + blockFrames());
     length_ = end;
     next_ = end;
     lengthExact_ = true;
@@ -319,22 +347,45 @@ bool FileDecoder::reopenCodec()
     return true;
 }
 
+std::int64_t FileDecoder::blockFrames() const
+{
+    return heldFrames_ > 0 ? heldFrames_ : static_cast<std::int64_t>(pending_.size() / static_cast<std::size_t>(channels_));
+}
+
+std::int64_t FileDecoder::blockLeft() const
+{
+    return heldFrames_ > 0 ? heldFrames_ - heldPos_
+                           : static_cast<std::int64_t>((pending_.size() - pendingPos_) / static_cast<std::size_t>(channels_));
+}
+
+void FileDecoder::setBlockOffset(std::int64_t frames)
+{
+    if (heldFrames_ > 0) heldPos_ = std::min(frames, heldFrames_);
+    else pendingPos_ = std::min(pending_.size(), static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels_));
+}
+
+void FileDecoder::dropHeld()
+{
+    if (held_) av_frame_unref(held_);
+    heldFrames_ = 0;
+    heldPos_ = 0;
+}
+
 void FileDecoder::resetPending()
 {
+    dropHeld();
     pending_.clear();
     pendingPos_ = 0;
     pendingStart_ = 0;
 }
 
-bool FileDecoder::decodeMore()
+bool FileDecoder::receiveFrame()
 {
     for (;;) {
         int r = avcodec_receive_frame(codec_, frame_);
         if (r == 0) {
-            const bool got = frame_->nb_samples > 0;
-            appendFrame(frame_);
+            if (frame_->nb_samples > 0) return true;
             av_frame_unref(frame_);
-            if (got) return true;
             continue;
         }
         if (r == AVERROR_EOF) {
@@ -357,28 +408,50 @@ bool FileDecoder::decodeMore()
     }
 }
 
-void FileDecoder::appendFrame(const AVFrame* f)
+bool FileDecoder::decodeMore()
 {
-    const int n = f->nb_samples;
-    if (n <= 0) return;
+    if (!receiveFrame()) return false;
+    placeFrame(frameIndex(frame_));
+    return true;
+}
+
+std::int64_t FileDecoder::frameIndex(const AVFrame* f)
+{
     const std::int64_t ts = f->best_effort_timestamp;
     const AVRational tb = fmt_->streams[stream_]->time_base;
-    std::int64_t idx;
     if (!haveOrigin_) {
         originTs_ = ts != AV_NOPTS_VALUE ? av_rescale_q(ts, tb, AVRational{1, rate_}) : 0;
         haveOrigin_ = true;
-        idx = 0;
-    } else if (pendingStart_ < 0) {
+        return 0;
+    }
+    if (pendingStart_ < 0) {
         // First block after a seek: its time stamp places it.
-        idx = ts != AV_NOPTS_VALUE ? av_rescale_q(ts, tb, AVRational{1, rate_}) - originTs_ : next_;
-    } else {
-        idx = pendingStart_ + static_cast<std::int64_t>(pending_.size() / static_cast<std::size_t>(channels_));
+        return ts != AV_NOPTS_VALUE ? av_rescale_q(ts, tb, AVRational{1, rate_}) - originTs_ : next_;
+    }
+    return pendingStart_ + blockFrames();
+}
+
+void FileDecoder::placeFrame(std::int64_t idx)
+{
+    const int n = frame_->nb_samples;
+    dropHeld();
+    placedAt_ = idx;
+    if (idx <= next_ && canConvert(frame_) && (held_ || (held_ = av_frame_alloc()))) {
+        // Kept as decoded: reads convert from it straight into their buffers, with no copy
+        // in between.
+        av_frame_move_ref(held_, frame_);
+        heldFrames_ = n;
+        heldPos_ = std::min<std::int64_t>(n, next_ - idx);
+        pending_.clear();
+        pendingPos_ = 0;
+        pendingStart_ = idx;
+        return;
     }
     pending_.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(channels_));
-    if (!convertFrame(f, channels_, pending_.data())) std::fill(pending_.begin(), pending_.end(), 0.0f);
+    if (!convertFrame(frame_, channels_, 0, n, pending_.data())) std::fill(pending_.begin(), pending_.end(), 0.0f);
+    av_frame_unref(frame_);
     pendingStart_ = idx;
     pendingPos_ = 0;
-    placedAt_ = idx;
     if (idx < next_) {
         const std::int64_t skip = std::min<std::int64_t>(n, next_ - idx);
         pendingPos_ = static_cast<std::size_t>(skip) * static_cast<std::size_t>(channels_);
@@ -393,10 +466,10 @@ void FileDecoder::appendFrame(const AVFrame* f)
 std::int64_t FileDecoder::read(float* dst, std::int64_t frames)
 {
     std::int64_t produced = 0;
-    const auto ch = static_cast<std::size_t>(channels_);
     // An estimated length bounds nothing: decoding goes on to wherever the file really ends.
     while (produced < frames && (next_ < length_ || !lengthExact_)) {
-        if (pendingPos_ >= pending_.size()) {
+        const std::int64_t left = blockLeft();
+        if (left <= 0) {
             if (drained_ || !decodeMore()) {
                 if (!lengthExact_) {
                     decodingEnded();
@@ -412,10 +485,16 @@ std::int64_t FileDecoder::read(float* dst, std::int64_t frames)
             }
             continue;
         }
-        const std::int64_t avail = static_cast<std::int64_t>((pending_.size() - pendingPos_) / ch);
-        const std::int64_t n = std::min({avail, frames - produced, lengthExact_ ? length_ - next_ : avail});
-        std::memcpy(dst + produced * channels_, pending_.data() + pendingPos_, static_cast<std::size_t>(n) * ch * sizeof(float));
-        pendingPos_ += static_cast<std::size_t>(n) * ch;
+        const std::int64_t n = std::min({left, frames - produced, lengthExact_ ? length_ - next_ : left});
+        float* out = dst + produced * channels_;
+        if (heldFrames_ > 0) {
+            convertFrame(held_, channels_, heldPos_, n, out);
+            heldPos_ += n;
+        } else {
+            const std::size_t count = static_cast<std::size_t>(n) * static_cast<std::size_t>(channels_);
+            std::memcpy(out, pending_.data() + pendingPos_, count * sizeof(float));
+            pendingPos_ += count;
+        }
         produced += n;
         next_ += n;
     }
@@ -429,10 +508,9 @@ bool FileDecoder::seek(std::int64_t frame)
     if (frame < 0 || frame > length_) return false;
     const auto ch = static_cast<std::size_t>(channels_);
     // Inside the block at hand: just move within it.
-    if (pendingStart_ >= 0 && !pending_.empty() && frame >= pendingStart_
-        && frame < pendingStart_ + static_cast<std::int64_t>(pending_.size() / ch)) {
+    if (pendingStart_ >= 0 && blockFrames() > 0 && frame >= pendingStart_ && frame < pendingStart_ + blockFrames()) {
         next_ = frame;
-        pendingPos_ = static_cast<std::size_t>(frame - pendingStart_) * ch;
+        setBlockOffset(frame - pendingStart_);
         return true;
     }
     // A short step forward is cheaper to decode than to seek.
@@ -488,7 +566,7 @@ bool FileDecoder::seekRaw(std::int64_t frame, std::int64_t preroll)
             const bool ok = decodeMore();
             next_ = saveNext;
             if (ok) {
-                pendingPos_ = std::min(pending_.size(), static_cast<std::size_t>(frame) * static_cast<std::size_t>(channels_));
+                setBlockOffset(frame);
             }
             return true;
         }

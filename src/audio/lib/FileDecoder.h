@@ -45,10 +45,21 @@ private:
     bool estimateLength();
     // Reads have hit the end of the decoded data: its position is the true length.
     void decodingEnded();
-    // Decodes the next frame into pending_; false at the end of the file or on an error.
+    // Decodes the next frame into the block at hand; false at the end of the file or on an error.
     bool decodeMore();
+    // Leaves the next decoded frame (not empty) in frame_; false at the end of the file or on an error.
+    bool receiveFrame();
+    // The frame index the decoded frame f belongs at (the first one fixes the time origin).
+    std::int64_t frameIndex(const AVFrame* f);
+    // Makes frame_, placed at idx, the block at hand.
+    void placeFrame(std::int64_t idx);
     bool seekRaw(std::int64_t frame, std::int64_t preroll);
-    void appendFrame(const AVFrame* frame);
+    // The block at hand is held_ as decoded, or, after a gap or in a format we cannot convert
+    // piecewise, pending_ as float.
+    std::int64_t blockFrames() const;
+    std::int64_t blockLeft() const;
+    void setBlockOffset(std::int64_t frames);
+    void dropHeld();
     void resetPending();
     bool reopenCodec();
 
@@ -66,6 +77,9 @@ private:
     std::int64_t preroll_ = 0;
     std::int64_t originTs_ = 0;   // time stamp, in samples, of the first decoded sample
     bool haveOrigin_ = false;
+    AVFrame* held_ = nullptr;     // the block at hand as decoded
+    std::int64_t heldFrames_ = 0; // its length; 0 when the block at hand is pending_
+    std::int64_t heldPos_ = 0;    // in frames
     std::vector<float> pending_;  // decoded frames not yet delivered
     std::size_t pendingPos_ = 0;  // in floats
     std::int64_t pendingStart_ = 0; // frame index of pending_[0]
