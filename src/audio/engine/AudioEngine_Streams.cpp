@@ -36,6 +36,16 @@ void LoudnessGains(int h, int mh, float& l, float& lm)
         if (auto it = t.loudnessGains.find(mh); it != t.loudnessGains.end()) lm = it->second;
 }
 
+// Base volumes are what the operator set; output gain and loudness gain apply on top, now and
+// on every later change of the output gain.
+void RememberBaseVolumes(int h, float v, int mh, float mv)
+{
+    auto& t = tables();
+    std::lock_guard lock(t.baseVolumeLock);
+    t.baseVolumes[h] = v;
+    if (mh != 0) t.baseVolumes[mh] = mv;
+}
+
 bool SetVolumeAttribute(int h, float value) { return audio::channelSetAttribute(H(h), audio::kAttribVolume, value); }
 
 bool SlideVolumeAttribute(int h, float value, int ms)
@@ -203,12 +213,7 @@ bool AudioEngine::SetVolume(int h, float v, int mh, float mv)
 {
     if (h == 0) return false;
     if (mv < 0) mv = v;
-    auto& t = tables();
-    {
-        std::lock_guard lock(t.baseVolumeLock);
-        t.baseVolumes[h] = v;
-        if (mh != 0) t.baseVolumes[mh] = mv;
-    }
+    RememberBaseVolumes(h, v, mh, mv);
     const float g = OutputGainFactor();
     float l, lm;
     LoudnessGains(h, mh, l, lm);
@@ -262,20 +267,9 @@ bool AudioEngine::FadeIn(int h, float target, int ms, int mh, float mt)
     const bool started = audio::channelPlay(H(h), false);
     if (mh != 0) audio::channelPlay(H(mh), false);
     if (!started) return false;
-    // The same volume a start without a fade would give: output gain and loudness gain
-    // included, and remembered for later changes of the output gain.
-    auto& t = tables();
-    {
-        std::lock_guard lock(t.baseVolumeLock);
-        t.baseVolumes[h] = target;
-        if (mh != 0) t.baseVolumes[mh] = mt;
-    }
-    const float g = OutputGainFactor();
-    float l, lm;
-    LoudnessGains(h, mh, l, lm);
-    bool ok = SlideVolumeAttribute(h, Effective(target, g, l), ms);
-    if (mh != 0) ok = SlideVolumeAttribute(mh, Effective(mt, g, lm), ms) && ok;
-    return ok;
+    // The same volume a start without a fade would give, remembered like a set volume.
+    RememberBaseVolumes(h, target, mh, mt);
+    return SlideVolume(h, target, ms, mh, mt);
 }
 
 bool AudioEngine::FadeOutAndStop(int h, int ms, int mh)
