@@ -7,6 +7,7 @@
 #include "core/settings/SettingsService.h"
 
 #include "AudioFixtures.h"
+#include "Console.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -76,14 +77,8 @@ protected:
         for (int d = 1; d <= 3; ++d) kv::audio::testing::setCapture(d, true);
     }
 
-    // Console output of one call (assertions inside would be swallowed: keep them outside).
     template <class F>
-    static std::string Console(F&& f)
-    {
-        ::testing::internal::CaptureStdout();
-        f();
-        return ::testing::internal::GetCapturedStdout();
-    }
+    static std::string Console(F&& f) { return kvtest::Console(std::forward<F>(f)); }
 
     // A 32-bit float WAV: what it holds is exactly what a stream renders at volume 1.
     std::string Wav(const Pcm& pcm, const std::string& name)

@@ -2,6 +2,7 @@
 // A fresh settings database per test: the XDG data folder points into a temporary folder.
 #include "core/settings/Database.h"
 #include "core/settings/SettingsService.h"
+#include "Console.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -41,14 +42,8 @@ protected:
         db.Execute(sql);
     }
 
-    // Console output of one call.
     template <class F>
-    static std::string console(F&& f)
-    {
-        ::testing::internal::CaptureStdout();
-        f();
-        return ::testing::internal::GetCapturedStdout();
-    }
+    static std::string console(F&& f) { return kvtest::Console(std::forward<F>(f)); }
 
     TempDir dataHome_;
 };

@@ -1,4 +1,5 @@
 // Firing, cueing and stopping cues on an engine fake under a manual clock.
+#include "Console.h"
 #include "MainWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -36,13 +37,7 @@ protected:
 
 std::string N(float v) { return kvtest::FakeAudioEngine::N(v); }
 
-template <class F>
-std::string Console(F&& f)
-{
-    ::testing::internal::CaptureStdout();
-    f();
-    return ::testing::internal::GetCapturedStdout();
-}
+using kvtest::Console;
 
 } // namespace
 

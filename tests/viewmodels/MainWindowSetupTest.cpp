@@ -1,4 +1,5 @@
 // How a main view model comes into being, opens its devices, switches language and theme, and ends.
+#include "Console.h"
 #include "MainWindowFixture.h"
 #include "TempDir.h"
 
@@ -20,13 +21,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-template <class F>
-std::string Console(F&& f)
-{
-    ::testing::internal::CaptureStdout();
-    f();
-    return ::testing::internal::GetCapturedStdout();
-}
+using kvtest::Console;
 
 } // namespace
 

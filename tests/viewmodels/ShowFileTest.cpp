@@ -1,4 +1,5 @@
 // Saving, loading, new shows, the show-changed mark around them, and the audio backup copies.
+#include "Console.h"
 #include "FileTestSupport.h"
 #include "MainWindowFixture.h"
 #include "ShowFixture.h"
@@ -17,13 +18,7 @@ using kvtest::MainWindowHarness;
 
 namespace {
 
-template <class F>
-std::string Console(F&& f)
-{
-    ::testing::internal::CaptureStdout();
-    f();
-    return ::testing::internal::GetCapturedStdout();
-}
+using kvtest::Console;
 
 QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
