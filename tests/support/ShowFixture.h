@@ -3,6 +3,8 @@
 #include "core/projectfile/Dtos.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kvtest {
 
@@ -69,6 +71,20 @@ inline kv::SetDto fullShow(int groups, int pages, int buttons)
         set.Groups->push_back(group);
     }
     for (int i = 100; i < 104; ++i) set.SuperButtons->push_back(fullButton(i, "SuperButtons"));
+    return set;
+}
+
+// A show of one page holding the given buttons, in one group.
+inline kv::SetDto onePageShow(char16_t letter, const std::string& page, std::vector<kv::ButtonDto> buttons)
+{
+    kv::SetDto set;
+    kv::GroupDto group;
+    group.Letter = letter;
+    kv::PageDto p;
+    p.Name = page;
+    for (auto& b : buttons) p.Buttons->push_back(std::move(b));
+    group.Pages->push_back(std::move(p));
+    set.Groups->push_back(std::move(group));
     return set;
 }
 

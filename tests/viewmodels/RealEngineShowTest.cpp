@@ -3,6 +3,7 @@
 // loops and a monitor device that does not open, heard on the rendered output.
 #include "EngineTestSupport.h"
 #include "MainWindowFixture.h"
+#include "ShowFixture.h"
 
 #include "audio/lib/TestHooks.h"
 #include "core/projectfile/PersistenceService.h"
@@ -63,15 +64,8 @@ kv::ButtonDto Cue(int index, const std::string& path, const std::string& title, 
 // A show with one page, "Opening", in group A.
 kv::SetDto Show(std::vector<kv::ButtonDto> buttons)
 {
-    kv::SetDto set;
+    kv::SetDto set = kvtest::onePageShow(u'A', "Opening", std::move(buttons));
     set.Name = "Show";
-    kv::GroupDto group;
-    group.Letter = u'A';
-    kv::PageDto page;
-    page.Name = "Opening";
-    for (auto& b : buttons) page.Buttons->push_back(std::move(b));
-    group.Pages->push_back(page);
-    set.Groups->push_back(group);
     return set;
 }
 

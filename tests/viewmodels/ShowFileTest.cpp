@@ -35,18 +35,7 @@ kv::ButtonList& PageList(MainWindowHarness& h, char letter, const QString& page)
 }
 
 // A show with one page, given buttons, in group B.
-SetDto OnePageShow(std::vector<ButtonDto> buttons)
-{
-    SetDto set;
-    kv::GroupDto group;
-    group.Letter = u'B';
-    kv::PageDto page;
-    page.Name = "Intro";
-    for (auto& b : buttons) page.Buttons->push_back(std::move(b));
-    group.Pages->push_back(page);
-    set.Groups->push_back(group);
-    return set;
-}
+SetDto OnePageShow(std::vector<ButtonDto> buttons) { return kvtest::onePageShow(u'B', "Intro", std::move(buttons)); }
 
 ButtonDto Button(int index, const std::string& title)
 {
