@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+// The look of a button without a class in the dialogs and tool windows: a neutral face from the theme,
+// lighter under the pointer and darker while pressed. Elements set their own sizes and colours on top.
+Button {
+    id: control
+
+    // An element that gives its own face colour keeps it at rest; hover and press still show.
+    property color faceColor: Theme.ThemePanelBackgroundBrush ?? "#FF2A2A30"
+    property color textColor: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+
+    hoverEnabled: true
+    font.pixelSize: 13
+    leftPadding: 11
+    rightPadding: 11
+    topPadding: 5
+    bottomPadding: 6
+    opacity: enabled ? 1 : 0.5
+
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        color: control.textColor
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    background: Rectangle {
+        implicitWidth: 60
+        implicitHeight: 30
+        radius: 4
+        color: control.down ? Qt.darker(control.faceColor, 1.15)
+             : control.hovered ? Qt.lighter(control.faceColor, 1.15) : control.faceColor
+        border.width: 1
+        border.color: control.visualFocus ? (Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8")
+                                          : (Theme.ThemeBorderBrush ?? "#FF2E2E33")
+    }
+}

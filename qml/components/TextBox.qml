@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+// The look of a text box in the dialogs and tool windows: the theme's input face with its border,
+// an accent line under the text while it has the focus.
+TextField {
+    id: control
+
+    font.pixelSize: 13
+    color: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+    placeholderTextColor: Theme.ThemeDisplayMutedBrush ?? "#FF94A3B8"
+    selectionColor: Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8"
+    selectedTextColor: Theme.ThemeBackgroundBrush ?? "#FF121214"
+    leftPadding: 8
+    rightPadding: 8
+    topPadding: 4
+    bottomPadding: 4
+    verticalAlignment: TextInput.AlignVCenter
+    selectByMouse: true
+    opacity: enabled ? 1 : 0.5
+
+    background: Rectangle {
+        implicitWidth: 120
+        implicitHeight: 30
+        radius: 4
+        color: Theme.ThemeGroupInputBackgroundBrush ?? "#FF141416"
+        border.width: 1
+        border.color: control.hovered && !control.activeFocus ? (Theme.ThemeDisplayMutedBrush ?? "#FF94A3B8")
+                                                              : (Theme.ThemeBorderBrush ?? "#FF2E2E33")
+        Rectangle {
+            visible: control.activeFocus
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 1
+            height: 2
+            color: Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8"
+        }
+    }
+}

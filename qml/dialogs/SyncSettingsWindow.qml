@@ -1,0 +1,265 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Korvalinde
+
+// The host/standby link's settings. Its texts are Chinese whatever the interface language. The
+// controller fills the named controls, switches the panels and writes the link on Save.
+Window {
+    id: window
+
+    required property var viewModel
+    required property SyncSettingsWindow controller
+
+    title: "双机热备设置 - Korvalinde"
+    width: 460
+    height: 360
+    minimumWidth: width
+    maximumWidth: width
+    minimumHeight: height
+    maximumHeight: height
+    color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+
+    readonly property color foreground: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+
+    component Card: Rectangle {
+        default property alias content: inner.data
+        Layout.fillWidth: true
+        Layout.bottomMargin: 15
+        implicitHeight: inner.implicitHeight + 30
+        radius: 6
+        color: Theme.ThemePanelBackgroundBrush ?? "#FF18181C"
+        border.width: 1
+        border.color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+        Item {
+            id: inner
+            anchors.fill: parent
+            anchors.margins: 15
+            implicitHeight: childrenRect.height
+        }
+    }
+
+    component FieldRow: RowLayout {
+        property alias label: labelText.text
+        default property alias field: fieldSlot.data
+        Layout.fillWidth: true
+        spacing: 0
+        Text {
+            id: labelText
+            Layout.preferredWidth: 120
+            Layout.alignment: Qt.AlignVCenter
+            font.pixelSize: 13
+            color: window.foreground
+        }
+        Item {
+            id: fieldSlot
+            Layout.fillWidth: true
+            Layout.preferredHeight: 28
+        }
+    }
+
+    component PortBox: TextBox {
+        anchors.fill: parent
+        topPadding: 2
+        bottomPadding: 2
+        leftPadding: 6
+        rightPadding: 6
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 15
+        spacing: 0
+
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            clip: true
+
+            ColumnLayout {
+                width: parent.width
+                spacing: 10
+
+                Card {
+                    ColumnLayout {
+                        width: parent.width
+                        spacing: 12
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                Text {
+                                    text: "启用双机热备"
+                                    font.pixelSize: 14
+                                    font.weight: 700
+                                    color: window.foreground
+                                }
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: "允许局域网内的两台播控设备实时同步状态"
+                                    font.pixelSize: 11
+                                    opacity: 0.6
+                                    elide: Text.ElideRight
+                                    color: window.foreground
+                                }
+                            }
+                            ToggleSwitch {
+                                objectName: "SyncEnableSwitch"
+                                onCheckedChanged: window.controller.OnSyncEnableChanged()
+                            }
+                        }
+
+                        Rectangle {
+                            Layout.fillWidth: true
+                            Layout.topMargin: 4
+                            Layout.bottomMargin: 4
+                            implicitHeight: 1
+                            color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+                        }
+
+                        FieldRow {
+                            label: "本机角色"
+                            DefaultComboBox {
+                                objectName: "RoleComboBox"
+                                anchors.fill: parent
+                                model: ["主机 (Host / 播放指令发起端)", "备机 (Standby / 同步跟随接收端)"]
+                                onCurrentIndexChanged: window.controller.OnRoleChanged()
+                            }
+                        }
+
+                        ColumnLayout {
+                            objectName: "HostSettingsPanel"
+                            Layout.fillWidth: true
+                            spacing: 12
+                            FieldRow {
+                                label: "本地监听端口"
+                                PortBox { objectName: "LocalPortTextBox"; text: "9090" }
+                            }
+                        }
+
+                        ColumnLayout {
+                            objectName: "StandbySettingsPanel"
+                            Layout.fillWidth: true
+                            spacing: 12
+                            visible: false
+                            FieldRow {
+                                label: "对方 IP 地址"
+                                PortBox { objectName: "PartnerIpTextBox"; text: "127.0.0.1" }
+                            }
+                            FieldRow {
+                                label: "对方监听端口"
+                                PortBox { objectName: "PartnerPortTextBox"; text: "9090" }
+                            }
+                        }
+                    }
+                }
+
+                Card {
+                    color: Theme.ThemeMenuBackgroundBrush ?? "#FF1E1E24"
+                    RowLayout {
+                        width: parent.width
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Text {
+                                text: "连接与服务状态"
+                                font.pixelSize: 13
+                                font.weight: 700
+                                color: window.foreground
+                            }
+                            Text {
+                                objectName: "StatusDetailsTextBlock"
+                                Layout.fillWidth: true
+                                text: "服务未启动，请开启热备同步。"
+                                font.pixelSize: 11
+                                opacity: 0.6
+                                wrapMode: Text.Wrap
+                                color: window.foreground
+                            }
+                        }
+                        Rectangle {
+                            objectName: "StatusBadge"
+                            Layout.alignment: Qt.AlignVCenter
+                            implicitWidth: badgeText.implicitWidth + 16
+                            implicitHeight: badgeText.implicitHeight + 8
+                            radius: 4
+                            color: "transparent"
+                            Text {
+                                id: badgeText
+                                objectName: "StatusBadgeText"
+                                anchors.centerIn: parent
+                                text: "未启用"
+                                font.pixelSize: 11
+                                font.weight: 700
+                                color: "#FFFFFFFF"
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 10
+            spacing: 0
+            Item { Layout.fillWidth: true }
+            ActionButton {
+                objectName: "SaveButton"
+                Layout.rightMargin: 8
+                text: "保存设置"
+                backgroundColor: "#FF2563EB"
+                hoverBackgroundColor: "#FF3B82F6"
+                borderColor: "#FF1D4ED8"
+                borderWidth: 1
+                cornerRadius: 4
+                leftPadding: 16
+                rightPadding: 16
+                topPadding: 8
+                bottomPadding: 8
+                onClicked: window.controller.OnSaveClick()
+            }
+            SecondaryButton {
+                objectName: "CancelButton"
+                text: "取消"
+                backgroundColor: "transparent"
+                hoverBackgroundColor: Theme.ThemeControlHoverBrush ?? "#FF3F3F46"
+                foregroundColor: window.foreground
+                // The application's white would vanish on the light themes' hover colour.
+                hoverForegroundColor: window.foreground
+                borderColor: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+                hoverBorderColor: borderColor
+                cornerRadius: 4
+                onClicked: window.controller.OnCancelClick()
+            }
+        }
+    }
+
+    MessageDialog {
+        id: errorBox
+        objectName: "ErrorDialog"
+        owner: window
+        width: 380
+        height: 160
+        closeResult: "OK"
+        DefaultButton {
+            objectName: "ErrorDialogOk"
+            text: "确定"
+            Layout.preferredWidth: 80
+            Layout.preferredHeight: 30
+            onClicked: { errorBox.answer("OK"); errorBox.close() }
+        }
+    }
+
+    Connections {
+        target: window.controller
+        function onErrorRequested(title, message) {
+            errorBox.title = title
+            errorBox.message = message
+            errorBox.open()
+        }
+    }
+}
