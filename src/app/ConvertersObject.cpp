@@ -22,7 +22,6 @@ const QVariant& SegmentBrushQml(SegmentBrush brush)
     return values[static_cast<std::size_t>(brush)];
 }
 
-QVariantList Weights(StarWeights w) { return {w.First, w.Second}; }
 
 } // namespace
 
@@ -76,12 +75,14 @@ QVariant ConvertersObject::LevelSegmentColorConverter(double level, const QVaria
 
 QVariantList ConvertersObject::LevelToRowDefinitionsConverter(double level) const
 {
-    return Weights(kv::LevelToRowDefinitionsConverter(level));
+    const StarRows rows = kv::LevelToRowDefinitionsConverter(level);
+    return {rows.Top, rows.Bottom};
 }
 
 QVariantList ConvertersObject::PlayProgressToColumnDefinitionsConverter(double progress) const
 {
-    return Weights(kv::PlayProgressToColumnDefinitionsConverter(progress));
+    const PlayheadWeights columns = kv::PlayProgressToColumnDefinitionsConverter(progress);
+    return {columns.Played, columns.Rest};
 }
 
 QString ConvertersObject::LocalizedPageNameConverter(const QVariantList& values) const

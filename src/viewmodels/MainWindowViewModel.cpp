@@ -397,8 +397,8 @@ Qt::Alignment MainWindowViewModel::RightVuAlignment() const
 
 QString MainWindowViewModel::PlayheadColumnWidths() const
 {
-    const StarWeights w = PlayheadWeights(m_GlobalPlayProgress);
-    return QString::fromStdString(FormatComposite("{0:0.000}*, {1:0.000}*", {w.First, w.Second}));
+    const PlayheadWeights w = PlayheadColumnWeights(m_GlobalPlayProgress);
+    return QString::fromStdString(FormatComposite("{0:0.000}*, {1:0.000}*", {w.Played, w.Rest}));
 }
 
 // --- hooks ---

@@ -1,17 +1,18 @@
 #pragma once
-// How the waveform splits into its played and unplayed parts: two star weights from the progress
-// (0..100). The unplayed part never reaches 0, so a grid keeps both parts at the end of a cue.
+// The two star weights of the waveform's played and unplayed columns at a progress in percent. The
+// unplayed weight never reaches zero, so the grid always keeps both columns.
 #include <algorithm>
 
 namespace kv {
 
-struct StarWeights {
-    double First = 0;
-    double Second = 0;
-    bool operator==(const StarWeights&) const = default;
+struct PlayheadWeights {
+    double Played = 0;
+    double Rest = 100;
 };
 
-// Not clamped: the producer keeps the progress within 0..100.
-inline StarWeights PlayheadWeights(double progress) { return {progress, std::max(0.001, 100.0 - progress)}; }
+inline PlayheadWeights PlayheadColumnWeights(double progressPercent)
+{
+    return {progressPercent, std::max(0.001, 100 - progressPercent)};
+}
 
 } // namespace kv

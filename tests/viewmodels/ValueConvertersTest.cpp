@@ -168,21 +168,25 @@ TEST(ValueConverters, PeakSegments)
 
 TEST(ValueConverters, BarAndWaveformWeights)
 {
-    EXPECT_EQ(LevelToRowDefinitionsConverter(0.25), (StarWeights{0.75, 0.25}));
-    EXPECT_EQ(LevelToRowDefinitionsConverter(0), (StarWeights{1, 0.001}));
-    EXPECT_EQ(LevelToRowDefinitionsConverter(1), (StarWeights{0.001, 1}));
-    EXPECT_EQ(LevelToRowDefinitionsConverter(-3), (StarWeights{1, 0.001}));
-    EXPECT_EQ(LevelToRowDefinitionsConverter(7), (StarWeights{0.001, 1}));
-    EXPECT_EQ(LevelToRowDefinitionsConverter(std::numeric_limits<double>::quiet_NaN()), (StarWeights{1, 0.001}));
+    EXPECT_EQ(LevelToRowDefinitionsConverter(0.25), (StarRows{0.75, 0.25}));
+    EXPECT_EQ(LevelToRowDefinitionsConverter(0), (StarRows{1, 0.001}));
+    EXPECT_EQ(LevelToRowDefinitionsConverter(1), (StarRows{0.001, 1}));
+    EXPECT_EQ(LevelToRowDefinitionsConverter(-3), (StarRows{1, 0.001}));
+    EXPECT_EQ(LevelToRowDefinitionsConverter(7), (StarRows{0.001, 1}));
+    EXPECT_EQ(LevelToRowDefinitionsConverter(std::numeric_limits<double>::quiet_NaN()), (StarRows{1, 0.001}));
     EXPECT_EQ(ConverterNumber(Single(0.5f)), 0.5);
     EXPECT_EQ(ConverterNumber(Double(0.25)), 0.25);
     EXPECT_EQ(ConverterNumber(Text("1")), 0.0);
 
     // The waveform's columns and the main view model's widths share one rule.
-    EXPECT_EQ(PlayProgressToColumnDefinitionsConverter(0), (StarWeights{0, 100}));
-    EXPECT_EQ(PlayProgressToColumnDefinitionsConverter(100), (StarWeights{100, 0.001}));
-    EXPECT_EQ(PlayProgressToColumnDefinitionsConverter(25), PlayheadWeights(25));
-    EXPECT_EQ(PlayProgressToColumnDefinitionsConverter(120), (StarWeights{120, 0.001})) << "not clamped";
+    const auto columns = [](double progress) {
+        const PlayheadWeights w = PlayProgressToColumnDefinitionsConverter(progress);
+        return std::pair{w.Played, w.Rest};
+    };
+    EXPECT_EQ(columns(0), std::pair(0.0, 100.0));
+    EXPECT_EQ(columns(100), std::pair(100.0, 0.001));
+    EXPECT_EQ(columns(25), std::pair(25.0, 75.0));
+    EXPECT_EQ(columns(120), std::pair(120.0, 0.001)) << "not clamped";
 }
 
 TEST(ValueConverters, LocalizedPageNames)

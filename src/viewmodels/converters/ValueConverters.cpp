@@ -157,14 +157,14 @@ double ConverterNumber(const QVariant& value)
     }
 }
 
-StarWeights LevelToRowDefinitionsConverter(double level)
+StarRows LevelToRowDefinitionsConverter(double level)
 {
     // NaN reads as silence rather than reaching the layout.
     const double l = level > 0 ? std::min(level, 1.0) : 0.0;
     return {std::max(1.0 - l, 0.001), std::max(l, 0.001)};
 }
 
-StarWeights PlayProgressToColumnDefinitionsConverter(double progress) { return PlayheadWeights(progress); }
+PlayheadWeights PlayProgressToColumnDefinitionsConverter(double progress) { return PlayheadColumnWeights(progress); }
 
 QString LocalizedPageNameConverter(const QVariantList& values)
 {

@@ -69,10 +69,15 @@ SegmentBrush LevelSegmentColorConverter(const QVariant& value, const QVariant& p
 // A level or progress as a double: single and double precision numbers, anything else 0.
 double ConverterNumber(const QVariant& value);
 
-// Star rows (top, bottom) of a level bar: max(1 - level, 0.001) and max(level, 0.001), level clamped to 0..1.
-StarWeights LevelToRowDefinitionsConverter(double level);
+// Star rows of a level bar: max(1 - level, 0.001) above, max(level, 0.001) below, level clamped to 0..1.
+struct StarRows {
+    double Top = 1;
+    double Bottom = 0.001;
+    bool operator==(const StarRows&) const = default;
+};
+StarRows LevelToRowDefinitionsConverter(double level);
 // Star columns (played, unplayed) of the waveform: the one playhead weight rule.
-StarWeights PlayProgressToColumnDefinitionsConverter(double progress);
+PlayheadWeights PlayProgressToColumnDefinitionsConverter(double progress);
 
 // --- texts ---
 
