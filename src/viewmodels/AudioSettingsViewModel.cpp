@@ -5,6 +5,7 @@
 #include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/SettingNumbers.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
+#include "viewmodels/seams/Culture.h"
 #include "viewmodels/seams/SettingsStore.h"
 
 
@@ -29,6 +30,11 @@ AudioSettingsViewModel::AudioSettingsViewModel(MainWindowViewModel& mainViewMode
 AudioSettingsViewModel::AudioSettingsViewModel(MainWindowViewModel& mainViewModel, QObject* parent)
     : AudioSettingsViewModel(mainViewModel, SettingsStore(), parent)
 {
+}
+
+QString AudioSettingsViewModel::TargetLoudnessText() const
+{
+    return CultureNumberText(TargetLoudnessLUFS(), u"{0:0.0} LUFS");
 }
 
 void AudioSettingsViewModel::LoadDevices()

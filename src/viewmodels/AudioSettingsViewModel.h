@@ -57,6 +57,8 @@ class AudioSettingsViewModel : public ViewModelBase {
     KV_SIMPLE_PROPERTY(kv::AudioDeviceItem*, SelectedMonitorDevice, selectedMonitorDeviceChanged, nullptr);
     KV_SIMPLE_PROPERTY(bool, LoudnessNormalizationEnabled, loudnessNormalizationEnabledChanged, false);
     KV_SIMPLE_PROPERTY(float, TargetLoudnessLUFS, targetLoudnessLUFSChanged, -16.0f);
+    // The target as the window shows it, "-16.0 LUFS", in the UI culture.
+    Q_PROPERTY(QString TargetLoudnessText READ TargetLoudnessText NOTIFY targetLoudnessLUFSChanged)
 
 public:
     // Reads the device list and the saved choices once.
@@ -66,6 +68,8 @@ public:
     LocalizationService& Loc() const { return LocalizationService::Instance(); }
     ObjectList<AudioDeviceItem>& Devices() const { return *devices_; }
     ObjectListModel* DevicesModel() const { return devices_; }
+
+    QString TargetLoudnessText() const;
 
     void LoadDevices();
     // Stores and applies the choices; true when the chosen broadcast device opened. When it does

@@ -2,6 +2,7 @@
 #include "MainWindowFixture.h"
 
 #include "viewmodels/AudioSettingsViewModel.h"
+#include "viewmodels/seams/Culture.h"
 
 #include <gtest/gtest.h>
 
@@ -137,4 +138,32 @@ TEST(AudioSettings, ADeviceThatCannotOpenKeepsTheWorkingOnes)
     EXPECT_EQ(h.settings.values.count("SelectedBroadcastDeviceIndex"), 0u);
     EXPECT_EQ(h.settings.values.count("SelectedBroadcastDeviceName"), 0u);
     EXPECT_EQ(h.vm->SelectedBroadcastDevice(), "Default");
+}
+
+TEST(AudioSettings, TargetTextRoundsAsTheWindowShowsIt)
+{
+    const struct {
+        float target;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {-16.0f, "-16.0 LUFS", "-16,0 LUFS"},
+        {-18.26f, "-18.3 LUFS", "-18,3 LUFS"},
+        {-18.25f, "-18.3 LUFS", "-18,3 LUFS"},
+        // Stored as -18.1499996..., shown as its 7 significant digits round: -18.15 → -18.2.
+        {-18.15f, "-18.2 LUFS", "-18,2 LUFS"},
+        {-23.0f, "-23.0 LUFS", "-23,0 LUFS"},
+        {-10.0f, "-10.0 LUFS", "-10,0 LUFS"},
+    };
+    MainWindowHarness h(false);
+    AudioSettingsViewModel vm(*h.vm, h.settings);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.english);
+        vm.SetTargetLoudnessLUFS(c.target);
+        kv::InstallUiCulture(QLocale(QLocale::English, QLocale::UnitedStates));
+        EXPECT_EQ(vm.TargetLoudnessText(), QString::fromUtf8(c.english));
+        kv::InstallUiCulture(QLocale(QLocale::German, QLocale::Germany));
+        EXPECT_EQ(vm.TargetLoudnessText(), QString::fromUtf8(c.german));
+    }
+    kv::InstallUiCulture(std::nullopt);
 }
