@@ -1,5 +1,6 @@
 // Screenshots for review, written only when KORVALINDE_SCREENSHOT_DIR names a folder (scripts/screenshots
 // runs these under a virtual X display, where the windows are drawn as on a desktop).
+#include "ScreenshotSupport.h"
 #include "UiTestSupport.h"
 #include "app/WelcomeWindow.h"
 #include "core/localisation/LocalizationService.h"
@@ -10,22 +11,10 @@
 
 using namespace kv;
 
+using kvtest::ScreenshotDir;
+
 namespace {
-
-QString ScreenshotDir()
-{
-    return qEnvironmentVariable("KORVALINDE_SCREENSHOT_DIR");
-}
-
-void Save(QQuickWindow* window, const QString& name)
-{
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    const QImage image = window->grabWindow();
-    ASSERT_FALSE(image.isNull());
-    const QString path = QDir(ScreenshotDir()).filePath(name);
-    ASSERT_TRUE(image.save(path)) << path.toStdString();
-}
-
+void Save(QQuickWindow* window, const QString& name) { kvtest::SaveScreenshot(window, name); }
 } // namespace
 
 TEST(Screenshots, SamplePanelPerTheme)
