@@ -1,4 +1,5 @@
 #include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/PlayheadWeights.h"
 
 #include "viewmodels/TimeText.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
@@ -395,8 +396,8 @@ Qt::Alignment MainWindowViewModel::RightVuAlignment() const
 
 QString MainWindowViewModel::PlayheadColumnWidths() const
 {
-    return FixedDecimal(m_GlobalPlayProgress, 3) + QStringLiteral("*, ")
-        + FixedDecimal(std::max(0.001, 100 - m_GlobalPlayProgress), 3) + QLatin1Char('*');
+    const PlayheadWeights w = PlayheadColumnWeights(m_GlobalPlayProgress);
+    return FixedDecimal(w.Played, 3) + QStringLiteral("*, ") + FixedDecimal(w.Rest, 3) + QLatin1Char('*');
 }
 
 // --- hooks ---
