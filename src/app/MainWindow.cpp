@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/App.h"
+#include "app/PickerAnswer.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
 #include "viewmodels/MainWindowViewModel.h"
@@ -11,6 +12,14 @@
 #include <stdexcept>
 
 namespace kv {
+
+namespace {
+// A text of this window in the interface language of the moment.
+QString Bilingual(const char* english, const char* chinese)
+{
+    return QString::fromUtf8(LocalizationService::Instance().CurrentLanguage() == "zh-CN" ? chinese : english);
+}
+} // namespace
 
 std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString& file, const QVariantMap& properties)
 {
@@ -36,6 +45,13 @@ MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel)
     connect(window_.get(), &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible) deleteLater();
     });
+    // A settings database found broken at start-up was replaced by an empty one: the operator
+    // must know that the settings are back to their defaults.
+    if (const auto aside = SettingsService::TakeRecoveryNotice())
+        ShowWarning(Bilingual("The settings database could not be read. It was moved to %1 and a new one was "
+                              "started: settings are back to their defaults.",
+                              "无法读取设置数据库。已将其移至 %1 并新建了数据库：设置已恢复为默认值。")
+                        .arg(QString::fromStdString(*aside)));
 }
 
 // The window goes before the view model it binds to.
@@ -85,9 +101,7 @@ void MainWindow::OnUnsavedChangesAnswer(const QString& answer)
 
 void MainWindow::OnSaveAsChosen(const QVariant& file)
 {
-    QString path;
-    if (file.metaType() == QMetaType::fromType<QUrl>()) path = file.toUrl().toLocalFile();
-    else if (file.isValid() && !file.isNull()) path = file.toString();
+    const QString path = LocalPathOfPickerAnswer(file);
     // A cancelled picker keeps the window open with the show unsaved.
     if (!path.isEmpty()) SaveAndClose(path);
 }
@@ -95,17 +109,35 @@ void MainWindow::OnSaveAsChosen(const QVariant& file)
 void MainWindow::SaveAndClose(const QString& path)
 {
     // A save that failed keeps the window open: closing now would lose the changes.
-    if (!viewModel_->SaveSet(path)) return;
+    if (!viewModel_->SaveSet(path)) {
+        ShowWarning(Bilingual("The project could not be saved. %1", "无法保存项目。%1").arg(viewModel_->LastSaveError()));
+        return;
+    }
     viewModel_->SetIsDirty(false);
     window_->close();
 }
 
+void MainWindow::ShowWarning(const QString& text)
+{
+    warningText_ = text;
+    emit warningTextChanged();
+}
+
+void MainWindow::DismissWarning()
+{
+    if (warningText_.isEmpty()) return;
+    warningText_.clear();
+    emit warningTextChanged();
+}
+
+QVariantMap MainWindow::WarningTexts() const
+{
+    return {{QStringLiteral("Title"), Bilingual("Warning", "警告")}, {QStringLiteral("Ok"), Bilingual("OK", "确定")}};
+}
+
 QVariantMap MainWindow::UnsavedChangesTexts() const
 {
-    const bool chinese = LocalizationService::Instance().CurrentLanguage() == "zh-CN";
-    auto text = [chinese](const char* english, const char* chineseText) {
-        return QString::fromUtf8(chinese ? chineseText : english);
-    };
+    const auto text = Bilingual;
     return {
         {QStringLiteral("Title"), text("Unsaved Changes", "未保存的更改")},
         {QStringLiteral("Message"), text("The current project has unsaved changes. Do you want to save before exiting?",

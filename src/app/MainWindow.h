@@ -19,6 +19,8 @@ std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString&
 
 class MainWindow : public QObject {
     Q_OBJECT
+    // A warning the window shows in a dialog until it is dismissed; empty when there is none.
+    Q_PROPERTY(QString WarningText READ WarningText NOTIFY warningTextChanged)
 
 public:
     // Deleted when its window closes; the show then ends (MainWindowViewModel::Shutdown).
@@ -46,17 +48,25 @@ public:
     // language of the moment.
     Q_INVOKABLE QVariantMap UnsavedChangesTexts() const;
 
+    QString WarningText() const { return warningText_; }
+    // Title and OK texts of the warning dialog, in the interface language of the moment.
+    Q_INVOKABLE QVariantMap WarningTexts() const;
+    Q_INVOKABLE void DismissWarning();
+
 signals:
+    void warningTextChanged();
     void unsavedChangesDialogRequested();
     void saveAsRequested();
 
 private:
-    // Saves to the path; only a successful save closes the window.
+    // Saves to the path; only a successful save closes the window, a failed one says why.
     void SaveAndClose(const QString& path);
+    void ShowWarning(const QString& text);
 
     App& app_;
     std::shared_ptr<MainWindowViewModel> viewModel_;
     std::unique_ptr<QQuickWindow> window_;
+    QString warningText_;
 };
 
 } // namespace kv

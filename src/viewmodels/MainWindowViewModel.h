@@ -330,6 +330,8 @@ public:
     // --- show file ---
     // False (with a console line) when the file could not be written; path and mark then stay.
     bool SaveSet(const QString& path);
+    // Why the last save failed ("Failed to save set: ..."); empty after a successful one.
+    QString LastSaveError() const { return lastSaveError_; }
     // False (with a console line) when the file could not be read as a show; the open show stays.
     bool LoadSet(const QString& path);
     void NewSet();
@@ -453,6 +455,7 @@ private:
 
     LocalizationService& loc_;
     ISettingsStore& settings_;
+    QString lastSaveError_;
     IShowLink& link_;
     ViewModelRuntime runtime_;
 
