@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
+import Qt.labs.platform as Platform
 import QtQuick.Layouts
 import Korvalinde
 
@@ -205,13 +205,46 @@ ApplicationWindow {
         }
     }
 
-    FileDialog {
+    Platform.FileDialog {
         id: saveAsDialog
         title: Loc.Item["picker_save_set_as"]
-        fileMode: FileDialog.SaveFile
+        fileMode: Platform.FileDialog.SaveFile
         defaultSuffix: "kvs"
         nameFilters: [Loc.Item["picker_kvs_set"] + " (*.kvs)"]
-        onAccepted: window.controller.OnSaveAsChosen(selectedFile)
+        onAccepted: window.controller.OnSaveAsChosen(file)
+    }
+
+    // A warning of the window (a failed save, settings that had to be reset), until dismissed.
+    Dialog {
+        id: warningDialog
+        objectName: "WarningDialog"
+        property var texts: ({})
+        anchors.centerIn: parent
+        width: 460
+        height: 180
+        modal: true
+        title: texts.Title ?? ""
+        closePolicy: Popup.CloseOnEscape
+        onClosed: window.controller.DismissWarning()
+
+        Label {
+            objectName: "WarningText"
+            anchors.fill: parent
+            text: window.controller.WarningText
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            verticalAlignment: Text.AlignVCenter
+        }
+
+        footer: RowLayout {
+            Item { Layout.fillWidth: true }
+            ActionButton {
+                objectName: "WarningOkButton"
+                Layout.rightMargin: 20
+                text: warningDialog.texts.Ok ?? ""
+                onClicked: warningDialog.close()
+            }
+        }
     }
 
     Connections {
@@ -221,5 +254,10 @@ ApplicationWindow {
             unsavedDialog.open()
         }
         function onSaveAsRequested() { saveAsDialog.open() }
+        function onWarningTextChanged() {
+            if (window.controller.WarningText === "") return
+            warningDialog.texts = window.controller.WarningTexts()
+            warningDialog.open()
+        }
     }
 }
