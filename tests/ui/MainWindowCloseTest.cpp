@@ -13,41 +13,10 @@
 
 using namespace kv;
 
-namespace {
-
-struct OpenShow {
-    kvtest::TestApp t;
-    MainWindow* main = nullptr;
-    QPointer<MainWindowViewModel> vm;
-    QPointer<QQuickWindow> window;
-
-    explicit OpenShow(const QString& path = QStringLiteral(""))
-    {
-        t.app.SetUiCultureName([] { return QStringLiteral("en-US"); });
-        t.app.OnFrameworkInitializationCompleted();
-        t.app.findChild<WelcomeWindow*>()->OpenMainWindow(path);
-        kvtest::ProcessEvents();
-        main = t.app.findChild<MainWindow*>();
-        vm = main ? main->ViewModel() : nullptr;
-        window = main ? main->Window() : nullptr;
-    }
-
-    QObject* Dialog() const { return kvtest::Named(window, "UnsavedChangesDialog"); }
-    bool DialogOpen() const { return Dialog() && Dialog()->property("visible").toBool(); }
-    // Presses a button of the unsaved-changes dialog, as the operator would.
-    void Press(const char* button) const
-    {
-        QObject* b = kvtest::Named(window, button);
-        ASSERT_TRUE(b) << button;
-        QMetaObject::invokeMethod(b, "clicked");
-    }
-};
-
-} // namespace
 
 TEST(MainWindowClose, ACleanShowClosesAtOnceAndTheWelcomeWindowReturns)
 {
-    OpenShow s;
+    kvtest::OpenShow s;
     ASSERT_TRUE(s.main && s.vm);
     s.vm->SetIsDirty(false);
     s.window->close();
@@ -65,7 +34,7 @@ TEST(MainWindowClose, UnsavedChangesAreAskedAbout)
 {
     kvtest::TempDir shows;
     const QString path = QString::fromStdString((shows / "Gala.kvs").string());
-    OpenShow s;
+    kvtest::OpenShow s;
     ASSERT_TRUE(s.vm);
     ASSERT_TRUE(s.vm->SaveSet(path));
     s.vm->SetGridColumns(5);
@@ -102,7 +71,7 @@ TEST(MainWindowClose, AFailedSaveKeepsTheWindowOpen)
     // A folder where the file should go: the show cannot be written there.
     const std::filesystem::path blocked = shows / "Blocked.kvs";
     std::filesystem::create_directories(blocked);
-    OpenShow s;
+    kvtest::OpenShow s;
     ASSERT_TRUE(s.vm);
     s.vm->SetCurrentFilePath(QString::fromStdString(blocked.string()));
     s.vm->SetIsDirty(true);
@@ -123,7 +92,7 @@ TEST(MainWindowClose, ANewShowIsSavedThroughTheSaveAsPicker)
 {
     kvtest::TempDir shows;
     const QString path = QString::fromStdString((shows / "Matinee.kvs").string());
-    OpenShow s;
+    kvtest::OpenShow s;
     ASSERT_TRUE(s.vm);
     s.vm->SetIsDirty(true);
     QSignalSpy saveAs(s.main, &MainWindow::saveAsRequested);
@@ -147,7 +116,7 @@ TEST(MainWindowClose, ANewShowIsSavedThroughTheSaveAsPicker)
 
 TEST(MainWindowClose, DialogTextsFollowTheInterfaceLanguage)
 {
-    OpenShow s;
+    kvtest::OpenShow s;
     ASSERT_TRUE(s.main);
     LocalizationService::Instance().SetCurrentLanguage("zh-CN");
     const QVariantMap chinese = s.main->UnsavedChangesTexts();
