@@ -101,15 +101,18 @@ TEST(MainWindowFrame, TheDashboardIsCompactByTheWindowWidth)
     ASSERT_TRUE(s.window && s.vm);
     EXPECT_TRUE(s.vm->IsCompactDashboard()); // 1280 at opening
     EXPECT_FALSE(s.vm->IsUltraCompactDashboard());
-    s.vm->SetIsDirty(false);
-    QStringList changes;
-    QObject::connect(s.vm.data(), &ObservableObject::propertyChanged, s.vm.data(), [&](const QString& n) { changes << n; });
     for (const Case& c : cases) {
         ResizeTo(s.window, c.width, 760);
         EXPECT_EQ(s.vm->IsCompactDashboard(), c.compact) << c.width;
         EXPECT_EQ(s.vm->IsUltraCompactDashboard(), c.ultra) << c.width;
     }
-    EXPECT_FALSE(s.vm->IsDirty()) << changes.join(QLatin1Char(' ')).toStdString(); // the window's size is no change of the show
+    // The window's size is no change of the show.
+    for (const Case& c : cases) {
+        s.vm->SetIsDirty(false);
+        s.main->OnWindowSizeChanged(c.width + 1);
+        s.main->OnWindowSizeChanged(c.width);
+        EXPECT_FALSE(s.vm->IsDirty()) << c.width;
+    }
 }
 
 TEST(MainWindowFrame, TitleBarPressesMoveMaximiseOrLeaveTheMenu)
