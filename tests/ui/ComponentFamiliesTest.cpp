@@ -94,3 +94,17 @@ TEST(ComponentFamilies, ALanguageSwitchRelabelsAControlButtonInPlace)
     EXPECT_NE(english, chinese);
     EXPECT_EQ(kvtest::Named<QQuickItem>(root.get(), "plain"), plain);
 }
+
+TEST(ComponentFamilies, TheGalleryOfEveryFamilyLoads)
+{
+    kvtest::TestApp t;
+    auto root = t.Create(R"(
+        import QtQuick
+        import Korvalinde
+        Window { width: 960; height: 560; visible: true; ComponentGallery { anchors.fill: parent } }
+    )");
+    ASSERT_TRUE(root);
+    auto* flyout = kvtest::Named(root.get(), "GalleryFlyout");
+    ASSERT_TRUE(flyout);
+    EXPECT_TRUE(flyout->property("visible").toBool());
+}

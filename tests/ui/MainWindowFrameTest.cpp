@@ -204,10 +204,9 @@ TEST(MainWindowFrame, LoadsWithEveryThemeAppliedFirstAndUnderTheStartUpValuesAlo
     }
     for (const ThemeInfo& theme : ThemeTable::Themes()) {
         SCOPED_TRACE(theme.DisplayName.toStdString());
-        kvtest::TestApp t;
-        SettingsService::SaveSetting("Theme", theme.DisplayName.toStdString());
-        kvtest::OpenShow s;
+        kvtest::OpenShow s(QString(), theme.DisplayName.toStdString());
         ASSERT_TRUE(s.window);
+        EXPECT_EQ(s.vm->IsRetroSkin(), theme.IsRetroSkin);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(s.window));
         EXPECT_TRUE(Region(s.window, "Footer"));
     }

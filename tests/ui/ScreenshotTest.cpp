@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 #include "app/WelcomeWindow.h"
 #include "core/localisation/LocalizationService.h"
+#include "core/settings/SettingsService.h"
 
 #include <QDir>
 #include <QImage>
@@ -48,6 +49,37 @@ TEST(Screenshots, SamplePanelPerTheme)
         ThemeService::Apply(theme.DisplayName, &t.app, nullptr);
         quickWindow->setTitle(theme.DisplayName);
         Save(quickWindow, QStringLiteral("theme-%1.png").arg(theme.FileName));
+    }
+}
+
+TEST(Screenshots, MainWindowAndComponentGalleryPerTheme)
+{
+    if (ScreenshotDir().isEmpty()) GTEST_SKIP() << "KORVALINDE_SCREENSHOT_DIR not set";
+    QDir().mkpath(ScreenshotDir());
+    for (const ThemeInfo& theme : ThemeTable::Themes()) {
+        {
+            kvtest::TestApp t;
+            auto window = t.Create(R"(
+                import QtQuick
+                import Korvalinde
+                Window {
+                    width: 960; height: 560; visible: true
+                    ComponentGallery { anchors.fill: parent }
+                }
+            )");
+            auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
+            ASSERT_TRUE(quickWindow);
+            ThemeService::Apply(theme.DisplayName, &t.app, nullptr);
+            QTest::qWait(50);
+            Save(quickWindow, QStringLiteral("gallery-%1.png").arg(theme.FileName));
+        }
+        {
+            kvtest::OpenShow s(QString(), theme.DisplayName.toStdString());
+            ASSERT_TRUE(s.window);
+            QTest::qWait(50);
+            Save(s.window, QStringLiteral("main-%1.png").arg(theme.FileName));
+            s.vm->SetIsDirty(false);
+        }
     }
 }
 

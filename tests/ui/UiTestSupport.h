@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/MainWindow.h"
 #include "app/WelcomeWindow.h"
+#include "core/settings/SettingsService.h"
 #include "viewmodels/MainWindowViewModel.h"
 
 #include <QAnimationDriver>
@@ -50,17 +51,19 @@ inline void ProcessEvents()
     QCoreApplication::processEvents();
 }
 
-// An opened show: the application started, the welcome window opened the show (none: a new one).
+// An opened show: the application started, the welcome window opened the show (none: a new one), under
+// the saved theme given (none: the default).
 struct OpenShow {
     TestApp t;
     kv::MainWindow* main = nullptr;
     QPointer<kv::MainWindowViewModel> vm;
     QPointer<QQuickWindow> window;
 
-    explicit OpenShow(const QString& path = QStringLiteral(""))
+    explicit OpenShow(const QString& path = QStringLiteral(""), const std::string& theme = {})
     {
         t.app.SetUiCultureName([] { return QStringLiteral("en-US"); });
         t.app.OnFrameworkInitializationCompleted();
+        if (!theme.empty()) kv::SettingsService::SaveSetting("Theme", theme);
         t.app.findChild<kv::WelcomeWindow*>()->OpenMainWindow(path);
         kvtest::ProcessEvents();
         main = t.app.findChild<kv::MainWindow*>();
