@@ -81,8 +81,10 @@ TEST(MainWindowClose, AFailedSaveKeepsTheWindowOpen)
     EXPECT_TRUE(s.window->isVisible());
     EXPECT_FALSE(s.vm->IsShutDown());
     EXPECT_TRUE(s.vm->IsDirty());
-
-    s.window->close();
+    // The dialog stays up and says what failed; the operator chooses again.
+    ASSERT_TRUE(s.DialogOpen());
+    EXPECT_EQ(s.Dialog()->property("title").toString(), QStringLiteral("Save Failed"));
+    EXPECT_EQ(s.Dialog()->property("message").toString(), QStringLiteral("Project could not be saved to:\nBlocked.kvs"));
     s.Press("UnsavedDontSaveButton");
     EXPECT_FALSE(s.window->isVisible());
     EXPECT_TRUE(s.vm->IsShutDown());

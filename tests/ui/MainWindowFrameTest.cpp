@@ -8,7 +8,6 @@
 #include "viewmodels/themes/ThemeService.h"
 
 #include <QTest>
-#include <filesystem>
 
 using namespace kv;
 
@@ -247,32 +246,6 @@ TEST(MainWindowFrame, TheUnsavedDialogAnswersCancelWhenClosedByItsFrame)
     EXPECT_TRUE(s.window->isVisible());
     EXPECT_TRUE(s.vm->IsDirty());
     EXPECT_FALSE(s.vm->IsShutDown());
-}
-
-TEST(MainWindowFrame, AFailedSaveKeepsTheDialogOpenAndSaysSo)
-{
-    kvtest::TempDir shows;
-    const std::filesystem::path blocked = shows / "Blocked.kvs";
-    std::filesystem::create_directories(blocked);
-    kvtest::OpenShow s;
-    ASSERT_TRUE(s.vm);
-    s.vm->SetCurrentFilePath(QString::fromStdString(blocked.string()));
-    s.vm->SetIsDirty(true);
-
-    s.window->close();
-    s.Press("UnsavedSaveButton");
-    kvtest::ProcessEvents();
-    EXPECT_TRUE(s.window->isVisible());
-    EXPECT_TRUE(s.vm->IsDirty());
-    ASSERT_TRUE(s.DialogOpen());
-    EXPECT_EQ(s.Dialog()->property("title").toString(), QStringLiteral("Save Failed"));
-    EXPECT_EQ(s.Dialog()->property("message").toString(), QStringLiteral("Project could not be saved to:\nBlocked.kvs"));
-
-    // The dialog still answers: closing it by its frame now cancels.
-    qobject_cast<QWindow*>(s.Dialog())->close();
-    kvtest::ProcessEvents();
-    EXPECT_FALSE(s.DialogOpen());
-    EXPECT_TRUE(s.window->isVisible());
 }
 
 TEST(MainWindowFrame, SaveFailedTextsFollowTheLanguage)
