@@ -2,6 +2,7 @@
 // dashboard's compact flags, the title bar, the caption buttons, the drag overlay letting clicks through,
 // and the program's own unsaved-changes dialog.
 #include "UiTestSupport.h"
+#include "app/VisualTree.h"
 #include "app/WindowChrome.h"
 #include "core/settings/SettingsService.h"
 #include "viewmodels/PlayheadWeights.h"
@@ -256,4 +257,52 @@ TEST(MainWindowFrame, SaveFailedTextsFollowTheLanguage)
     LocalizationService::Instance().SetCurrentLanguage("en-US");
     EXPECT_EQ(chinese.value(QStringLiteral("Title")).toString(), QString::fromUtf8("保存失败"));
     EXPECT_EQ(chinese.value(QStringLiteral("Message")).toString(), QString::fromUtf8("项目无法保存至：\nGala.kvs"));
+}
+
+TEST(MainWindowFrame, VisualSearchesGoDepthFirstAndMatchDataByIdentity)
+{
+    kvtest::TestApp t;
+    auto root = t.Create(R"(
+        import QtQuick
+        Item {
+            property var first: QtObject { objectName: "first" }
+            property var second: QtObject { objectName: "second" }
+            Item { objectName: "a"
+                Rectangle { objectName: "a1"; property var modelData: parent.parent.second }
+                Item { objectName: "a2" }
+            }
+            Rectangle { objectName: "b"; property var modelData: parent.first }
+            Rectangle { objectName: "c"; property var modelData: parent.second }
+        }
+    )");
+    auto* item = qobject_cast<QQuickItem*>(root.get());
+    ASSERT_TRUE(item);
+    QStringList order;
+    for (QQuickItem* found : FindVisualChildren<QQuickItem>(item)) order << found->objectName();
+    EXPECT_EQ(order, (QStringList{"a", "a1", "a2", "b", "c"}));
+    EXPECT_EQ(FindVisualChildren<QQuickItem>(nullptr).size(), 0u);
+
+    QObject* second = root->property("second").value<QObject*>();
+    QObject* first = root->property("first").value<QObject*>();
+    auto* match = FindVisualChildByDataContext<QQuickItem>(item, second);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->objectName(), QStringLiteral("a1"));
+    EXPECT_EQ(FindVisualChildByDataContext<QQuickItem>(item, first)->objectName(), QStringLiteral("b"));
+    QObject stranger;
+    EXPECT_EQ(FindVisualChildByDataContext<QQuickItem>(item, &stranger), nullptr);
+    EXPECT_EQ(FindVisualChildByDataContext<QQuickItem>(nullptr, first), nullptr);
+}
+
+TEST(MainWindowFrame, AWarningOfTheShowAppearsInTheMessageDialog)
+{
+    kvtest::OpenShow s;
+    ASSERT_TRUE(s.window);
+    ASSERT_TRUE(MainWindowViewModel::ShowWarningMessage);
+    MainWindowViewModel::ShowWarningMessage(QStringLiteral("The audio device is gone."));
+    QObject* dialog = kvtest::Named(s.window, "WarningDialog");
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_EQ(dialog->property("message").toString(), QStringLiteral("The audio device is gone."));
+    s.Press("WarningOkButton");
+    EXPECT_FALSE(dialog->property("visible").toBool());
 }
