@@ -220,3 +220,20 @@ TEST(ComponentFamilies, TheToastHostKeepsTheNewestFive)
                                   Q_ARG(QVariant, QStringLiteral("Success")), Q_ARG(QVariant, 0));
     EXPECT_EQ(toasts->property("count").toInt(), 5);
 }
+
+TEST(ComponentFamilies, TheWindowsMenusWinOverTheToolkitsWhenImportedLast)
+{
+    kvtest::TestApp t;
+    auto root = t.Create(R"(
+        import QtQuick
+        import QtQuick.Controls.Basic
+        import Korvalinde
+        Item {
+            Menu { objectName: "menu"; MenuItem { objectName: "item"; text: "Open" } }
+        }
+    )");
+    ASSERT_TRUE(root);
+    QObject* item = kvtest::Named(root.get(), "item");
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->property("gestureText").isValid());
+}
