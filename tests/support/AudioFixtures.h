@@ -1,6 +1,8 @@
 #pragma once
 // Audio files made by the tests themselves: WAV written directly, other formats encoded from a
 // WAV with the ffmpeg command-line tool.
+#include "TempDir.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +125,22 @@ inline bool writeAudio(const std::filesystem::path& target, const Pcm& pcm)
     const bool ok = encode(wav, target, options);
     std::filesystem::remove(wav);
     return ok;
+}
+
+// A read-only fixture file made once per test program and shared by every test that asks for the
+// same name: encoding through ffmpeg is slow. The files go when the program ends.
+inline const std::filesystem::path* sharedAudio(const std::string& name, const std::function<Pcm()>& make)
+{
+    static TempDir dir;
+    static std::map<std::string, std::optional<std::filesystem::path>> made;
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    auto [it, added] = made.try_emplace(name);
+    if (added) {
+        const auto path = dir / name;
+        if (writeAudio(path, make())) it->second = path;
+    }
+    return it->second ? &*it->second : nullptr;
 }
 
 } // namespace kvtest
