@@ -30,7 +30,7 @@ class DecoderFormats : public ::testing::TestWithParam<const char*> {};
 // The three-second ramp of the format tests, encoded once per format for all of them.
 const std::filesystem::path* SharedTone(const std::string& extension)
 {
-    return kvtest::sharedAudio("tone" + extension, [] { return kvtest::ramp(44100, 2, 44100 * 3 + 123); });
+    return kvtest::sharedAudio("ramp-44100-2-132423" + extension, [] { return kvtest::ramp(44100, 2, 44100 * 3 + 123); });
 }
 
 } // namespace

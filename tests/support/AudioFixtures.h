@@ -1,8 +1,6 @@
 #pragma once
 // Audio files made by the tests themselves: WAV written directly, other formats encoded from a
 // WAV with the ffmpeg command-line tool.
-#include "TempDir.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace kvtest {
@@ -127,20 +126,30 @@ inline bool writeAudio(const std::filesystem::path& target, const Pcm& pcm)
     return ok;
 }
 
-// A read-only fixture file made once per test program and shared by every test that asks for the
-// same name: encoding through ffmpeg is slow. The files go when the program ends.
+// A read-only fixture file made once and shared by every test that asks for the same name, in
+// every process (CTest runs each test in one of its own): encoding through ffmpeg is slow. The
+// files live beside the test program; the name must say what the file holds.
 inline const std::filesystem::path* sharedAudio(const std::string& name, const std::function<Pcm()>& make)
 {
-    static TempDir dir;
     static std::map<std::string, std::optional<std::filesystem::path>> made;
     static std::mutex mutex;
     std::lock_guard lock(mutex);
     auto [it, added] = made.try_emplace(name);
-    if (added) {
-        const auto path = dir / name;
-        if (writeAudio(path, make())) it->second = path;
+    if (!added) return it->second ? &*it->second : nullptr;
+    std::error_code ec;
+    const auto folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "fixtures";
+    std::filesystem::create_directories(folder, ec);
+    const auto path = folder / name;
+    if (!std::filesystem::exists(path, ec)) {
+        // Made under a name of this process and renamed, so that a test running beside this one
+        // never reads a half-written file.
+        const auto part = folder / ("part-" + std::to_string(::getpid()) + "-" + name);
+        if (!writeAudio(part, make())) return nullptr;
+        std::filesystem::rename(part, path, ec);
+        if (ec) return nullptr;
     }
-    return it->second ? &*it->second : nullptr;
+    it->second = path;
+    return &*it->second;
 }
 
 } // namespace kvtest
