@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Korvalinde
 
 // The look of a button without a class in the dialogs and tool windows: a neutral face from the theme,
 // lighter under the pointer and darker while pressed. Elements set their own sizes and colours on top.
@@ -11,7 +12,8 @@ Button {
     property color textColor: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
 
     hoverEnabled: true
-    font.pixelSize: 13
+    // Point sizes, so elements can ask for the fractional pixel sizes of their layouts.
+    font.pointSize: 13 * 72 / 96
     leftPadding: 11
     rightPadding: 11
     topPadding: 5

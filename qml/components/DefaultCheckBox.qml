@@ -1,11 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Korvalinde
 
 // The look of a check box in the dialogs and tool windows: an accent-filled box with a tick when checked.
 CheckBox {
     id: control
 
-    font.pixelSize: 13
+    // Point sizes, so elements can ask for the fractional pixel sizes of their layouts.
+    font.pointSize: 13 * 72 / 96
     spacing: 8
     hoverEnabled: true
     opacity: enabled ? 1 : 0.5

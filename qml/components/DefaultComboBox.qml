@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Korvalinde
 
 // The look of a drop-down list in the dialogs and tool windows: the theme's input face with a chevron,
 // and a list on the theme's menu colours. For a C++ list of objects, `displayMember` names the member
@@ -14,7 +15,8 @@ ComboBox {
         return displayMember ? (item[displayMember] ?? "") : item
     }
 
-    font.pixelSize: 13
+    // Point sizes, so elements can ask for the fractional pixel sizes of their layouts.
+    font.pointSize: 13 * 72 / 96
     hoverEnabled: true
     opacity: enabled ? 1 : 0.5
     leftPadding: 10

@@ -1,12 +1,14 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Korvalinde
 
 // The look of a text box in the dialogs and tool windows: the theme's input face with its border,
 // an accent line under the text while it has the focus.
 TextField {
     id: control
 
-    font.pixelSize: 13
+    // Point sizes, so elements can ask for the fractional pixel sizes of their layouts.
+    font.pointSize: 13 * 72 / 96
     color: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
     placeholderTextColor: Theme.ThemeDisplayMutedBrush ?? "#FF94A3B8"
     selectionColor: Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8"

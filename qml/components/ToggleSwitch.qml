@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Korvalinde
 
 // The look of an on/off switch in the dialogs and tool windows: a pill track, accent-filled while on,
 // with a round knob; no on/off captions.

@@ -24,7 +24,7 @@ Window {
     color: Theme.ThemeBackgroundBrush ?? "#FF121214"
 
     component Label: Text {
-        font.pixelSize: 12.5
+        font.pointSize: 12.5 * 72 / 96
         color: window.foreground
         opacity: 0.75
     }
@@ -35,7 +35,7 @@ Window {
         property var selected: null
         signal picked(var device)
         Layout.fillWidth: true
-        font.pixelSize: 12.5
+        font.pointSize: 12.5 * 72 / 96
         model: window.viewModel ? window.viewModel.Devices : null
         displayMember: "Name"
         currentIndex: {
@@ -121,7 +121,7 @@ Window {
                         Text {
                             objectName: "TargetLoudnessText"
                             text: window.viewModel ? window.viewModel.TargetLoudnessText : ""
-                            font.pixelSize: 12.5
+                            font.pointSize: 12.5 * 72 / 96
                             font.weight: 700
                             color: window.accent
                         }

@@ -9,7 +9,7 @@ Window {
     id: window
 
     required property var viewModel
-    required property SyncSettingsWindow controller
+    required property var controller
 
     title: "双机热备设置 - Korvalinde"
     width: 460

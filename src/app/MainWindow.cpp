@@ -33,6 +33,9 @@ std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString&
 {
     const QUrl url(QStringLiteral("qrc:/Korvalinde/") + file);
     QQmlComponent component(&engine, url);
+    // Qt 6.4 crashes creating a component that failed to load instead of reporting it.
+    if (!component.isReady())
+        throw std::runtime_error(("Cannot load window " + url.toString() + ": " + component.errorString()).toStdString());
     std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
     auto* window = qobject_cast<QQuickWindow*>(object.get());
     if (!window) throw std::runtime_error(("Cannot create window " + url.toString() + ": " + component.errorString()).toStdString());

@@ -35,11 +35,7 @@ void ToolWindow::Load()
         window_->setPosition(CentredOn(screen->availableGeometry(), window_->size()));
     }
     connect(window_.get(), &QWindow::visibleChanged, this, [this](bool visible) {
-        if (visible || closing_) return;
-        closing_ = true;
-        OnClosed();
-        emit closed();
-        deleteLater();
+        if (!visible) Finish();
     });
 }
 
@@ -57,7 +53,18 @@ void ToolWindow::Show()
 
 void ToolWindow::Close()
 {
-    if (window_) window_->close();
+    // A window never shown gives no visibility change to end with.
+    if (window_ && window_->isVisible()) window_->close();
+    else Finish();
+}
+
+void ToolWindow::Finish()
+{
+    if (closing_) return;
+    closing_ = true;
+    OnClosed();
+    emit closed();
+    deleteLater();
 }
 
 } // namespace kv

@@ -52,6 +52,8 @@ protected:
     virtual void OnClosed() {}
 
 private:
+    void Finish();
+
     QQmlEngine& engine_;
     QString file_;
     ToolWindowOptions options_;
