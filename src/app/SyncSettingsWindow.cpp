@@ -48,6 +48,8 @@ void SyncSettingsWindow::LoadSettingsToUi()
 
 void SyncSettingsWindow::UpdatePanelsVisibility()
 {
+    // The form's own start-up values raise changes while the window is still being built.
+    if (!Window()) return;
     const bool enabled = Control("SyncEnableSwitch")->property("checked").toBool();
     for (const char* name : {"RoleComboBox", "LocalPortTextBox", "PartnerIpTextBox", "PartnerPortTextBox"})
         Control(name)->setProperty("enabled", enabled);
