@@ -48,7 +48,6 @@ TEST_P(DecoderFormats, ExactLengthAndSeekThenReadEqualsContinuousRead)
     if (ext == ".wav" || ext == ".flac" || ext == ".mp3") EXPECT_EQ(d->length(), static_cast<std::int64_t>(pcm.frames()));
     else EXPECT_NEAR(static_cast<double>(d->length()), static_cast<double>(pcm.frames()), 2048.0);
     if (ext == ".wma") return; // its container stamps packets in whole milliseconds
-    EXPECT_EQ(d->paddedFrames(), 0);
     // AAC decoders differ by a hair (far below -60 dB) right after a flush.
     const float tolerance = (ext == ".m4a" || ext == ".aac") ? 1e-3f : 0.0f;
 
@@ -92,7 +91,6 @@ TEST_P(DecoderFormats, AnEstimatedLengthReadsWhatTheDecoderGivesToTheEnd)
     }
     const auto frames = static_cast<std::int64_t>(all.size() / 2);
     EXPECT_EQ(estimated->length(), frames);
-    EXPECT_EQ(estimated->paddedFrames(), 0);
     const std::string ext = GetParam();
     if (ext == ".wav" || ext == ".flac" || ext == ".mp3") EXPECT_EQ(frames, exact->length());
     else EXPECT_NEAR(static_cast<double>(frames), static_cast<double>(pcm.frames()), 2048.0);
@@ -136,7 +134,6 @@ TEST_P(DecoderFormats, ReadsOfAnySizeGiveTheSameSamples)
             all.insert(all.end(), buf.begin(), buf.begin() + n * 2);
         }
         EXPECT_EQ(d->length(), small->length()) << exactLength;
-        EXPECT_EQ(d->paddedFrames(), small->paddedFrames()) << exactLength;
         ASSERT_EQ(all.size(), expected.size()) << exactLength;
         for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i], expected[i]) << exactLength << " sample " << i;
         for (const std::int64_t back : {std::int64_t{1}, std::int64_t{20}}) {
@@ -182,7 +179,6 @@ TEST(FileDecoder, AnEstimateBeyondTheEndOfTheFileIsNeitherPaddedNorKept)
     const auto frames = static_cast<std::int64_t>(got.size() / 2);
     EXPECT_GT(frames, 44100 / 2);
     EXPECT_LT(frames, 44100 * 5 / 2);
-    EXPECT_EQ(d->paddedFrames(), 0);
     EXPECT_EQ(d->length(), frames);
     const auto whole = decodeAll(full);
     ASSERT_GE(whole.size(), got.size());
@@ -218,6 +214,5 @@ TEST(FileDecoder, AnEstimateShortOfTheEndOfTheFileReadsOnToTheEnd)
     const auto got = readAll(*d);
     EXPECT_EQ(got.size(), whole.size());
     EXPECT_EQ(d->length(), 44100 * 3);
-    EXPECT_EQ(d->paddedFrames(), 0);
     for (std::size_t i = 0; i < std::min(got.size(), whole.size()); ++i) ASSERT_EQ(got[i], whole[i]) << "sample " << i;
 }

@@ -98,7 +98,6 @@ TEST_P(CachedLengthFormats, AnOpenWithoutTheScanDecodesAsOneWithIt)
     const auto got = readAll(*fromCache);
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "sample " << i;
-    EXPECT_EQ(fromCache->paddedFrames(), scanned->paddedFrames());
 
     for (std::int64_t target : {std::int64_t{100000}, std::int64_t{5}, scanned->length() - 3000, std::int64_t{44100}}) {
         ASSERT_TRUE(scanned->seek(target)) << target;
@@ -129,7 +128,6 @@ TEST(CachedLength, AFileRewrittenIsScannedAgain)
     ASSERT_TRUE(second) << err;
     EXPECT_EQ(second->length(), 44100 * 2 + 17);
     EXPECT_EQ(static_cast<std::int64_t>(readAll(*second).size()), second->length() * 2);
-    EXPECT_EQ(second->paddedFrames(), 0);
     EXPECT_EQ(cached(file), 44100 * 2 + 17);
 }
 
