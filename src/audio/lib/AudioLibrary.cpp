@@ -37,8 +37,9 @@ bool ok()
 }
 
 // ------------------------------------------------------------------ decode workers
-// A few threads keep the read-ahead rings of all playable streams topped up. They poll, so
-// the audio thread never has to wake anyone.
+// A few threads keep the read-ahead rings of all playable streams topped up. While a stream plays
+// (or its ring wants data) they look every few milliseconds, so the audio thread never has to
+// wake anyone; with nothing to do they sleep until a stream is added, started, sought or moved.
 class DecodePool {
 public:
     DecodePool()
@@ -57,8 +58,12 @@ public:
     }
     void add(const std::shared_ptr<Stream>& s)
     {
-        std::lock_guard lock(mutex_);
-        streams_.push_back(s);
+        {
+            std::lock_guard lock(mutex_);
+            streams_.push_back(s);
+            ++wakes_;
+        }
+        cv_.notify_all();
     }
     void remove(const Stream* s)
     {
@@ -68,7 +73,14 @@ public:
             return !p || p.get() == s;
         });
     }
-    void wake() { cv_.notify_all(); }
+    void wake()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            ++wakes_;
+        }
+        cv_.notify_all();
+    }
 
 private:
     void run(unsigned worker)
@@ -76,20 +88,29 @@ private:
         std::vector<std::weak_ptr<Stream>> mine;
         std::unique_lock lock(mutex_);
         while (!stop_) {
+            const std::uint64_t seen = wakes_;
             mine.clear();
             for (std::size_t i = worker; i < streams_.size(); i += threads_.size()) mine.push_back(streams_[i]);
             lock.unlock();
-            for (auto& w : mine)
-                if (auto s = w.lock(); s && s->wantsData()) s->fill(false);
+            bool live = false;
+            for (auto& w : mine) {
+                auto s = w.lock();
+                if (!s) continue;
+                if (s->wantsData()) s->fill(false);
+                const int a = s->activity();
+                live = live || a == kActivePlaying || a == kActiveStalled || s->wantsData();
+            }
             mine.clear(); // any last reference goes here, not under the lock
             lock.lock();
-            cv_.wait_for(lock, std::chrono::milliseconds(3));
+            if (live) cv_.wait_for(lock, std::chrono::milliseconds(3));
+            else cv_.wait(lock, [&] { return stop_ || wakes_ != seen; });
         }
     }
 
     std::mutex mutex_;
     std::condition_variable cv_;
     bool stop_ = false;
+    std::uint64_t wakes_ = 0; // counts wake-ups, so that none is lost between a pass and the wait
     std::vector<std::weak_ptr<Stream>> streams_;
     std::vector<std::thread> threads_;
 };
@@ -126,6 +147,7 @@ public:
         {
             std::lock_guard lock(dispatchMutex_);
             dispatchStop_ = true;
+            ++dispatchWakes_;
         }
         dispatchCv_.notify_all();
         dispatcher_.join();
@@ -300,11 +322,19 @@ public:
     }
 
     // ---- sync delivery ----
-    void wakeDispatcher() { dispatchCv_.notify_all(); }
+    void wakeDispatcher()
+    {
+        {
+            std::lock_guard lock(dispatchMutex_);
+            ++dispatchWakes_;
+        }
+        dispatchCv_.notify_all();
+    }
     void waitDelivered(Device& d)
     {
         const std::uint64_t target = d.mixer().events().pushed();
         std::unique_lock lock(dispatchMutex_);
+        ++dispatchWakes_;
         dispatchCv_.notify_all();
         deliveredCv_.wait(lock, [&] { return d.eventsDelivered.load() >= target; });
     }
@@ -355,12 +385,17 @@ private:
         }
     }
 
+    // Syncs can only fire while a mixer holds streams: then the queues are looked at every few
+    // milliseconds (the audio thread wakes no one); otherwise the dispatcher sleeps until a
+    // stream joins a mixer.
     void dispatchLoop()
     {
         std::unique_lock lock(dispatchMutex_);
         while (!dispatchStop_) {
+            const std::uint64_t seen = dispatchWakes_;
             lock.unlock();
             bool any = false;
+            bool live = false;
             std::vector<std::shared_ptr<Device>> devs;
             {
                 std::lock_guard libLock(mutex_); // as listed so far: never lists devices itself
@@ -373,10 +408,12 @@ private:
                     d->eventsDelivered.fetch_add(1);
                     any = true;
                 }
+                live = live || !d->mixer().empty();
             }
             lock.lock();
             if (any) deliveredCv_.notify_all();
-            dispatchCv_.wait_for(lock, std::chrono::milliseconds(2));
+            if (live || any) dispatchCv_.wait_for(lock, std::chrono::milliseconds(2));
+            else dispatchCv_.wait(lock, [&] { return dispatchStop_ || dispatchWakes_ != seen; });
         }
     }
 
@@ -420,6 +457,7 @@ private:
     std::condition_variable dispatchCv_;
     std::condition_variable deliveredCv_;
     bool dispatchStop_ = false;
+    std::uint64_t dispatchWakes_ = 0;
     std::thread dispatcher_;
 };
 
@@ -453,6 +491,7 @@ Handle registerStream(std::unique_ptr<SampleSource> source, std::uint32_t flags)
         s->prepareForDevice(dev->sampleRate());
         lib().pool().add(s);
         dev->mixer().add(s);
+        lib().wakeDispatcher();
     }
     lib().addStream(s);
     ok();
@@ -567,6 +606,7 @@ bool channelPlay(Handle stream, bool restart)
     if (!s) return false;
     int error = kOk;
     if (!s->play(restart, error)) return fail(error);
+    lib().pool().wake();
     return ok();
 }
 
@@ -601,6 +641,7 @@ std::uint32_t channelFlags(Handle stream, std::uint32_t flags, std::uint32_t mas
     auto s = findStream(stream);
     if (!s) return 0xFFFFFFFFu;
     if (mask & kSampleLoop) s->setLoop((flags & kSampleLoop) != 0);
+    lib().pool().wake();
     ok();
     return kSampleFloat | (s->loop() ? kSampleLoop : 0u) | (s->decodeOnly ? kStreamDecode : 0u);
 }
@@ -642,6 +683,8 @@ bool channelSetDevice(Handle stream, int device)
     if (target->sampleRate() != s->sampleRate()) s->changeDeviceRate(target->sampleRate());
     s->setDeviceIndex(device);
     target->mixer().add(s);
+    lib().pool().wake();
+    lib().wakeDispatcher();
     return ok();
 }
 
@@ -654,8 +697,9 @@ bool channelSetAttribute(Handle stream, std::uint32_t attribute, float value)
         return ok();
     }
     if (!std::isfinite(value)) return fail(kErrorIllegalParam);
-    if (s->setSourceAttribute(attribute, value)) return ok();
-    return fail(kErrorIllegalType);
+    if (!s->setSourceAttribute(attribute, value)) return fail(kErrorIllegalType);
+    lib().pool().wake();
+    return ok();
 }
 
 bool channelGetAttribute(Handle stream, std::uint32_t attribute, float& value)
@@ -722,9 +766,11 @@ bool channelSetPosition(Handle stream, std::uint64_t position, std::uint32_t mod
         const auto at = static_cast<std::int64_t>(frame) * t->sampleRate() / s->sampleRate()
             + (static_cast<std::int64_t>(frame) * t->sampleRate() % s->sampleRate() != 0 ? 1 : 0);
         if (!t->setPosition(at, error)) return fail(error);
+        lib().pool().wake();
         return ok();
     }
     if (!s->setPosition(static_cast<std::int64_t>(frame), error)) return fail(error);
+    lib().pool().wake();
     return ok();
 }
 
