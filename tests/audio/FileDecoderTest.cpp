@@ -13,18 +13,6 @@ using namespace kv::audio;
 
 namespace {
 
-std::vector<float> readAll(FileDecoder& d, std::int64_t chunk = 1000)
-{
-    std::vector<float> out;
-    std::vector<float> buf(static_cast<std::size_t>(chunk * d.channels()));
-    for (;;) {
-        const auto n = d.read(buf.data(), chunk);
-        if (n <= 0) break;
-        out.insert(out.end(), buf.begin(), buf.begin() + n * d.channels());
-    }
-    return out;
-}
-
 class DecoderFormats : public ::testing::TestWithParam<const char*> {};
 
 } // namespace
@@ -40,7 +28,7 @@ TEST_P(DecoderFormats, ExactLengthAndSeekThenReadEqualsContinuousRead)
     ASSERT_TRUE(d) << err;
     EXPECT_EQ(d->sampleRate(), 44100);
     EXPECT_EQ(d->channels(), 2);
-    const auto all = readAll(*d, 777);
+    const auto all = kvtest::readAll(*d, 777);
     ASSERT_EQ(static_cast<std::int64_t>(all.size()), d->length() * 2);
     // Lossless files and MP3 (its encoder delay is recorded) keep the exact frame count; the
     // other lossy coders may add or drop a little at the ends.
@@ -75,7 +63,7 @@ TEST_P(DecoderFormats, AnEstimatedLengthReadsWhatTheDecoderGivesToTheEnd)
     int err = -2;
     auto exact = FileDecoder::open(file, err);
     ASSERT_TRUE(exact) << err;
-    const auto expected = readAll(*exact, 777);
+    const auto expected = kvtest::readAll(*exact, 777);
     auto estimated = FileDecoder::open(file, err, false);
     ASSERT_TRUE(estimated) << err;
     std::vector<float> all;
@@ -120,7 +108,7 @@ TEST_P(DecoderFormats, ReadsOfAnySizeGiveTheSameSamples)
         int err = -2;
         auto small = FileDecoder::open(file, err, exactLength);
         ASSERT_TRUE(small) << err;
-        const auto expected = readAll(*small, 777);
+        const auto expected = kvtest::readAll(*small, 777);
         auto d = FileDecoder::open(file, err, exactLength);
         ASSERT_TRUE(d) << err;
         std::vector<float> all;
@@ -157,7 +145,7 @@ std::vector<float> decodeAll(const std::filesystem::path& file)
 {
     int err = -2;
     auto d = FileDecoder::open(file, err);
-    return d ? readAll(*d) : std::vector<float>{};
+    return d ? kvtest::readAll(*d) : std::vector<float>{};
 }
 
 } // namespace
@@ -175,7 +163,7 @@ TEST(FileDecoder, AnEstimateBeyondTheEndOfTheFileIsNeitherPaddedNorKept)
     auto d = FileDecoder::open(cut, err, false);
     ASSERT_TRUE(d) << err;
     EXPECT_EQ(d->length(), 44100 * 3); // the header's word, until the end is read
-    const auto got = readAll(*d);
+    const auto got = kvtest::readAll(*d);
     const auto frames = static_cast<std::int64_t>(got.size() / 2);
     EXPECT_GT(frames, 44100 / 2);
     EXPECT_LT(frames, 44100 * 5 / 2);
@@ -211,7 +199,7 @@ TEST(FileDecoder, AnEstimateShortOfTheEndOfTheFileReadsOnToTheEnd)
     auto d = FileDecoder::open(file, err, false);
     ASSERT_TRUE(d) << err;
     EXPECT_EQ(d->length(), 44100);
-    const auto got = readAll(*d);
+    const auto got = kvtest::readAll(*d);
     EXPECT_EQ(got.size(), whole.size());
     EXPECT_EQ(d->length(), 44100 * 3);
     for (std::size_t i = 0; i < std::min(got.size(), whole.size()); ++i) ASSERT_EQ(got[i], whole[i]) << "sample " << i;

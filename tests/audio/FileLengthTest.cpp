@@ -49,18 +49,6 @@ const Case kCases[] = {
     {"flac_cut.flac", "-c:a flac", 30.0, true},
 };
 
-std::vector<float> readAll(FileDecoder& d)
-{
-    std::vector<float> out;
-    std::vector<float> buf(static_cast<std::size_t>(4096 * d.channels()));
-    for (;;) {
-        const auto n = d.read(buf.data(), 4096);
-        if (n <= 0) break;
-        out.insert(out.end(), buf.begin(), buf.begin() + n * d.channels());
-    }
-    return out;
-}
-
 // Every file of the table, made once for the suite, with its reference decode.
 class FileLengths : public ::testing::TestWithParam<Case> {
 protected:
@@ -79,7 +67,7 @@ protected:
             frames = static_cast<std::int64_t>(references_[c.name].size() / 2);
             int err = -2;
             if (auto d = c.containerTrimsEnd ? FileDecoder::open(file, err, false) : nullptr)
-                frames = static_cast<std::int64_t>(readAll(*d).size() / 2);
+                frames = static_cast<std::int64_t>(kvtest::readAll(*d).size() / 2);
         }
     }
     static void TearDownTestSuite()
@@ -139,7 +127,7 @@ TEST_P(FileLengths, TheLengthIsWhatAFullDecodeDelivers)
     if (!c.truncated) {
         EXPECT_EQ(d->length(), expected);
     }
-    const auto all = readAll(*d);
+    const auto all = kvtest::readAll(*d);
     EXPECT_EQ(d->length(), expected);
     ASSERT_EQ(static_cast<std::int64_t>(all.size() / 2), expected);
     for (std::size_t i = 0; i < all.size(); ++i) ASSERT_NEAR(all[i], ref[i], 1e-4f) << "sample " << i;
@@ -175,7 +163,7 @@ TEST_P(FileLengths, ALoopWrapsAtTheEndWithoutAGap)
     auto d = FileDecoder::open(path(c), err);
     ASSERT_TRUE(d) << err;
     const int rate = d->sampleRate();
-    const auto decoded = readAll(*d); // what the stream plays, pass after pass
+    const auto decoded = kvtest::readAll(*d); // what the stream plays, pass after pass
     const auto frames = static_cast<std::int64_t>(decoded.size() / 2);
     const Handle h = playable(c, rate);
     ASSERT_NE(h, 0u) << errorCode();

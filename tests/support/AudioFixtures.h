@@ -102,6 +102,21 @@ inline bool encode(const std::filesystem::path& wav, const std::filesystem::path
     return std::system(cmd.c_str()) == 0 && std::filesystem::exists(target);
 }
 
+// Everything a sample source (a file decoder, say) delivers from where it is to its end, read
+// chunk frames at a time.
+template <typename Source>
+std::vector<float> readAll(Source& source, std::int64_t chunk = 1000)
+{
+    std::vector<float> out;
+    std::vector<float> buf(static_cast<std::size_t>(chunk * source.channels()));
+    for (;;) {
+        const auto n = source.read(buf.data(), chunk);
+        if (n <= 0) break;
+        out.insert(out.end(), buf.begin(), buf.begin() + n * source.channels());
+    }
+    return out;
+}
+
 // What the ffmpeg command-line tool decodes from file: interleaved float frames at the file's own
 // rate and channel count; empty when it fails.
 inline std::vector<float> referenceDecode(const std::filesystem::path& file)

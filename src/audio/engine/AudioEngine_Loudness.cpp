@@ -62,14 +62,24 @@ double Estimate(const std::string& filePath, bool prescan)
     return result;
 }
 
-// One worker that measures the files of the page on show, newest page first; it sleeps while
-// there is nothing to do.
+// One worker that measures the files of the page on show and opens them ahead of their streams,
+// newest page first; it sleeps while there is nothing to do.
 class FilePreparer {
 public:
     static FilePreparer& Instance()
     {
         static FilePreparer preparer;
         return preparer;
+    }
+
+    // After the files queued already: a file whose ready decoder a stream has just taken.
+    void QueueLast(const std::string& path)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (std::find(pending_.begin(), pending_.end(), path) == pending_.end()) pending_.push_back(path);
+        }
+        wake_.notify_one();
     }
 
     void Queue(const std::vector<std::string>& paths)
@@ -120,6 +130,7 @@ private:
             busy_ = true;
             lock.unlock();
             Estimate(path, true);
+            audio::streamPrepareFile(path);
             lock.lock();
             busy_ = false;
             if (pending_.empty()) idle_.notify_all();
@@ -145,6 +156,11 @@ double AudioEngine::EstimateFileLoudness(const std::string& filePath)
 void AudioEngine::PrepareFiles(const std::vector<std::string>& filePaths)
 {
     if (!filePaths.empty()) FilePreparer::Instance().Queue(filePaths);
+}
+
+void AudioEngine::PrepareFileAgain(const std::string& filePath)
+{
+    FilePreparer::Instance().QueueLast(filePath);
 }
 
 bool AudioEngine::WaitForPreparedFiles(std::chrono::milliseconds timeout)

@@ -2,6 +2,7 @@
 
 #include "audio/lib/Device.h"
 #include "audio/lib/FileDecoder.h"
+#include "audio/lib/StampedCache.h"
 #include "audio/lib/Stream.h"
 #include "audio/lib/TempoSource.h"
 #include "audio/lib/TestHooks.h"
@@ -115,6 +116,53 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// ------------------------------------------------------------------ decoders opened ahead
+// Files opened by a worker before their first stream (a page on show), each with its first block
+// decoded: a stream of one takes its decoder and skips the open. Kept while the file is the same.
+class WarmDecoders {
+public:
+    void put(FileStamp stamp, std::unique_ptr<FileDecoder> decoder)
+    {
+        std::unique_ptr<FileDecoder> dropped; // destroyed after the lock
+        std::lock_guard lock(mutex_);
+        entries_.emplace_front(std::move(stamp), std::move(decoder));
+        if (entries_.size() > kCapacity) {
+            dropped = std::move(entries_.back().second);
+            entries_.pop_back();
+        }
+    }
+    std::unique_ptr<FileDecoder> take(const std::filesystem::path& path)
+    {
+        const std::optional<FileStamp> stamp = stampFile(path);
+        if (!stamp) return nullptr;
+        std::unique_ptr<FileDecoder> found;
+        std::list<Entry> stale; // destroyed after the lock
+        std::lock_guard lock(mutex_);
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->first.path != stamp->path) {
+                ++it;
+            } else if (!(it->first == *stamp)) {
+                auto next = std::next(it);
+                stale.splice(stale.end(), entries_, it); // the file changed since
+                it = next;
+            } else if (!found) {
+                found = std::move(it->second);
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return found;
+    }
+
+private:
+    // A page or two of cues; each holds an open file and its container's index.
+    static constexpr std::size_t kCapacity = 128;
+    using Entry = std::pair<FileStamp, std::unique_ptr<FileDecoder>>;
+    std::mutex mutex_;
+    std::list<Entry> entries_; // newest first
+};
+
 struct SyncEntry {
     Handle stream = 0;
     std::uint32_t type = 0;
@@ -216,6 +264,7 @@ public:
         return it == streams_.end() ? nullptr : it->second;
     }
     DecodePool& pool() { return pool_; }
+    WarmDecoders& warm() { return warm_; }
     std::mutex& topology() { return topology_; }
 
     bool freeStream(Handle h)
@@ -452,6 +501,7 @@ private:
     std::unordered_map<Handle, TempoEntry> tempos_;
     std::atomic<Handle> nextHandle_{1};
     DecodePool pool_;
+    WarmDecoders warm_;
 
     std::mutex dispatchMutex_;
     std::condition_variable dispatchCv_;
@@ -577,12 +627,24 @@ Handle streamCreateFile(const std::filesystem::path& path, std::uint32_t flags)
     // Only a decode-only stream may take the container's estimate of its length for the exact
     // one: a playing stream's end and loop point hang on it.
     const bool exactLength = (flags & kStreamPrescan) != 0 || (flags & kStreamDecode) == 0;
-    auto decoder = FileDecoder::open(path, error, exactLength);
+    std::unique_ptr<FileDecoder> decoder = exactLength ? lib().warm().take(path) : nullptr;
+    if (!decoder) decoder = FileDecoder::open(path, error, exactLength);
     if (!decoder) {
         fail(error);
         return 0;
     }
     return registerStream(std::move(decoder), flags);
+}
+
+bool streamPrepareFile(const std::filesystem::path& path)
+{
+    // Stamped before the open, so that a file replaced meanwhile is not taken for this one.
+    std::optional<FileStamp> stamp = stampFile(path);
+    int error = kOk;
+    auto decoder = stamp ? FileDecoder::open(path, error, true) : nullptr;
+    if (!decoder) return fail(stamp ? error : kErrorFileOpen);
+    lib().warm().put(std::move(*stamp), std::move(decoder));
+    return ok();
 }
 
 Handle streamCreateFromSource(std::unique_ptr<SampleSource> source, std::uint32_t flags)

@@ -290,13 +290,13 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error, bool exact
 
 bool FileDecoder::scanLength()
 {
-    // Ogg's packet durations come from granule positions the demuxer gets wrong at the ends (the
-    // last packet of a short Vorbis file even comes out negative), and Opus end trimming is
-    // counted twice: there only a decode tells the length.
-    if (ogg_) return scanByDecoding();
     // Demuxes every packet (no decoding): the sum of the packet durations less the samples the
-    // container marks for dropping at the start and the end is what the decoder delivers.
+    // container marks for dropping is what the decoder delivers. Ogg gives its packets'
+    // durations already cut to the end of the stream (only the start is dropped), and a Vorbis
+    // decoder makes nothing of the first packet; any other codec in Ogg is decoded to be sure.
     AVStream* st = fmt_->streams[stream_];
+    const AVCodecID id = st->codecpar->codec_id;
+    if (ogg_ && id != AV_CODEC_ID_VORBIS && id != AV_CODEC_ID_OPUS) return scanByDecoding();
     const std::int64_t stated = st->duration != AV_NOPTS_VALUE && st->duration > 0 ? st->duration : 0;
     std::int64_t total = 0; // in the stream's time base
     std::int64_t skipped = 0; // in samples
@@ -304,21 +304,29 @@ bool FileDecoder::scanLength()
     bool doubtful = false;
     while (av_read_frame(fmt_, packet_) >= 0) {
         if (packet_->stream_index == stream_) {
-            ++packets;
             // A packet lasting less than nothing or longer than the whole stream is a wrong
             // figure, not a length.
             if (packet_->duration < 0 || (stated > 0 && packet_->duration > stated)) doubtful = true;
-            else total += packet_->duration;
+            else if (!(packets == 0 && id == AV_CODEC_ID_VORBIS && ogg_)) total += packet_->duration;
+            ++packets;
             std::size_t size = 0;
             const std::uint8_t* sd = av_packet_get_side_data(packet_, AV_PKT_DATA_SKIP_SAMPLES, &size);
-            if (sd && size >= 8) skipped += static_cast<std::int64_t>(AV_RL32(sd)) + static_cast<std::int64_t>(AV_RL32(sd + 4));
+            if (sd && size >= 8)
+                skipped += static_cast<std::int64_t>(AV_RL32(sd)) + (ogg_ ? 0 : static_cast<std::int64_t>(AV_RL32(sd + 4)));
         }
         av_packet_unref(packet_);
     }
     if (packets == 0) return false;
-    if (doubtful) return rewind() && scanByDecoding();
+    if (doubtful) return restart() && scanByDecoding();
     if (total <= 0 && stated > 0) total = stated;
     length_ = std::max<std::int64_t>(0, av_rescale_q(total, st->time_base, AVRational{1, rate_}) - skipped);
+    return restart();
+}
+
+bool FileDecoder::restart()
+{
+    // Ogg carries state from the end of the file through any seek: see reopenInput.
+    if (ogg_) return reopenInput();
     return rewind();
 }
 
@@ -331,7 +339,7 @@ bool FileDecoder::scanByDecoding()
     while (read(scratch.data(), 4096) > 0) {
     }
     const std::int64_t frames = next_;
-    if (!reopenInput()) return false;
+    if (!reopenInput()) return false; // a fresh decoder too, whatever the format
     resetPending();
     next_ = 0;
     placedAt_ = 0;

@@ -39,6 +39,8 @@ private:
     FileDecoder() = default;
     bool init(const std::filesystem::path& path, int& error, bool exactLength);
     bool scanLength();
+    // Back to the start after a scan to the end of the file.
+    bool restart();
     // Decodes the whole file once and starts again: the length is what was delivered.
     bool scanByDecoding();
     // Where a seek to the start aims, in the stream's time base.
