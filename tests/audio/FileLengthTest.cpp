@@ -49,26 +49,28 @@ const Case kCases[] = {
     {"flac_cut.flac", "-c:a flac", 30.0, true},
 };
 
-// Every file of the table, made once for the suite, with its reference decode.
+// Each file of the table, made once for the suite when a test first needs it, with its reference
+// decode.
 class FileLengths : public ::testing::TestWithParam<Case> {
 protected:
-    static void SetUpTestSuite()
+    static void make(const Case& c)
     {
-        dir_ = new kvtest::TempDir();
-        for (const Case& c : kCases) {
-            const auto file = path(c);
-            const auto wav = (*dir_) / (std::string(c.name) + ".src.wav");
-            kvtest::writeWav(wav, kvtest::ramp(44100, 2, static_cast<std::size_t>(std::llround(c.seconds * 44100))));
-            if (!kvtest::encode(wav, file, c.options)) continue;
-            std::filesystem::remove(wav);
-            if (c.truncated) std::filesystem::resize_file(file, std::filesystem::file_size(file) / 3);
-            references_[c.name] = kvtest::referenceDecode(file);
-            auto& frames = frames_[c.name];
-            frames = static_cast<std::int64_t>(references_[c.name].size() / 2);
-            int err = -2;
-            if (auto d = c.containerTrimsEnd ? FileDecoder::open(file, err, false) : nullptr)
-                frames = static_cast<std::int64_t>(kvtest::readAll(*d).size() / 2);
-        }
+        if (!dir_) dir_ = new kvtest::TempDir();
+        if (references_.count(c.name)) return;
+        auto& ref = references_[c.name];
+        const auto file = path(c);
+        const auto wav = (*dir_) / (std::string(c.name) + ".src.wav");
+        kvtest::writeWav(wav, kvtest::ramp(44100, 2, static_cast<std::size_t>(std::llround(c.seconds * 44100))));
+        const bool encoded = kvtest::encode(wav, file, c.options);
+        std::filesystem::remove(wav);
+        if (!encoded) return;
+        if (c.truncated) std::filesystem::resize_file(file, std::filesystem::file_size(file) / 3);
+        ref = kvtest::referenceDecode(file);
+        auto& frames = frames_[c.name];
+        frames = static_cast<std::int64_t>(ref.size() / 2);
+        int err = -2;
+        if (auto d = c.containerTrimsEnd ? FileDecoder::open(file, err, false) : nullptr)
+            frames = static_cast<std::int64_t>(kvtest::readAll(*d).size() / 2);
     }
     static void TearDownTestSuite()
     {
@@ -80,6 +82,7 @@ protected:
 
     void SetUp() override
     {
+        make(GetParam());
         ASSERT_TRUE(std::filesystem::exists(path(GetParam()))) << "encoding failed";
         t::replaceDevices({{"Test 44.1k", "test", kDeviceEnabled, 44100}, {"Test 48k", "test", kDeviceEnabled, 48000}});
     }
