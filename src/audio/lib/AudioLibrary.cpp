@@ -627,7 +627,9 @@ Handle streamCreateFile(const std::filesystem::path& path, std::uint32_t flags)
     // Only a decode-only stream may take the container's estimate of its length for the exact
     // one: a playing stream's end and loop point hang on it.
     const bool exactLength = (flags & kStreamPrescan) != 0 || (flags & kStreamDecode) == 0;
-    std::unique_ptr<FileDecoder> decoder = exactLength ? lib().warm().take(path) : nullptr;
+    // Only a playable stream takes a decoder opened ahead: those are kept for cues, not for the
+    // analyses that read files through decode-only streams.
+    std::unique_ptr<FileDecoder> decoder = (flags & kStreamDecode) == 0 ? lib().warm().take(path) : nullptr;
     if (!decoder) decoder = FileDecoder::open(path, error, exactLength);
     if (!decoder) {
         fail(error);

@@ -125,7 +125,7 @@ int deviceSampleRate(int device);
 // there on.
 Handle streamCreateFile(const std::filesystem::path& path, std::uint32_t flags);
 // Opens the file ahead of a stream of it, on the calling thread (a worker, not the audio thread):
-// the next stream of the file with an exact length takes what was opened here and starts without
+// the next playable stream of the file takes what was opened here and starts without
 // opening the file, as long as the file has not changed since. False when it cannot be decoded.
 bool streamPrepareFile(const std::filesystem::path& path);
 // A stream whose samples are pulled from source (at the source's rate and channels).
