@@ -1,6 +1,7 @@
 // layer: audio
 // Figures of the audio library layer: trigger latency, start alignment, mixer cost, decode
-// throughput against a bare FFmpeg decode, memory per stream, underruns in a real-time run.
+// throughput against a bare FFmpeg decode, memory per stream, underruns in a real-time run, the
+// cost of a library idling.
 // KV_BENCH_SECONDS sets the length of the real-time run (default 60).
 #include "audio/lib/AudioLibrary.h"
 #include "audio/lib/TestHooks.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <ctime>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <map>
 #include <set>
 #include <thread>
@@ -287,6 +289,41 @@ void BM_RealTimeUnderruns32Streams(benchmark::State& state)
     t::setManualClock(0, true);
 }
 BENCHMARK(BM_RealTimeUnderruns32Streams)->Iterations(1)->Unit(benchmark::kSecond);
+
+// ------------------------------------------------------------------ idle cost
+
+// CPU time and context switches of the whole process while the library has nothing open (range
+// 0), or only the silent device open on its real-time clock (range 1), over KV_IDLE_SECONDS
+// (default 10). The target with nothing open is under 0.1 % of a core.
+void BM_IdleCpu(benchmark::State& state)
+{
+    const char* env = std::getenv("KV_IDLE_SECONDS");
+    const int seconds = env ? std::max(1, std::atoi(env)) : 10;
+    const bool deviceOpen = state.range(0) == 1;
+    state.SetLabel(deviceOpen ? "silent device open" : "nothing open");
+    freeAll();
+    if (deviceOpen) {
+        t::setManualClock(0, false);
+        initDevice(0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // let every thread settle
+    for (auto _ : state) {
+        rusage before{}, after{};
+        timespec cpu0{}, cpu1{};
+        getrusage(RUSAGE_SELF, &before);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
+        getrusage(RUSAGE_SELF, &after);
+        const double cpu = static_cast<double>(cpu1.tv_sec - cpu0.tv_sec) + static_cast<double>(cpu1.tv_nsec - cpu0.tv_nsec) * 1e-9;
+        const auto switches = (after.ru_nvcsw - before.ru_nvcsw) + (after.ru_nivcsw - before.ru_nivcsw);
+        state.counters["cpu_percent_of_a_core"] = 100.0 * cpu / seconds;
+        state.counters["context_switches_per_s"] = static_cast<double>(switches) / seconds;
+    }
+    freeAll();
+    t::setManualClock(0, true);
+}
+BENCHMARK(BM_IdleCpu)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -1,8 +1,9 @@
 // layer: viewmodels
 // What the UI thread waits for when a cue starts: the engine facade's CreateStream of a 5-minute
-// file in each format (a cue routed to both outputs makes two), beside its parts: opening the
-// file for playback (length scan and read-ahead), the quick loudness estimate every stream gets,
-// and the seek to a cue start. Wall-clock times with the file in the page cache; a cold disk adds
+// file in each format (a cue routed to both outputs makes two) again, for the first time since
+// the file changed, and after the page holding it was shown (its file measured in the
+// background), beside its parts: opening the file for playback (length scan and read-ahead), the
+// quick loudness estimate every stream gets, and the seek to a cue start. Wall-clock times with the file in the page cache; a cold disk adds
 // the reading of the file. Later streams of a file unchanged on disk skip the scan for its length.
 #include "audio/engine/AudioEngine.h"
 #include "audio/lib/AudioLibrary.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -26,7 +28,7 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr double kSeconds = 300.0;
-constexpr std::array<const char*, 5> kFormats{".wav", ".flac", ".mp3", ".ogg", ".m4a"};
+constexpr std::array<const char*, 6> kFormats{".wav", ".flac", ".mp3", ".ogg", ".opus", ".m4a"};
 
 // Something like music: a slowly changing chord over a little noise.
 kvtest::Pcm Music(double seconds)
@@ -76,13 +78,17 @@ const std::string& File(benchmark::State& state)
     return setup().paths[i];
 }
 
-void CreateStream(benchmark::State& state)
+// CreateStream of the file, timed; before each, untimed, whatever the case needs.
+void TimeCreateStream(benchmark::State& state, const std::function<void(kv::AudioEngineAdapter&, const std::string&)>& before)
 {
     const std::string& file = File(state);
     if (!setup().ok) return state.SkipWithError("no set-up");
     kv::AudioEngineAdapter engine;
     const kv::SoundButton cue;
     for (auto _ : state) {
+        state.PauseTiming();
+        before(engine, file);
+        state.ResumeTiming();
         const int h = engine.CreateStream(file, &cue, -1);
         state.PauseTiming();
         engine.FreeStream(h, 0);
@@ -90,23 +96,33 @@ void CreateStream(benchmark::State& state)
     }
 }
 
+void Touch(const std::string& file)
+{
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now());
+}
+
+void CreateStream(benchmark::State& state)
+{
+    TimeCreateStream(state, [](kv::AudioEngineAdapter&, const std::string&) {});
+}
+
 // The first stream of a file since it last changed on disk: its exact length is found by a scan
-// (CreateStream above opens the same file again and again, so it times the later streams).
+// and its loudness estimated (CreateStream above opens the same file again and again, so it times
+// the later streams).
 void CreateStreamOfAChangedFile(benchmark::State& state)
 {
-    const std::string& file = File(state);
-    if (!setup().ok) return state.SkipWithError("no set-up");
-    kv::AudioEngineAdapter engine;
-    const kv::SoundButton cue;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now());
-        state.ResumeTiming();
-        const int h = engine.CreateStream(file, &cue, -1);
-        state.PauseTiming();
-        engine.FreeStream(h, 0);
-        state.ResumeTiming();
-    }
+    TimeCreateStream(state, [](kv::AudioEngineAdapter&, const std::string& file) { Touch(file); });
+}
+
+// Firing a cue of the page on show: the page was shown (and its files handed to the engine) after
+// the file last changed, and the background measuring is done. The target is under 2 ms.
+void CreateStreamAfterThePageWasShown(benchmark::State& state)
+{
+    TimeCreateStream(state, [](kv::AudioEngineAdapter& engine, const std::string& file) {
+        Touch(file);
+        engine.PrepareFiles({file});
+        kv::AudioEngine::WaitForPreparedFiles(std::chrono::seconds(60));
+    });
 }
 
 void OpenForPlayback(benchmark::State& state)
@@ -121,11 +137,17 @@ void OpenForPlayback(benchmark::State& state)
     }
 }
 
+// The estimate of a file changed on disk (a file unchanged since it was measured costs a look-up).
 void LoudnessEstimate(benchmark::State& state)
 {
     const std::string& file = File(state);
     if (!setup().ok) return state.SkipWithError("no set-up");
-    for (auto _ : state) benchmark::DoNotOptimize(kv::AudioEngine::EstimateFileLoudness(file));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Touch(file);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(kv::AudioEngine::EstimateFileLoudness(file));
+    }
 }
 
 void SeekToCueStart(benchmark::State& state)
@@ -146,6 +168,7 @@ void SeekToCueStart(benchmark::State& state)
 
 BENCHMARK(CreateStream)->DenseRange(0, kFormats.size() - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CreateStreamOfAChangedFile)->DenseRange(0, kFormats.size() - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CreateStreamAfterThePageWasShown)->DenseRange(0, kFormats.size() - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(OpenForPlayback)->DenseRange(0, kFormats.size() - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoudnessEstimate)->DenseRange(0, kFormats.size() - 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SeekToCueStart)->DenseRange(0, kFormats.size() - 1)->Unit(benchmark::kMillisecond)->UseRealTime();

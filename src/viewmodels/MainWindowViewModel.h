@@ -227,6 +227,8 @@ public:
     void UpdateCueGroups();
     void AdjustButtonsCount();
     void OnSelectedPageChanged(const QString& page);
+    // Hands the files of the page now shown to the engine for measuring in the background.
+    void PrepareShownFiles(const ButtonList& buttons);
     // (group letter, page name) of the page holding the button; ("Unknown", "Unknown") otherwise.
     std::pair<QString, QString> FindButtonLocation(const SoundButtonViewModel* button) const;
     void UpdatePageStatistics();

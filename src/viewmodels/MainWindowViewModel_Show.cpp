@@ -2,6 +2,7 @@
 #include "viewmodels/MainWindowViewModel.h"
 
 #include "viewmodels/TimeText.h"
+#include "viewmodels/seams/AudioEngineFacade.h"
 
 #include <cmath>
 
@@ -152,6 +153,17 @@ void MainWindowViewModel::OnSelectedPageChanged(const QString& page)
     ShowPageButtons(GetOrCreatePageButtons(*m_SelectedGroup, page));
     UpdateCueGroups();
     UpdatePageStatistics();
+    PrepareShownFiles(list);
+}
+
+void MainWindowViewModel::PrepareShownFiles(const ButtonList& buttons)
+{
+    // Measured in the background now, so that a cue of this page starts without the UI thread
+    // waiting for a pass over its file.
+    std::vector<std::string> paths;
+    for (SoundButtonViewModel* button : buttons)
+        if (!button->FilePath().isEmpty()) paths.push_back(button->ResolveAudioPath(m_CurrentFilePath, settings_).toStdString());
+    AudioEngineFacade().PrepareFiles(paths);
 }
 
 void MainWindowViewModel::AdjustButtonsCount()

@@ -99,11 +99,12 @@ TEST_F(EngineStreams, ReverbOnlyForACueThatAsksForIt)
 
 TEST_F(EngineStreams, EveryStreamStoresItsLoudnessGain)
 {
-    // A sine of peak 0.5 estimates at 20 log10(0.5 / sqrt 2) - 0.691 = -9.72 LUFS: 6.28 dB too loud.
+    // A 1 kHz sine of peak 0.5 in both channels measures -20 + 20 log10 5 = -6.02 LUFS: 9.98 dB too
+    // loud.
     const int h = AudioEngine::CreateStream(Tone(1000, 1.0, 0.5, "loud.wav"), nullptr, -1);
     AudioEngine::LoudnessNormalizationEnabled = true;
     ASSERT_TRUE(AudioEngine::SetVolume(h, 1.0f));
-    EXPECT_NEAR(Db(AudioEngine::GetVolume(h)), -16.0 - (20.0 * std::log10(0.5 / std::sqrt(2.0)) - 0.691), 0.01);
+    EXPECT_NEAR(Db(AudioEngine::GetVolume(h)), -16.0 - (-20.0 + 20.0 * std::log10(5.0)), 0.05);
     AudioEngine::LoudnessNormalizationEnabled = false;
     ASSERT_TRUE(AudioEngine::SetVolume(h, 1.0f));
     EXPECT_FLOAT_EQ(AudioEngine::GetVolume(h), 1.0f);
@@ -238,8 +239,8 @@ TEST_F(EngineStreams, AFadeInEndsAtTheVolumeAStartWithoutFadeGives)
     const auto file = Tone(1000, 2.0, 0.5, "t.wav");
     AudioEngine::OutputGain = 6.0f;
     AudioEngine::LoudnessNormalizationEnabled = true;
-    // The tone estimates at -9.72 LUFS: 6.28 dB above the default target.
-    const double loudnessGain = std::pow(10.0, (-16.0 - (20.0 * std::log10(0.5 / std::sqrt(2.0)) - 0.691)) / 20.0);
+    // The tone estimates at -6.02 LUFS: 9.98 dB above the default target.
+    const double loudnessGain = std::pow(10.0, (-16.0 - (-20.0 + 20.0 * std::log10(5.0))) / 20.0);
     const int direct = AudioEngine::CreateStream(file, nullptr, kMonitor);
     ASSERT_TRUE(AudioEngine::SetVolume(direct, 0.8f));
 

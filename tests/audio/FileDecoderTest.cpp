@@ -13,18 +13,6 @@ using namespace kv::audio;
 
 namespace {
 
-std::vector<float> readAll(FileDecoder& d, std::int64_t chunk = 1000)
-{
-    std::vector<float> out;
-    std::vector<float> buf(static_cast<std::size_t>(chunk * d.channels()));
-    for (;;) {
-        const auto n = d.read(buf.data(), chunk);
-        if (n <= 0) break;
-        out.insert(out.end(), buf.begin(), buf.begin() + n * d.channels());
-    }
-    return out;
-}
-
 class DecoderFormats : public ::testing::TestWithParam<const char*> {};
 
 // The three-second ramp of the format tests, encoded once per format for all of them.
@@ -46,7 +34,7 @@ TEST_P(DecoderFormats, ExactLengthAndSeekThenReadEqualsContinuousRead)
     ASSERT_TRUE(d) << err;
     EXPECT_EQ(d->sampleRate(), 44100);
     EXPECT_EQ(d->channels(), 2);
-    const auto all = readAll(*d, 777);
+    const auto all = kvtest::readAll(*d, 777);
     ASSERT_EQ(static_cast<std::int64_t>(all.size()), d->length() * 2);
     // Lossless files and MP3 (its encoder delay is recorded) keep the exact frame count; the
     // other lossy coders may add or drop a little at the ends.
@@ -54,7 +42,6 @@ TEST_P(DecoderFormats, ExactLengthAndSeekThenReadEqualsContinuousRead)
     if (ext == ".wav" || ext == ".flac" || ext == ".mp3") EXPECT_EQ(d->length(), static_cast<std::int64_t>(pcm.frames()));
     else EXPECT_NEAR(static_cast<double>(d->length()), static_cast<double>(pcm.frames()), 2048.0);
     if (ext == ".wma") return; // its container stamps packets in whole milliseconds
-    EXPECT_EQ(d->paddedFrames(), 0);
     // AAC decoders differ by a hair (far below -60 dB) right after a flush.
     const float tolerance = (ext == ".m4a" || ext == ".aac") ? 1e-3f : 0.0f;
 
@@ -82,7 +69,7 @@ TEST_P(DecoderFormats, AnEstimatedLengthReadsWhatTheDecoderGivesToTheEnd)
     int err = -2;
     auto exact = FileDecoder::open(file, err);
     ASSERT_TRUE(exact) << err;
-    const auto expected = readAll(*exact, 777);
+    const auto expected = kvtest::readAll(*exact, 777);
     auto estimated = FileDecoder::open(file, err, false);
     ASSERT_TRUE(estimated) << err;
     std::vector<float> all;
@@ -98,7 +85,6 @@ TEST_P(DecoderFormats, AnEstimatedLengthReadsWhatTheDecoderGivesToTheEnd)
     }
     const auto frames = static_cast<std::int64_t>(all.size() / 2);
     EXPECT_EQ(estimated->length(), frames);
-    EXPECT_EQ(estimated->paddedFrames(), 0);
     const std::string ext = GetParam();
     if (ext == ".wav" || ext == ".flac" || ext == ".mp3") EXPECT_EQ(frames, exact->length());
     else EXPECT_NEAR(static_cast<double>(frames), static_cast<double>(pcm.frames()), 2048.0);
@@ -128,7 +114,7 @@ TEST_P(DecoderFormats, ReadsOfAnySizeGiveTheSameSamples)
         int err = -2;
         auto small = FileDecoder::open(file, err, exactLength);
         ASSERT_TRUE(small) << err;
-        const auto expected = readAll(*small, 777);
+        const auto expected = kvtest::readAll(*small, 777);
         auto d = FileDecoder::open(file, err, exactLength);
         ASSERT_TRUE(d) << err;
         std::vector<float> all;
@@ -142,7 +128,6 @@ TEST_P(DecoderFormats, ReadsOfAnySizeGiveTheSameSamples)
             all.insert(all.end(), buf.begin(), buf.begin() + n * 2);
         }
         EXPECT_EQ(d->length(), small->length()) << exactLength;
-        EXPECT_EQ(d->paddedFrames(), small->paddedFrames()) << exactLength;
         ASSERT_EQ(all.size(), expected.size()) << exactLength;
         for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(all[i], expected[i]) << exactLength << " sample " << i;
         for (const std::int64_t back : {std::int64_t{1}, std::int64_t{20}}) {
@@ -166,7 +151,7 @@ std::vector<float> decodeAll(const std::filesystem::path& file)
 {
     int err = -2;
     auto d = FileDecoder::open(file, err);
-    return d ? readAll(*d) : std::vector<float>{};
+    return d ? kvtest::readAll(*d) : std::vector<float>{};
 }
 
 } // namespace
@@ -184,11 +169,10 @@ TEST(FileDecoder, AnEstimateBeyondTheEndOfTheFileIsNeitherPaddedNorKept)
     auto d = FileDecoder::open(cut, err, false);
     ASSERT_TRUE(d) << err;
     EXPECT_EQ(d->length(), 44100 * 3); // the header's word, until the end is read
-    const auto got = readAll(*d);
+    const auto got = kvtest::readAll(*d);
     const auto frames = static_cast<std::int64_t>(got.size() / 2);
     EXPECT_GT(frames, 44100 / 2);
     EXPECT_LT(frames, 44100 * 5 / 2);
-    EXPECT_EQ(d->paddedFrames(), 0);
     EXPECT_EQ(d->length(), frames);
     const auto whole = decodeAll(full);
     ASSERT_GE(whole.size(), got.size());
@@ -221,9 +205,8 @@ TEST(FileDecoder, AnEstimateShortOfTheEndOfTheFileReadsOnToTheEnd)
     auto d = FileDecoder::open(file, err, false);
     ASSERT_TRUE(d) << err;
     EXPECT_EQ(d->length(), 44100);
-    const auto got = readAll(*d);
+    const auto got = kvtest::readAll(*d);
     EXPECT_EQ(got.size(), whole.size());
     EXPECT_EQ(d->length(), 44100 * 3);
-    EXPECT_EQ(d->paddedFrames(), 0);
     for (std::size_t i = 0; i < std::min(got.size(), whole.size()); ++i) ASSERT_EQ(got[i], whole[i]) << "sample " << i;
 }

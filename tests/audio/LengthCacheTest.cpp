@@ -17,18 +17,6 @@ FileStamp stamp(const std::string& path, std::uintmax_t size = 10, std::int64_t 
     return FileStamp{path, size, modified};
 }
 
-std::vector<float> readAll(FileDecoder& d)
-{
-    std::vector<float> out;
-    std::vector<float> buf(static_cast<std::size_t>(1000 * d.channels()));
-    for (;;) {
-        const auto n = d.read(buf.data(), 1000);
-        if (n <= 0) break;
-        out.insert(out.end(), buf.begin(), buf.begin() + n * d.channels());
-    }
-    return out;
-}
-
 std::optional<std::int64_t> cached(const std::filesystem::path& file)
 {
     const auto s = stampFile(file);
@@ -94,11 +82,10 @@ TEST_P(CachedLengthFormats, AnOpenWithoutTheScanDecodesAsOneWithIt)
     ASSERT_TRUE(fromCache) << err;
     EXPECT_EQ(fromCache->length(), scanned->length());
 
-    const auto expected = readAll(*scanned);
-    const auto got = readAll(*fromCache);
+    const auto expected = kvtest::readAll(*scanned);
+    const auto got = kvtest::readAll(*fromCache);
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << "sample " << i;
-    EXPECT_EQ(fromCache->paddedFrames(), scanned->paddedFrames());
 
     for (std::int64_t target : {std::int64_t{100000}, std::int64_t{5}, scanned->length() - 3000, std::int64_t{44100}}) {
         ASSERT_TRUE(scanned->seek(target)) << target;
@@ -128,8 +115,7 @@ TEST(CachedLength, AFileRewrittenIsScannedAgain)
     auto second = FileDecoder::open(file, err);
     ASSERT_TRUE(second) << err;
     EXPECT_EQ(second->length(), 44100 * 2 + 17);
-    EXPECT_EQ(static_cast<std::int64_t>(readAll(*second).size()), second->length() * 2);
-    EXPECT_EQ(second->paddedFrames(), 0);
+    EXPECT_EQ(static_cast<std::int64_t>(kvtest::readAll(*second).size()), second->length() * 2);
     EXPECT_EQ(cached(file), 44100 * 2 + 17);
 }
 

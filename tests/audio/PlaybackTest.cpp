@@ -446,3 +446,31 @@ TEST_P(PlaybackFormats, SeekThenPlayRendersWhatPlayingThroughRenders)
 
 INSTANTIATE_TEST_SUITE_P(Formats, PlaybackFormats, ::testing::Values(".wav", ".flac", ".mp3", ".ogg", ".m4a"),
                          [](const auto& info) { return std::string(info.param + 1); });
+
+// A file opened ahead plays exactly as one opened by its stream; one changed on disk after it was
+// opened ahead is opened again, with what it holds now.
+TEST_F(Playback, AFileOpenedAheadPlaysAsItIsOnDisk)
+{
+    const auto first = kvtest::ramp(44100, 2, 3000);
+    const auto file = wav(first);
+    ASSERT_TRUE(streamPrepareFile(file));
+    Handle h = streamCreateFile(file, 0);
+    ASSERT_NE(h, 0u) << errorCode();
+    ASSERT_TRUE(channelPlay(h));
+    auto out = render(3000);
+    for (std::size_t i = 0; i < first.samples.size(); ++i) ASSERT_EQ(out[i], first.samples[i]) << i;
+    streamFree(h);
+
+    ASSERT_TRUE(streamPrepareFile(file));
+    const auto time = std::filesystem::last_write_time(file);
+    const auto second = constant(2000, 0.25f, -0.5f);
+    wav(second);
+    std::filesystem::last_write_time(file, time + std::chrono::seconds(1));
+    h = streamCreateFile(file, 0);
+    ASSERT_NE(h, 0u) << errorCode();
+    EXPECT_EQ(channelGetLength(h), bytes(2000));
+    ASSERT_TRUE(channelPlay(h));
+    out = render(2000);
+    for (std::size_t i = 0; i < second.samples.size(); ++i) ASSERT_EQ(out[i], second.samples[i]) << i;
+    EXPECT_FALSE(streamPrepareFile(dir / "missing.wav"));
+}

@@ -106,6 +106,40 @@ inline bool encode(const std::filesystem::path& wav, const std::filesystem::path
     return std::system(cmd.c_str()) == 0 && std::filesystem::exists(target);
 }
 
+// Everything a sample source (a file decoder, say) delivers from where it is to its end, read
+// chunk frames at a time.
+template <typename Source>
+std::vector<float> readAll(Source& source, std::int64_t chunk = 1000)
+{
+    std::vector<float> out;
+    std::vector<float> buf(static_cast<std::size_t>(chunk * source.channels()));
+    for (;;) {
+        const auto n = source.read(buf.data(), chunk);
+        if (n <= 0) break;
+        out.insert(out.end(), buf.begin(), buf.begin() + n * source.channels());
+    }
+    return out;
+}
+
+// What the ffmpeg command-line tool decodes from file: interleaved float frames at the file's own
+// rate and channel count; empty when it fails.
+inline std::vector<float> referenceDecode(const std::filesystem::path& file)
+{
+    const auto raw = std::filesystem::path(file).replace_extension(".reference.f32");
+    const std::string cmd = "ffmpeg -nostdin -hide_banner -loglevel fatal -y -i '" + file.string() + "' -f f32le '"
+        + raw.string() + "'";
+    std::vector<float> out;
+    if (std::system(cmd.c_str()) != 0) return out;
+    std::ifstream in(raw, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    out.resize(static_cast<std::size_t>(in.tellg()) / sizeof(float));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size() * sizeof(float)));
+    in.close();
+    std::filesystem::remove(raw);
+    return out;
+}
+
 // Writes pcm as a file of the given extension (".wav" directly, the rest through ffmpeg).
 inline bool writeAudio(const std::filesystem::path& target, const Pcm& pcm)
 {

@@ -53,6 +53,7 @@ public:
     // --- what happened ---
     std::vector<std::string> calls;
     std::vector<std::string> peakRequests; // "path start end", from any thread
+    std::vector<std::vector<std::string>> preparedFiles; // each PrepareFiles call's list
 
     struct Stream {
         std::string path;
@@ -320,6 +321,8 @@ public:
         auto it = peaks.find(filePath);
         return it == peaks.end() ? std::vector<float>{0.5f} : it->second;
     }
+    void PrepareFiles(const std::vector<std::string>& filePaths) override { preparedFiles.push_back(filePaths); }
+
     std::string GenerateWaveformPathData(const std::vector<float>& p, double width, double height) override
     {
         std::string out = "wave";

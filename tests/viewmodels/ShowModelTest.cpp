@@ -341,3 +341,17 @@ TEST(ShowModel, PageStatistics)
     assign(7, "/m/d.mp3", 61);
     EXPECT_EQ(h.vm->PageDurationText(), "00:01:01");
 }
+
+// The files of a page are measured in the background as soon as the page is shown, so that its
+// cues start without the UI thread waiting for them.
+TEST(ShowModel, ShowingAPageHandsItsFilesToTheEngine)
+{
+    MainWindowHarness h;
+    h.vm->SoundButtons().at(0)->SetFilePath(QStringLiteral("/show/intro.wav"));
+    h.vm->SoundButtons().at(5)->SetFilePath(QStringLiteral("/show/fanfare.m4a"));
+    h.vm->AddPage();
+    ASSERT_FALSE(h.engine.preparedFiles.empty());
+    EXPECT_TRUE(h.engine.preparedFiles.back().empty());
+    h.vm->SetSelectedPage(QStringLiteral("Page 1"));
+    EXPECT_EQ(h.engine.preparedFiles.back(), (std::vector<std::string>{"/show/intro.wav", "/show/fanfare.m4a"}));
+}

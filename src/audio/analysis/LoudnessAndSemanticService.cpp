@@ -1,9 +1,10 @@
 #include "audio/analysis/LoudnessAndSemanticService.h"
 
+#include "audio/analysis/LoudnessMeter.h"
+
 #include "audio/lib/AudioLibrary.h"
 #include "core/util/Utf8.h"
 
-#include <ebur128.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,10 +28,6 @@ struct StreamGuard {
     {
         if (h) audio::streamFree(h);
     }
-};
-
-struct MeterDeleter {
-    void operator()(ebur128_state* st) const { ebur128_destroy(&st); }
 };
 
 bool Exists(const std::string& path)
@@ -85,39 +82,10 @@ double LoudnessAndSemanticService::CalculateFullLoudnessLUFS(const std::string& 
     try {
         const StreamGuard s{OpenDecodeFloat(filePath)};
         if (!s.h) return kFailedLoudness;
-        audio::ChannelInfo info;
-        if (!audio::channelGetInfo(s.h, info) || info.channels <= 0 || info.sampleRate <= 0) return kFailedLoudness;
-        const int chans = info.channels;
-        const int fs = info.sampleRate;
-
-        std::unique_ptr<ebur128_state, MeterDeleter> meter(
-            ebur128_init(static_cast<unsigned>(chans), static_cast<unsigned long>(fs), EBUR128_MODE_I));
-        if (!meter) return kFailedLoudness;
-        // The first two channels count as left and right (one channel alone as itself); the rest
-        // are left out, whatever layout they have.
-        if (chans >= 2) {
-            ebur128_set_channel(meter.get(), 0, EBUR128_LEFT);
-            ebur128_set_channel(meter.get(), 1, EBUR128_RIGHT);
-        }
-        for (int c = 2; c < chans; ++c) ebur128_set_channel(meter.get(), static_cast<unsigned>(c), EBUR128_UNUSED);
-
-        // 100 ms at a time.
-        const std::size_t frames = static_cast<std::size_t>(std::max(1, fs / 10));
-        std::vector<float> buffer(frames * static_cast<std::size_t>(chans));
-        std::int64_t total = 0;
-        for (;;) {
-            const std::int32_t got = audio::channelGetData(s.h, buffer.data(), static_cast<std::uint32_t>(buffer.size() * 4));
-            if (got <= 0) break;
-            const std::size_t n = static_cast<std::size_t>(got) / 4 / static_cast<std::size_t>(chans);
-            if (n == 0) continue;
-            if (ebur128_add_frames_float(meter.get(), buffer.data(), n) != EBUR128_SUCCESS) return kFailedLoudness;
-            total += static_cast<std::int64_t>(n);
-        }
+        const LoudnessReading r = MeasureLoudness(s.h, -1);
         // Under 400 ms there is not one gating block.
-        if (total * 10 < static_cast<std::int64_t>(fs) * 4) return kFailedLoudness;
-
-        double lufs = 0.0;
-        if (ebur128_loudness_global(meter.get(), &lufs) != EBUR128_SUCCESS) return kFailedLoudness;
+        if (!r.ok || r.frames * 10 < static_cast<std::int64_t>(r.sampleRate) * 4) return kFailedLoudness;
+        const double lufs = r.gated;
         if (!std::isfinite(lufs)) return kSilentLoudness; // every block gated out: silence
         return std::clamp(lufs, kSilentLoudness, 0.0);
     } catch (const std::exception&) {

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -181,8 +182,19 @@ public:
 
     // ================================================================ loudness
 
-    // Quick estimate from the first three seconds (unweighted RMS): -16 on failure, -70 for silence.
+    // Quick estimate from the first three seconds, measured as the media library measures whole
+    // files (K-weighted, gated; ungated under 400 ms): -16 on failure, -70 for silence. Kept per
+    // file (path, size, last-write time): a file changed on disk is measured again.
     static double EstimateFileLoudness(const std::string& filePath);
+    // Measures the files in the background (their estimate and their exact length) and opens them
+    // ahead, so that a stream of one of them is made without a pass over the file nor an open of
+    // it. A later call's files go first.
+    static void PrepareFiles(const std::vector<std::string>& filePaths);
+    // Prepares a file of a cue just fired once more, after the files waiting already: its next
+    // stream starts as quickly as this one.
+    static void PrepareFileAgain(const std::string& filePath);
+    // Until every file handed to PrepareFiles is done; false after the timeout.
+    static bool WaitForPreparedFiles(std::chrono::milliseconds timeout);
     // Linear gain that brings the file to TargetLoudnessLUFS (between -24 and +8 dB), from the
     // media-library index's loudness or else the quick estimate.
     static float CalculateLoudnessNormalizationGain(const std::string& filePath);

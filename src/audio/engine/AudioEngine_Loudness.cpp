@@ -1,11 +1,18 @@
-// Loudness normalisation of cue streams: the quick estimate and the gain toward the target.
+// Loudness normalisation of cue streams: the quick estimate, kept per file, the gain toward the
+// target, and the background preparation of the files of the page on show.
 #include "audio/engine/AudioEngine.h"
 
+#include "audio/analysis/LoudnessMeter.h"
+#include "audio/lib/StampedCache.h"
 #include "core/settings/SettingsService.h"
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 namespace kv {
 
@@ -14,35 +21,151 @@ namespace {
 constexpr double kFailedLoudness = -16.0;
 constexpr std::size_t kMaxEstimateFloats = 524288;
 
-} // namespace
+audio::StampedCache<double>& EstimateCache()
+{
+    // One entry per file of a large show many times over.
+    static audio::StampedCache<double> cache(4096);
+    return cache;
+}
 
-double AudioEngine::EstimateFileLoudness(const std::string& filePath)
+double Estimate(const std::string& filePath, bool prescan)
 {
     std::error_code ec;
     if (filePath.empty() || !std::filesystem::is_regular_file(filePath, ec)) return kFailedLoudness;
-    const audio::Handle h = audio::streamCreateFile(filePath, audio::kStreamDecode | audio::kSampleFloat | audio::kUnicodePath);
+    const std::optional<audio::FileStamp> stamp = audio::stampFile(filePath);
+    if (stamp)
+        if (const auto known = EstimateCache().find(*stamp)) return *known;
+    // With the exact length found on the way (and kept by the library), a cue of the file opens
+    // without that pass too.
+    const std::uint32_t flags = audio::kStreamDecode | audio::kSampleFloat | audio::kUnicodePath | (prescan ? audio::kStreamPrescan : 0);
+    const audio::Handle h = audio::streamCreateFile(filePath, flags);
     if (!h) return kFailedLoudness;
     double result = kFailedLoudness;
     try {
         audio::ChannelInfo info;
         if (audio::channelGetInfo(h, info) && info.channels > 0 && info.sampleRate > 0) {
-            const std::size_t n = std::min(static_cast<std::size_t>(info.sampleRate) * 3 * static_cast<std::size_t>(info.channels),
-                                           kMaxEstimateFloats);
-            std::vector<float> buffer(n);
-            const std::int32_t got = audio::channelGetData(h, buffer.data(), static_cast<std::uint32_t>(n * 4));
-            const std::size_t m = got > 0 ? static_cast<std::size_t>(got) / 4 : 0;
-            if (m > 0) {
-                double sum = 0.0;
-                for (std::size_t i = 0; i < m; ++i) sum += static_cast<double>(buffer[i]) * buffer[i];
-                const double rms = std::sqrt(sum / static_cast<double>(m));
-                result = rms < 0.0001 ? -70.0 : std::clamp(20.0 * std::log10(rms) - 0.691, -70.0, 0.0);
+            const auto window = static_cast<std::int64_t>(
+                std::min(static_cast<std::size_t>(info.sampleRate) * 3 * static_cast<std::size_t>(info.channels), kMaxEstimateFloats)
+                / static_cast<std::size_t>(info.channels));
+            const LoudnessReading r = MeasureLoudness(h, window);
+            if (r.ok && r.frames > 0) {
+                const double lufs = r.frames * 10 >= static_cast<std::int64_t>(r.sampleRate) * 4 ? r.gated : r.ungated;
+                result = std::isfinite(lufs) ? std::clamp(lufs, -70.0, 0.0) : -70.0;
             }
         }
     } catch (const std::exception&) {
         result = kFailedLoudness;
     }
     audio::streamFree(h);
+    // Kept only for the file that was measured: one changed meanwhile is measured again next time.
+    if (stamp && result != kFailedLoudness && audio::stampFile(filePath) == stamp) EstimateCache().store(*stamp, result);
     return result;
+}
+
+// One worker that measures the files of the page on show and opens them ahead of their streams,
+// newest page first; it sleeps while there is nothing to do.
+class FilePreparer {
+public:
+    static FilePreparer& Instance()
+    {
+        static FilePreparer preparer;
+        return preparer;
+    }
+
+    // After the files queued already: a file whose ready decoder a stream has just taken.
+    void QueueLast(const std::string& path)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (std::find(pending_.begin(), pending_.end(), path) == pending_.end()) pending_.push_back(path);
+        }
+        wake_.notify_one();
+    }
+
+    void Queue(const std::vector<std::string>& paths)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            // A page shown replaces the one before: its files come first.
+            std::deque<std::string> next(paths.begin(), paths.end());
+            for (auto& p : pending_)
+                if (std::find(next.begin(), next.end(), p) == next.end()) next.push_back(std::move(p));
+            pending_.swap(next);
+        }
+        wake_.notify_one();
+    }
+
+    bool WaitIdle(std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(mutex_);
+        return idle_.wait_for(lock, timeout, [&] { return pending_.empty() && !busy_; });
+    }
+
+private:
+    FilePreparer()
+    {
+        // The library outlives this worker: made first, it is destroyed last.
+        (void)audio::getConfig(audio::kConfigUnicode);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~FilePreparer()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+            pending_.clear();
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+    void Run()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || !pending_.empty(); });
+            if (stop_) return;
+            const std::string path = std::move(pending_.front());
+            pending_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            Estimate(path, true);
+            audio::streamPrepareFile(path);
+            lock.lock();
+            busy_ = false;
+            if (pending_.empty()) idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<std::string> pending_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+} // namespace
+
+double AudioEngine::EstimateFileLoudness(const std::string& filePath)
+{
+    return Estimate(filePath, false);
+}
+
+void AudioEngine::PrepareFiles(const std::vector<std::string>& filePaths)
+{
+    if (!filePaths.empty()) FilePreparer::Instance().Queue(filePaths);
+}
+
+void AudioEngine::PrepareFileAgain(const std::string& filePath)
+{
+    FilePreparer::Instance().QueueLast(filePath);
+}
+
+bool AudioEngine::WaitForPreparedFiles(std::chrono::milliseconds timeout)
+{
+    return FilePreparer::Instance().WaitIdle(timeout);
 }
 
 float AudioEngine::CalculateLoudnessNormalizationGain(const std::string& filePath)

@@ -182,6 +182,8 @@ int AudioEngine::CreateStream(const std::string& filePath, const SoundButton* cu
         std::lock_guard lock(t.loudnessGainLock);
         t.loudnessGains[handle] = gain;
     }
+    // A cue fired once is often fired again: have its file ready for that too.
+    if (cue) PrepareFileAgain(filePath);
     return handle;
 }
 

@@ -2,6 +2,7 @@
 
 #include "audio/lib/Device.h"
 #include "audio/lib/FileDecoder.h"
+#include "audio/lib/StampedCache.h"
 #include "audio/lib/Stream.h"
 #include "audio/lib/TempoSource.h"
 #include "audio/lib/TestHooks.h"
@@ -37,8 +38,9 @@ bool ok()
 }
 
 // ------------------------------------------------------------------ decode workers
-// A few threads keep the read-ahead rings of all playable streams topped up. They poll, so
-// the audio thread never has to wake anyone.
+// A few threads keep the read-ahead rings of all playable streams topped up. While a stream plays
+// (or its ring wants data) they look every few milliseconds, so the audio thread never has to
+// wake anyone; with nothing to do they sleep until a stream is added, started, sought or moved.
 class DecodePool {
 public:
     DecodePool()
@@ -57,8 +59,12 @@ public:
     }
     void add(const std::shared_ptr<Stream>& s)
     {
-        std::lock_guard lock(mutex_);
-        streams_.push_back(s);
+        {
+            std::lock_guard lock(mutex_);
+            streams_.push_back(s);
+            ++wakes_;
+        }
+        cv_.notify_all();
     }
     void remove(const Stream* s)
     {
@@ -68,7 +74,14 @@ public:
             return !p || p.get() == s;
         });
     }
-    void wake() { cv_.notify_all(); }
+    void wake()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            ++wakes_;
+        }
+        cv_.notify_all();
+    }
 
 private:
     void run(unsigned worker)
@@ -76,22 +89,78 @@ private:
         std::vector<std::weak_ptr<Stream>> mine;
         std::unique_lock lock(mutex_);
         while (!stop_) {
+            const std::uint64_t seen = wakes_;
             mine.clear();
             for (std::size_t i = worker; i < streams_.size(); i += threads_.size()) mine.push_back(streams_[i]);
             lock.unlock();
-            for (auto& w : mine)
-                if (auto s = w.lock(); s && s->wantsData()) s->fill(false);
+            bool live = false;
+            for (auto& w : mine) {
+                auto s = w.lock();
+                if (!s) continue;
+                if (s->wantsData()) s->fill(false);
+                const int a = s->activity();
+                live = live || a == kActivePlaying || a == kActiveStalled || s->wantsData();
+            }
             mine.clear(); // any last reference goes here, not under the lock
             lock.lock();
-            cv_.wait_for(lock, std::chrono::milliseconds(3));
+            if (live) cv_.wait_for(lock, std::chrono::milliseconds(3));
+            else cv_.wait(lock, [&] { return stop_ || wakes_ != seen; });
         }
     }
 
     std::mutex mutex_;
     std::condition_variable cv_;
     bool stop_ = false;
+    std::uint64_t wakes_ = 0; // counts wake-ups, so that none is lost between a pass and the wait
     std::vector<std::weak_ptr<Stream>> streams_;
     std::vector<std::thread> threads_;
+};
+
+// ------------------------------------------------------------------ decoders opened ahead
+// Files opened by a worker before their first stream (a page on show), each with its first block
+// decoded: a stream of one takes its decoder and skips the open. Kept while the file is the same.
+class WarmDecoders {
+public:
+    void put(FileStamp stamp, std::unique_ptr<FileDecoder> decoder)
+    {
+        std::unique_ptr<FileDecoder> dropped; // destroyed after the lock
+        std::lock_guard lock(mutex_);
+        entries_.emplace_front(std::move(stamp), std::move(decoder));
+        if (entries_.size() > kCapacity) {
+            dropped = std::move(entries_.back().second);
+            entries_.pop_back();
+        }
+    }
+    std::unique_ptr<FileDecoder> take(const std::filesystem::path& path)
+    {
+        const std::optional<FileStamp> stamp = stampFile(path);
+        if (!stamp) return nullptr;
+        std::unique_ptr<FileDecoder> found;
+        std::list<Entry> stale; // destroyed after the lock
+        std::lock_guard lock(mutex_);
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->first.path != stamp->path) {
+                ++it;
+            } else if (!(it->first == *stamp)) {
+                auto next = std::next(it);
+                stale.splice(stale.end(), entries_, it); // the file changed since
+                it = next;
+            } else if (!found) {
+                found = std::move(it->second);
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        return found;
+    }
+
+private:
+    // A page or two of cues; each holds an open file and its container's index.
+    static constexpr std::size_t kCapacity = 128;
+    using Entry = std::pair<FileStamp, std::unique_ptr<FileDecoder>>;
+    std::mutex mutex_;
+    std::list<Entry> entries_; // newest first
 };
 
 struct SyncEntry {
@@ -126,6 +195,7 @@ public:
         {
             std::lock_guard lock(dispatchMutex_);
             dispatchStop_ = true;
+            ++dispatchWakes_;
         }
         dispatchCv_.notify_all();
         dispatcher_.join();
@@ -194,6 +264,7 @@ public:
         return it == streams_.end() ? nullptr : it->second;
     }
     DecodePool& pool() { return pool_; }
+    WarmDecoders& warm() { return warm_; }
     std::mutex& topology() { return topology_; }
 
     bool freeStream(Handle h)
@@ -300,11 +371,19 @@ public:
     }
 
     // ---- sync delivery ----
-    void wakeDispatcher() { dispatchCv_.notify_all(); }
+    void wakeDispatcher()
+    {
+        {
+            std::lock_guard lock(dispatchMutex_);
+            ++dispatchWakes_;
+        }
+        dispatchCv_.notify_all();
+    }
     void waitDelivered(Device& d)
     {
         const std::uint64_t target = d.mixer().events().pushed();
         std::unique_lock lock(dispatchMutex_);
+        ++dispatchWakes_;
         dispatchCv_.notify_all();
         deliveredCv_.wait(lock, [&] { return d.eventsDelivered.load() >= target; });
     }
@@ -355,12 +434,17 @@ private:
         }
     }
 
+    // Syncs can only fire while a mixer holds streams: then the queues are looked at every few
+    // milliseconds (the audio thread wakes no one); otherwise the dispatcher sleeps until a
+    // stream joins a mixer.
     void dispatchLoop()
     {
         std::unique_lock lock(dispatchMutex_);
         while (!dispatchStop_) {
+            const std::uint64_t seen = dispatchWakes_;
             lock.unlock();
             bool any = false;
+            bool live = false;
             std::vector<std::shared_ptr<Device>> devs;
             {
                 std::lock_guard libLock(mutex_); // as listed so far: never lists devices itself
@@ -373,10 +457,12 @@ private:
                     d->eventsDelivered.fetch_add(1);
                     any = true;
                 }
+                live = live || !d->mixer().empty();
             }
             lock.lock();
             if (any) deliveredCv_.notify_all();
-            dispatchCv_.wait_for(lock, std::chrono::milliseconds(2));
+            if (live || any) dispatchCv_.wait_for(lock, std::chrono::milliseconds(2));
+            else dispatchCv_.wait(lock, [&] { return dispatchStop_ || dispatchWakes_ != seen; });
         }
     }
 
@@ -415,11 +501,13 @@ private:
     std::unordered_map<Handle, TempoEntry> tempos_;
     std::atomic<Handle> nextHandle_{1};
     DecodePool pool_;
+    WarmDecoders warm_;
 
     std::mutex dispatchMutex_;
     std::condition_variable dispatchCv_;
     std::condition_variable deliveredCv_;
     bool dispatchStop_ = false;
+    std::uint64_t dispatchWakes_ = 0;
     std::thread dispatcher_;
 };
 
@@ -453,6 +541,7 @@ Handle registerStream(std::unique_ptr<SampleSource> source, std::uint32_t flags)
         s->prepareForDevice(dev->sampleRate());
         lib().pool().add(s);
         dev->mixer().add(s);
+        lib().wakeDispatcher();
     }
     lib().addStream(s);
     ok();
@@ -538,12 +627,26 @@ Handle streamCreateFile(const std::filesystem::path& path, std::uint32_t flags)
     // Only a decode-only stream may take the container's estimate of its length for the exact
     // one: a playing stream's end and loop point hang on it.
     const bool exactLength = (flags & kStreamPrescan) != 0 || (flags & kStreamDecode) == 0;
-    auto decoder = FileDecoder::open(path, error, exactLength);
+    // Only a playable stream takes a decoder opened ahead: those are kept for cues, not for the
+    // analyses that read files through decode-only streams.
+    std::unique_ptr<FileDecoder> decoder = (flags & kStreamDecode) == 0 ? lib().warm().take(path) : nullptr;
+    if (!decoder) decoder = FileDecoder::open(path, error, exactLength);
     if (!decoder) {
         fail(error);
         return 0;
     }
     return registerStream(std::move(decoder), flags);
+}
+
+bool streamPrepareFile(const std::filesystem::path& path)
+{
+    // Stamped before the open, so that a file replaced meanwhile is not taken for this one.
+    std::optional<FileStamp> stamp = stampFile(path);
+    int error = kOk;
+    auto decoder = stamp ? FileDecoder::open(path, error, true) : nullptr;
+    if (!decoder) return fail(stamp ? error : kErrorFileOpen);
+    lib().warm().put(std::move(*stamp), std::move(decoder));
+    return ok();
 }
 
 Handle streamCreateFromSource(std::unique_ptr<SampleSource> source, std::uint32_t flags)
@@ -567,6 +670,7 @@ bool channelPlay(Handle stream, bool restart)
     if (!s) return false;
     int error = kOk;
     if (!s->play(restart, error)) return fail(error);
+    lib().pool().wake();
     return ok();
 }
 
@@ -601,6 +705,7 @@ std::uint32_t channelFlags(Handle stream, std::uint32_t flags, std::uint32_t mas
     auto s = findStream(stream);
     if (!s) return 0xFFFFFFFFu;
     if (mask & kSampleLoop) s->setLoop((flags & kSampleLoop) != 0);
+    lib().pool().wake();
     ok();
     return kSampleFloat | (s->loop() ? kSampleLoop : 0u) | (s->decodeOnly ? kStreamDecode : 0u);
 }
@@ -642,6 +747,8 @@ bool channelSetDevice(Handle stream, int device)
     if (target->sampleRate() != s->sampleRate()) s->changeDeviceRate(target->sampleRate());
     s->setDeviceIndex(device);
     target->mixer().add(s);
+    lib().pool().wake();
+    lib().wakeDispatcher();
     return ok();
 }
 
@@ -654,8 +761,9 @@ bool channelSetAttribute(Handle stream, std::uint32_t attribute, float value)
         return ok();
     }
     if (!std::isfinite(value)) return fail(kErrorIllegalParam);
-    if (s->setSourceAttribute(attribute, value)) return ok();
-    return fail(kErrorIllegalType);
+    if (!s->setSourceAttribute(attribute, value)) return fail(kErrorIllegalType);
+    lib().pool().wake();
+    return ok();
 }
 
 bool channelGetAttribute(Handle stream, std::uint32_t attribute, float& value)
@@ -722,9 +830,11 @@ bool channelSetPosition(Handle stream, std::uint64_t position, std::uint32_t mod
         const auto at = static_cast<std::int64_t>(frame) * t->sampleRate() / s->sampleRate()
             + (static_cast<std::int64_t>(frame) * t->sampleRate() % s->sampleRate() != 0 ? 1 : 0);
         if (!t->setPosition(at, error)) return fail(error);
+        lib().pool().wake();
         return ok();
     }
     if (!s->setPosition(static_cast<std::int64_t>(frame), error)) return fail(error);
+    lib().pool().wake();
     return ok();
 }
 

@@ -124,6 +124,10 @@ int deviceSampleRate(int device);
 // with the container's estimate: its reads go on to the true end, and its length is exact from
 // there on.
 Handle streamCreateFile(const std::filesystem::path& path, std::uint32_t flags);
+// Opens the file ahead of a stream of it, on the calling thread (a worker, not the audio thread):
+// the next playable stream of the file takes what was opened here and starts without
+// opening the file, as long as the file has not changed since. False when it cannot be decoded.
+bool streamPrepareFile(const std::filesystem::path& path);
 // A stream whose samples are pulled from source (at the source's rate and channels).
 // With kStreamDecode it is decode-only; otherwise it plays on the thread's device. The source
 // is read on decode worker threads (never the audio thread) and destroyed on whichever thread

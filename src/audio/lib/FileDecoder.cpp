@@ -24,6 +24,17 @@ namespace {
 // blocks or bit reservoirs (MP3, AAC, Vorbis) produce exactly what a continuous decode gives.
 constexpr std::int64_t kSeekPreroll = 8192;
 
+// Headers outside these bounds are damaged or made up: a file claiming 1 Hz would "play" for
+// hours and keep the opener busy for seconds.
+constexpr int kMinRate = 1000;
+constexpr int kMaxRate = 768000;
+constexpr int kMaxChannels = 32;
+
+bool plausible(int rate, int channels)
+{
+    return rate >= kMinRate && rate <= kMaxRate && channels > 0 && channels <= kMaxChannels;
+}
+
 bool isPcm(AVCodecID id)
 {
     return id >= AV_CODEC_ID_PCM_S16LE && id < AV_CODEC_ID_ADPCM_IMA_QT;
@@ -166,7 +177,15 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error, bool exact
     if (!needInfo) {
         const AVCodecParameters* p = fmt_->streams[stream_]->codecpar;
         needInfo = p->sample_rate <= 0 || p->ch_layout.nb_channels <= 0 || p->codec_id == AV_CODEC_ID_NONE;
+        if (!needInfo && !plausible(p->sample_rate, p->ch_layout.nb_channels)) {
+            error = kErrorFileFormat;
+            return false;
+        }
     }
+    infoRead_ = needInfo;
+    ogg_ = std::strstr(fmt_->iformat->name, "ogg") != nullptr;
+    mp4_ = std::strstr(fmt_->iformat->name, "mp4") != nullptr;
+    path_ = name;
     if (needInfo) {
         if (avformat_find_stream_info(fmt_, nullptr) < 0) {
             error = kErrorFileFormat;
@@ -206,7 +225,7 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error, bool exact
     }
     rate_ = codec_->sample_rate;
     channels_ = codec_->ch_layout.nb_channels;
-    if (rate_ <= 0 || channels_ <= 0) {
+    if (!plausible(rate_, channels_)) {
         error = kErrorFileFormat;
         return false;
     }
@@ -229,8 +248,8 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error, bool exact
             : avail;
         length_ = size > 0 ? std::min(avail, claimed) : claimed;
     } else if (exactLength && static_cast<std::size_t>(stream_) < flacSamples.size() && flacSamples[static_cast<std::size_t>(stream_)] > 0) {
-        // Taken on trust: a FLAC file cut short plays out padded with silence. (An estimated
-        // length takes the header too, but decoding has the last word there.)
+        // Taken on trust: a FLAC file cut short ends where its data does, and its length follows
+        // then. (An estimated length takes the header too.)
         length_ = av_rescale_q(flacSamples[static_cast<std::size_t>(stream_)], st->time_base, AVRational{1, rate_});
     } else if (exactLength) {
         // Unchanged since the stamp was taken: the file opened is the one the stamp names.
@@ -238,7 +257,8 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error, bool exact
         const std::optional<std::int64_t> known = stamp ? LengthCache::shared().find(*stamp) : std::nullopt;
         if (known && unchanged()) {
             length_ = *known;
-            if (!rewind()) {
+            // (An Ogg file just opened is at its start, as it must be: see reopenInput.)
+            if (!ogg_ && !rewind()) {
                 error = kErrorFileFormat;
                 return false;
             }
@@ -271,31 +291,81 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error, bool exact
 bool FileDecoder::scanLength()
 {
     // Demuxes every packet (no decoding): the sum of the packet durations less the samples the
-    // container marks for dropping at the start and the end is what the decoder delivers.
+    // container marks for dropping is what the decoder delivers. Ogg gives its packets'
+    // durations already cut to the end of the stream (only the start is dropped), and a Vorbis
+    // decoder makes nothing of the first packet; any other codec in Ogg is decoded to be sure.
     AVStream* st = fmt_->streams[stream_];
+    const AVCodecID id = st->codecpar->codec_id;
+    if (ogg_ && id != AV_CODEC_ID_VORBIS && id != AV_CODEC_ID_OPUS) return scanByDecoding();
+    const std::int64_t stated = st->duration != AV_NOPTS_VALUE && st->duration > 0 ? st->duration : 0;
     std::int64_t total = 0; // in the stream's time base
     std::int64_t skipped = 0; // in samples
     std::int64_t packets = 0;
+    bool doubtful = false;
     while (av_read_frame(fmt_, packet_) >= 0) {
         if (packet_->stream_index == stream_) {
+            // A packet lasting less than nothing or longer than the whole stream is a wrong
+            // figure, not a length.
+            if (packet_->duration < 0 || (stated > 0 && packet_->duration > stated)) doubtful = true;
+            else if (!(packets == 0 && id == AV_CODEC_ID_VORBIS && ogg_)) total += packet_->duration;
             ++packets;
-            if (packet_->duration > 0) total += packet_->duration;
             std::size_t size = 0;
             const std::uint8_t* sd = av_packet_get_side_data(packet_, AV_PKT_DATA_SKIP_SAMPLES, &size);
-            if (sd && size >= 8) skipped += static_cast<std::int64_t>(AV_RL32(sd)) + static_cast<std::int64_t>(AV_RL32(sd + 4));
+            if (sd && size >= 8)
+                skipped += static_cast<std::int64_t>(AV_RL32(sd)) + (ogg_ ? 0 : static_cast<std::int64_t>(AV_RL32(sd + 4)));
         }
         av_packet_unref(packet_);
     }
     if (packets == 0) return false;
-    if (total <= 0 && st->duration != AV_NOPTS_VALUE) total = st->duration;
+    if (doubtful) return restart() && scanByDecoding();
+    if (total <= 0 && stated > 0) total = stated;
     length_ = std::max<std::int64_t>(0, av_rescale_q(total, st->time_base, AVRational{1, rate_}) - skipped);
+    return restart();
+}
+
+bool FileDecoder::restart()
+{
+    // Ogg carries state from the end of the file through any seek: see reopenInput.
+    if (ogg_) return reopenInput();
     return rewind();
+}
+
+bool FileDecoder::scanByDecoding()
+{
+    // The read path itself, to its end: the length is by definition what a full decode delivers.
+    lengthExact_ = false;
+    length_ = 0;
+    std::vector<float> scratch(static_cast<std::size_t>(4096 * channels_));
+    while (read(scratch.data(), 4096) > 0) {
+    }
+    const std::int64_t frames = next_;
+    if (!reopenInput()) return false; // a fresh decoder too, whatever the format
+    resetPending();
+    next_ = 0;
+    placedAt_ = 0;
+    haveOrigin_ = false;
+    inputEnded_ = false;
+    drained_ = false;
+    length_ = frames;
+    lengthExact_ = true;
+    return true;
+}
+
+std::int64_t FileDecoder::startTimestamp() const
+{
+    AVStream* st = fmt_->streams[stream_];
+    std::int64_t ts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    // MP4 keeps the encoder's priming packets before time 0: a seek to 0 lands after them and
+    // the first frames come out silent, then fading in. From the first packet the demuxer marks
+    // the priming samples for dropping, as at the first open.
+    if (mp4_)
+        if (const AVIndexEntry* first = avformat_index_get_entry(st, 0)) ts = std::min(ts, first->timestamp);
+    return ts;
 }
 
 bool FileDecoder::rewind()
 {
-    AVStream* st = fmt_->streams[stream_];
-    if (av_seek_frame(fmt_, stream_, st->start_time != AV_NOPTS_VALUE ? st->start_time : 0, AVSEEK_FLAG_BACKWARD) < 0
+    if (av_seek_frame(fmt_, stream_, startTimestamp(), AVSEEK_FLAG_BACKWARD) < 0
         && avformat_seek_file(fmt_, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE) < 0)
         return false;
     avcodec_flush_buffers(codec_);
@@ -313,8 +383,7 @@ bool FileDecoder::estimateLength()
     if (frames <= 0) return false;
     // Start from a seek to the start, as after a scan: only then do some demuxers (MP4) mark the
     // encoder's priming samples for dropping.
-    if (av_seek_frame(fmt_, stream_, st->start_time != AV_NOPTS_VALUE ? st->start_time : 0, AVSEEK_FLAG_BACKWARD) < 0)
-        return false;
+    if (av_seek_frame(fmt_, stream_, startTimestamp(), AVSEEK_FLAG_BACKWARD) < 0) return false;
     length_ = frames;
     lengthExact_ = false;
     return true;
@@ -328,6 +397,21 @@ void FileDecoder::decodingEnded()
     length_ = end;
     next_ = end;
     lengthExact_ = true;
+}
+
+bool FileDecoder::reopenInput()
+{
+    AVFormatContext* fresh = nullptr;
+    if (avformat_open_input(&fresh, path_.c_str(), nullptr, nullptr) < 0) return false;
+    if ((infoRead_ && avformat_find_stream_info(fresh, nullptr) < 0) || static_cast<unsigned>(stream_) >= fresh->nb_streams) {
+        avformat_close_input(&fresh);
+        return false;
+    }
+    for (unsigned i = 0; i < fresh->nb_streams; ++i)
+        if (static_cast<int>(i) != stream_) fresh->streams[i]->discard = AVDISCARD_ALL;
+    avformat_close_input(&fmt_);
+    fmt_ = fresh;
+    return reopenCodec();
 }
 
 bool FileDecoder::reopenCodec()
@@ -384,6 +468,12 @@ bool FileDecoder::receiveFrame()
     for (;;) {
         int r = avcodec_receive_frame(codec_, frame_);
         if (r == 0) {
+            // MP4 ends the last packet early by its duration alone, where the encoder's padding
+            // begins; the decoder would hand that padding out too.
+            if (mp4_ && frame_->pkt_duration > 0) {
+                const std::int64_t d = av_rescale_q(frame_->pkt_duration, fmt_->streams[stream_]->time_base, AVRational{1, rate_});
+                if (d < frame_->nb_samples) frame_->nb_samples = static_cast<int>(d);
+            }
             if (frame_->nb_samples > 0) return true;
             av_frame_unref(frame_);
             continue;
@@ -471,16 +561,9 @@ std::int64_t FileDecoder::read(float* dst, std::int64_t frames)
         const std::int64_t left = blockLeft();
         if (left <= 0) {
             if (drained_ || !decodeMore()) {
-                if (!lengthExact_) {
-                    decodingEnded();
-                    break;
-                }
-                // The decoder gave fewer frames than the length promised: pad with silence.
-                const std::int64_t n = std::min(frames - produced, length_ - next_);
-                padded_ += n;
-                std::fill(dst + produced * channels_, dst + (produced + n) * channels_, 0.0f);
-                produced += n;
-                next_ += n;
+                // The decoder gave out here, before the length said if that was only an estimate
+                // or the file was cut short: the file ends here either way.
+                decodingEnded();
                 break;
             }
             continue;
@@ -528,17 +611,25 @@ bool FileDecoder::seek(std::int64_t frame)
 bool FileDecoder::seekRaw(std::int64_t frame, std::int64_t preroll)
 {
     const AVRational tb = fmt_->streams[stream_]->time_base;
-    const std::int64_t startTs = fmt_->streams[stream_]->start_time;
-    if (inputEnded_) {
-        // Some demuxers (Ogg) place the first packets after a seek wrongly once they have hit
+    const std::int64_t startTs = startTimestamp();
+    if (inputEnded_ && ogg_) {
+        // Ogg carries state from the end of the file through any seek: the packets that follow
+        // come out misplaced, the last one short. A fresh open carries none.
+        if (!reopenInput()) return false;
+    } else if (inputEnded_) {
+        // Other demuxers may place the first packets after a seek wrongly once they have hit
         // the end of the file; a rewind first puts them back in step.
-        av_seek_frame(fmt_, stream_, startTs != AV_NOPTS_VALUE ? startTs : 0, AVSEEK_FLAG_BACKWARD);
+        av_seek_frame(fmt_, stream_, startTs, AVSEEK_FLAG_BACKWARD);
     }
     for (int attempt = 0; attempt < 4; ++attempt) {
         const std::int64_t target = std::max<std::int64_t>(0, frame - preroll);
         int r;
-        if (target == 0 || attempt == 3) {
-            r = av_seek_frame(fmt_, stream_, startTs != AV_NOPTS_VALUE ? startTs : 0, AVSEEK_FLAG_BACKWARD);
+        if ((target == 0 || attempt == 3) && ogg_) {
+            // A seek to the start of an Ogg file whose only page is also its last misplaces the
+            // packets even before the end was reached; a fresh open never does.
+            r = reopenInput() ? 0 : -1;
+        } else if (target == 0 || attempt == 3) {
+            r = av_seek_frame(fmt_, stream_, startTs, AVSEEK_FLAG_BACKWARD);
             if (r < 0) r = avformat_seek_file(fmt_, -1, INT64_MIN, 0, 0, AVSEEK_FLAG_BYTE);
         } else {
             const std::int64_t ts = av_rescale_q(target + originTs_, AVRational{1, rate_}, tb);

@@ -1,12 +1,15 @@
 #pragma once
 // Decodes an audio file with FFmpeg into interleaved float frames at the file's own rate and
-// channel count, with sample-exact seeking and an exact length, or, when asked for, the
-// container's estimate of it (no pass over the whole file at open).
+// channel count, with sample-exact seeking and an exact length (the frames a full decode
+// delivers), or, when asked for, the container's estimate of it (no pass over the whole file at
+// open). A file that ends before its length said (cut short) ends where decoding does, and its
+// length becomes that.
 #include "audio/lib/SampleSource.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct AVFormatContext;
@@ -31,19 +34,24 @@ public:
     bool seek(std::int64_t frame) override;
 
     std::int64_t position() const { return next_; }
-    // Frames of silence that stood in for frames the decoder did not deliver.
-    std::int64_t paddedFrames() const { return padded_; }
 
 private:
     FileDecoder() = default;
     bool init(const std::filesystem::path& path, int& error, bool exactLength);
     bool scanLength();
+    // Back to the start after a scan to the end of the file.
+    bool restart();
+    // Decodes the whole file once and starts again: the length is what was delivered.
+    bool scanByDecoding();
+    // Where a seek to the start aims, in the stream's time base.
+    std::int64_t startTimestamp() const;
     // Back to the start as a scan leaves the decoder, whether or not one ran: some demuxers
     // (MP4) mark the encoder's priming samples for dropping only after a seek.
     bool rewind();
     // The container's own figure of the length; false when it gives none.
     bool estimateLength();
-    // Reads have hit the end of the decoded data: its position is the true length.
+    // Reads have hit the end of the decoded data: its position is the true length (a file cut
+    // short ends there, whatever its header said).
     void decodingEnded();
     // Decodes the next frame into the block at hand; false at the end of the file or on an error.
     bool decodeMore();
@@ -62,18 +70,25 @@ private:
     void dropHeld();
     void resetPending();
     bool reopenCodec();
+    // Opens the file afresh, at its start, with a fresh decoder. The way back to the start for
+    // Ogg, whose demuxer carries state from the end of the file (or from its only page) through
+    // any seek.
+    bool reopenInput();
 
     AVFormatContext* fmt_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;
     int stream_ = -1;
+    std::string path_;
+    bool infoRead_ = false; // the first open needed the stream info read
+    bool ogg_ = false;
+    bool mp4_ = false;
     int rate_ = 0;
     int channels_ = 0;
     std::int64_t length_ = 0;
     bool lengthExact_ = true; // false while length_ is only the container's estimate
     bool pcm_ = false;
-    std::int64_t padded_ = 0;
     std::int64_t preroll_ = 0;
     std::int64_t originTs_ = 0;   // time stamp, in samples, of the first decoded sample
     bool haveOrigin_ = false;

@@ -20,8 +20,8 @@ constexpr std::int64_t kResamplePreroll = 64;
 FormatConverter::FormatConverter(SampleSource& source, int outRate)
     : source_(source), inRate_(source.sampleRate()), inChannels_(source.channels()), outRate_(outRate)
 {
-    const std::int64_t in = source_.length();
-    length_ = resampling() ? (in * outRate_ + inRate_ - 1) / inRate_ : in;
+    sourceLength_ = source_.length();
+    length_ = resampling() ? (sourceLength_ * outRate_ + inRate_ - 1) / inRate_ : sourceLength_;
     if (resampling()) resetResampler();
 }
 
@@ -92,9 +92,12 @@ std::int64_t FormatConverter::read(float* dst, std::int64_t frames)
     frames = std::min(frames, length_ - next_);
     if (frames <= 0) return 0;
     if (!resampling()) {
-        const std::int64_t n = readStereo(dst, frames);
-        if (n > 0) next_ += n;
-        return std::max<std::int64_t>(n, 0);
+        const std::int64_t n = std::max<std::int64_t>(readStereo(dst, frames), 0);
+        next_ += n;
+        // The source ended before its length said (a file cut short): so does the output. (A
+        // source whose length is only a bound keeps it: the next pass may run longer.)
+        if (n < frames && !source_.mayEndEarly()) length_ = next_;
+        return n;
     }
     std::int64_t produced = 0;
     while (produced < frames) {
@@ -107,6 +110,11 @@ std::int64_t FormatConverter::read(float* dst, std::int64_t frames)
         }
         if (!swr_ || flushed_) {
             if (source_.mayEndEarly()) break; // its length was only a bound
+            // The file was cut short: the output ends here too.
+            if (source_.length() < sourceLength_) {
+                length_ = next_ + produced;
+                break;
+            }
             // The resampler gave fewer frames than the length promised: silence stands in.
             std::fill(dst + produced * 2, dst + frames * 2, 0.0f);
             produced = frames;

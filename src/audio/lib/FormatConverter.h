@@ -20,6 +20,7 @@ public:
 
     static constexpr int kOutChannels = 2;
     int outRate() const { return outRate_; }
+    // Shrinks to what was delivered when the source ends before its length said.
     std::int64_t length() const { return length_; }
     std::int64_t position() const { return next_; }
     // Reads up to frames stereo frames; 0 at the end.
@@ -39,6 +40,7 @@ private:
     int inRate_;
     int inChannels_;
     int outRate_;
+    std::int64_t sourceLength_ = 0; // as the source said when we began
     std::int64_t length_ = 0;
     std::int64_t next_ = 0;
     SwrContext* swr_ = nullptr;

@@ -69,6 +69,12 @@ std::vector<std::shared_ptr<Stream>> Mixer::streams() const
     return owned_;
 }
 
+bool Mixer::empty() const
+{
+    std::lock_guard lock(mutex_);
+    return owned_.empty();
+}
+
 void Mixer::clear()
 {
     std::vector<std::shared_ptr<Stream>> keep;

@@ -24,6 +24,7 @@ public:
     void add(std::shared_ptr<Stream> stream);
     bool remove(const Stream* stream);
     std::vector<std::shared_ptr<Stream>> streams() const;
+    bool empty() const;
     void clear();
 
     // Audio thread: writes frames of stereo output.

@@ -122,6 +122,10 @@ void Stream::fillLocked(std::int64_t upTo)
         const std::int64_t want = std::min<std::int64_t>({kFillChunk, static_cast<std::int64_t>(room), upTo - static_cast<std::int64_t>(buffered)});
         const std::int64_t fileStart = fileTime_ ? sourceFileFrame() : 0;
         const std::int64_t n = converter_->read(fillBuffer_.data(), want);
+        // A file cut short: its true end is published before its last frames reach the ring, so
+        // the audio thread ends or wraps right there.
+        if (!fileTime_ && converter_->length() < length_.load(std::memory_order_relaxed))
+            length_.store(converter_->length(), std::memory_order_release);
         if (n > 0) {
             ring_.write(fillBuffer_.data(), static_cast<std::size_t>(n) * ch);
             if (fileTime_) markWritten(n, fileStart);
@@ -602,6 +606,22 @@ void Stream::render(const RenderTarget& target) noexcept
         }
         stalled_.store(false, std::memory_order_relaxed);
         if (unheard_.load(std::memory_order_relaxed)) unheard_.store(false, std::memory_order_relaxed);
+        // The file turned out shorter than the length this read went by (cut short): its end is
+        // inside what was read, and what follows it is the next loop pass.
+        if (const std::int64_t len = length_.load(std::memory_order_acquire); !fileTime_ && pos_ + got > len) {
+            const std::int64_t tail = std::max<std::int64_t>(0, len - pos_);
+            firePositionSyncs(pos_, len, len, target);
+            if (!wrap()) {
+                pos_ = len;
+                done += tail;
+                ended = true;
+                break;
+            }
+            firePositionSyncs(0, got - tail, len, target);
+            pos_ = got - tail;
+            done += got;
+            continue;
+        }
         if (fileTime_) {
             const std::int64_t from = fileFrameAt(consumed_);
             consumed_ += got;

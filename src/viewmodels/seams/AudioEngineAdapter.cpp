@@ -130,6 +130,11 @@ std::uint32_t AudioEngineAdapter::GetLevel(int handle)
 
 // --- waveform ---
 
+void AudioEngineAdapter::PrepareFiles(const std::vector<std::string>& filePaths)
+{
+    AudioEngine::PrepareFiles(filePaths);
+}
+
 std::vector<float> AudioEngineAdapter::GetWaveformPeaks(const std::string& filePath, int pointsCount,
                                                         double startTimeSec, double endTimeSec)
 {

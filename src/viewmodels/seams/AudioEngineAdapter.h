@@ -43,6 +43,8 @@ public:
     bool SetStreamDevice(int handle, int deviceIndex) override;
     std::uint32_t GetLevel(int handle) override;
 
+    void PrepareFiles(const std::vector<std::string>& filePaths) override;
+
     std::vector<float> GetWaveformPeaks(const std::string& filePath, int pointsCount, double startTimeSec,
                                         double endTimeSec) override;
     std::string GenerateWaveformPathData(const std::vector<float>& peaks, double width, double height) override;

@@ -88,6 +88,11 @@ public:
     // Peak levels now heard, or LevelReadFailed.
     virtual std::uint32_t GetLevel(int handle) = 0;
 
+    // --- files of the page on show ---
+    // Measures the files in the background (loudness estimate, exact length), so that firing a
+    // cue of them costs the UI thread no pass over the file. Returns at once.
+    virtual void PrepareFiles(const std::vector<std::string>& /*filePaths*/) {}
+
     // --- waveform (thread-pool callers) ---
     virtual std::vector<float> GetWaveformPeaks(const std::string& filePath, int pointsCount, double startTimeSec,
                                                 double endTimeSec) = 0;
