@@ -54,6 +54,8 @@ Window {
             Layout.fillHeight: true
             Layout.margins: 20
             text: dialog.message
+            // Messages may carry outside text (release notes): never read as markup.
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 13
             verticalAlignment: Text.AlignVCenter

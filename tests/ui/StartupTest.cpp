@@ -174,7 +174,8 @@ TEST(Startup, OpeningAProjectHandsOverToANewMainWindow)
         QPointer<QQuickWindow> welcomeWindow = welcome->Window();
         QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
 
-        welcome->OpenMainWindow(chosen);
+        if (chosen.metaType() == QMetaType::fromType<QUrl>()) welcome->OnOpenProjectChosen(chosen);
+        else welcome->OpenMainWindow(chosen.toString());
         kvtest::ProcessEvents();
 
         EXPECT_TRUE(welcomeWindow.isNull() || !welcomeWindow->isVisible());
