@@ -56,6 +56,31 @@ Window {
         }
     }
 
+    // One caption and value of the project details.
+    component Detail: Column {
+        id: detail
+        property string caption
+        property string valueName
+        property string value
+        property real valueSize: 12.5
+        property real valueOpacity: 1
+        spacing: 1
+        Text {
+            text: Loc.Item[detail.caption]
+            font.pixelSize: 10
+            opacity: 0.4
+            color: window.foreground
+        }
+        Text {
+            objectName: detail.valueName
+            text: detail.value
+            font.weight: 600
+            font.pointSize: detail.valueSize * 72 / 96
+            opacity: detail.valueOpacity
+            color: window.foreground
+        }
+    }
+
     RowLayout {
         anchors.fill: parent
         spacing: 0
@@ -399,31 +424,15 @@ Window {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     spacing: 12
-                    Repeater {
-                        model: [
-                            { caption: "welcome_pages", name: "InfoPageCount", size: 12.5, faded: false },
-                            { caption: "welcome_audios", name: "InfoAudioCount", size: 12.5, faded: false },
-                            { caption: "welcome_create_time", name: "InfoCreateDate", size: 11.5, faded: true },
-                            { caption: "welcome_modify_time", name: "InfoModifyDate", size: 11.5, faded: true }
-                        ]
-                        delegate: Column {
-                            required property var modelData
-                            spacing: 1
-                            Text {
-                                text: Loc.Item[modelData.caption]
-                                font.pixelSize: 10
-                                opacity: 0.4
-                                color: window.foreground
-                            }
-                            Text {
-                                objectName: modelData.name
-                                text: window.controller[modelData.name]
-                                font.weight: 600
-                                font.pointSize: modelData.size * 72 / 96
-                                opacity: modelData.faded ? 0.8 : 1
-                                color: window.foreground
-                            }
-                        }
+                    Detail { caption: "welcome_pages"; valueName: "InfoPageCount"; value: window.controller.InfoPageCount }
+                    Detail { caption: "welcome_audios"; valueName: "InfoAudioCount"; value: window.controller.InfoAudioCount }
+                    Detail {
+                        caption: "welcome_create_time"; valueName: "InfoCreateDate"; value: window.controller.InfoCreateDate
+                        valueSize: 11.5; valueOpacity: 0.8
+                    }
+                    Detail {
+                        caption: "welcome_modify_time"; valueName: "InfoModifyDate"; value: window.controller.InfoModifyDate
+                        valueSize: 11.5; valueOpacity: 0.8
                     }
                 }
 
@@ -540,6 +549,7 @@ Window {
     }
 
     Connections {
+        objectName: "PickerRequests"
         target: window.controller
         function onNewProjectPickerRequested(title, suggestedName) {
             const folder = window.controller.DocumentsFolder()
@@ -557,6 +567,10 @@ Window {
                                 currentFile: folder + "/" + suggestedName + ".kvs" },
                               file => window.controller.OnExportProjectChosen(file))
         }
+    }
+
+    Connections {
+        target: window.controller
         function onDeleteDialogRequested(title, message) {
             deleteDialog.title = title
             deleteDialog.message = message

@@ -55,7 +55,7 @@ void UpdateChecker::OnFinished()
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
     reply->deleteLater();
-    if (!tooLarge_) body_ += reply->readAll();
+    if (!tooLarge_ && reply->isOpen()) body_ += reply->readAll();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool ok = !tooLarge_ && body_.size() <= options_.MaxBodyBytes && reply->error() == QNetworkReply::NoError
                  && status >= 200 && status < 300 && IsAcceptedUpdateAddress(reply->url())

@@ -235,11 +235,14 @@ TEST(UpdateCheck, ASelfSignedCertificateEndsTheCheck)
     configuration.setLocalCertificate(QSslCertificate(certFile.readAll()));
     configuration.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
     tls->setSslConfiguration(configuration);
+    int handshakes = 0;
+    QObject::connect(tls, &QSslServer::startedEncryptionHandshake, [&] { ++handshakes; });
     VersionServer server(tls);
     server.body = Document(R"("2.3")");
     Check check(server.Address("https"));
     EXPECT_TRUE(check.Run());
-    EXPECT_EQ(server.connections, 1); // the handshake was tried and refused
+    EXPECT_EQ(handshakes, 1); // the handshake was tried and refused
+    EXPECT_EQ(server.connections, 0);
     EXPECT_TRUE(check.asked.isEmpty());
 }
 
@@ -265,7 +268,7 @@ TEST(UpdateCheck, TheMainWindowOffersTheUpdateInItsLanguageAndDropsItWhenClosed)
         t.app.SetUiCultureName([] { return QStringLiteral("en-US"); });
         t.app.OnFrameworkInitializationCompleted();
         SettingsService::SaveSetting("UpdateUrl", server.Address().toStdString());
-        LocalizationService::Instance().SetCurrentLanguage(language);
+        SettingsService::SaveSetting("Language", language); // opening a show applies the saved language
         t.app.findChild<WelcomeWindow*>()->OpenMainWindow(QStringLiteral(""));
         auto* main = t.app.findChild<MainWindow*>();
         ASSERT_TRUE(main);

@@ -21,6 +21,15 @@ using namespace kv;
 
 namespace {
 
+// Items made by views (list rows) have no object parent: search the visual tree.
+void FindItems(QQuickItem* root, const QString& name, QList<QQuickItem*>& out)
+{
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name) out << child;
+        FindItems(child, name, out);
+    }
+}
+
 std::string S(const std::filesystem::path& p) { return p.string(); }
 QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
@@ -45,12 +54,16 @@ struct Welcome {
                                   promptAnswer = std::move(answer);
                               });
         t.app.SetMainWindow(w->Window());
+        // The tests answer the pickers themselves.
+        QObject* pickers = kvtest::Named(w->Window(), "PickerRequests");
+        EXPECT_TRUE(pickers);
+        if (pickers) pickers->setProperty("enabled", false);
     }
 
     std::filesystem::path Show(const std::string& name, const kv::SetDto& set = kvtest::fullShow(1, 2, 3))
     {
         const auto path = shows / name;
-        PersistenceService::SaveSet(path, set);
+        kvtest::Console([&] { PersistenceService::SaveSet(path, set); });
         return path;
     }
 
@@ -341,7 +354,7 @@ TEST(WelcomeWindow, TheLayoutIsFixedWithItsThreeColumns)
         EXPECT_TRUE(kvtest::Named(window, name));
     }
     QList<QQuickItem*> faces;
-    for (auto* item : window->contentItem()->findChildren<QQuickItem*>(QStringLiteral("RecentProjectRowFace"))) faces << item;
+    FindItems(window->contentItem(), QStringLiteral("RecentProjectRowFace"), faces);
     ASSERT_EQ(faces.size(), 2);
     std::sort(faces.begin(), faces.end(), [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y(); });
     const double gap = faces[1]->mapToScene({0, 0}).y() - (faces[0]->mapToScene({0, 0}).y() + faces[0]->height());
@@ -361,8 +374,6 @@ TEST(WelcomeWindow, TheLayoutIsFixedWithItsThreeColumns)
     EXPECT_EQ(kvtest::Named<QQuickItem>(window, "NewProjectButton")->width(), (360 - 40 - 12) / 2.0);
 
     // A click selects, a double click opens.
-    auto* row = kvtest::Named<QQuickItem>(window, "RecentProjectRowFace");
-    (void)row;
     QTest::mouseClick(window, Qt::LeftButton, {}, faces[1]->mapToScene({20, 10}).toPoint());
     EXPECT_EQ(s.w->SelectedIndex(), 1);
 }
