@@ -288,17 +288,23 @@ Window {
                                     id: row
                                     anchors.fill: parent
                                     implicitHeight: texts.implicitHeight + 12
-                                    IconPath {
+                                    // A 12 × 12 box showing the 24-grid icon unscaled from its corner, overflowing it.
+                                    Item {
                                         id: music
                                         x: 8
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: 12
                                         height: 12
-                                        icon: "music"
-                                        stretch: IconPath.None
-                                        stroke: Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8"
-                                        strokeWidth: 1.5
-                                        fill: "transparent"
+                                        IconPath {
+                                            objectName: "RecentProjectIcon"
+                                            width: 24
+                                            height: 24
+                                            icon: "music"
+                                            stretch: IconPath.None
+                                            stroke: Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8"
+                                            strokeWidth: 1.5
+                                            fill: "transparent"
+                                        }
                                     }
                                     Column {
                                         id: texts
@@ -507,6 +513,8 @@ Window {
         }
         SecondaryButton {
             objectName: "DeleteDialogRemoveFromList"
+            // English texts wider than the dialog share what Cancel leaves (Chinese fits).
+            Layout.fillWidth: true
             Layout.preferredHeight: 32
             Layout.rightMargin: 8
             leftPadding: 12; rightPadding: 12; topPadding: 0; bottomPadding: 0
@@ -515,6 +523,7 @@ Window {
         }
         DangerButton {
             objectName: "DeleteDialogDeleteFile"
+            Layout.fillWidth: true
             Layout.preferredHeight: 32
             Layout.rightMargin: 8
             leftPadding: 12; rightPadding: 12; topPadding: 0; bottomPadding: 0

@@ -65,6 +65,8 @@ Window {
         RowLayout {
             id: buttonRow
             Layout.alignment: Qt.AlignRight
+            // Buttons wider than the dialog share its width rather than run past its edge.
+            Layout.maximumWidth: dialog.width - 40
             Layout.margins: 20
             Layout.topMargin: 0
             spacing: 0
