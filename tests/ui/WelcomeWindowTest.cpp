@@ -165,7 +165,6 @@ TEST(WelcomeWindow, AVanishedEntryIsDroppedIgnoringCaseAndNothingOpens)
     EXPECT_EQ(s.Recent(), std::vector<std::string>{S(kept)});
     EXPECT_EQ(s.Rows(), QStringList{Q(kept)});
     EXPECT_FALSE(s.t.app.findChild<MainWindow*>());
-    EXPECT_TRUE(s.w->Window()->isVisible() || true);
 }
 
 TEST(WelcomeWindow, RenamingCleansTheNameAndPutsTheFileFirst)
