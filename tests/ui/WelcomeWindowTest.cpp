@@ -6,6 +6,7 @@
 #include "ShowFixture.h"
 #include "UiTestSupport.h"
 #include "app/MainWindow.h"
+#include "app/VisualTree.h"
 #include "app/WelcomeWindow.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/projectfile/PersistenceService.h"
@@ -20,15 +21,6 @@
 using namespace kv;
 
 namespace {
-
-// Items made by views (list rows) have no object parent: search the visual tree.
-void FindItems(QQuickItem* root, const QString& name, QList<QQuickItem*>& out)
-{
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name) out << child;
-        FindItems(child, name, out);
-    }
-}
 
 std::string S(const std::filesystem::path& p) { return p.string(); }
 QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
@@ -353,7 +345,11 @@ TEST(WelcomeWindow, TheLayoutIsFixedWithItsThreeColumns)
         EXPECT_TRUE(kvtest::Named(window, name));
     }
     QList<QQuickItem*> faces;
-    FindItems(window->contentItem(), QStringLiteral("RecentProjectRowFace"), faces);
+    // List rows have no object parent: search the visual tree.
+    kv::VisitVisualChildren(window->contentItem(), [&](QQuickItem* item) {
+        if (item->objectName() == QLatin1String("RecentProjectRowFace")) faces << item;
+        return true;
+    });
     ASSERT_EQ(faces.size(), 2);
     std::sort(faces.begin(), faces.end(), [](QQuickItem* a, QQuickItem* b) { return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y(); });
     const double gap = faces[1]->mapToScene({0, 0}).y() - (faces[0]->mapToScene({0, 0}).y() + faces[0]->height());
