@@ -54,6 +54,8 @@ Window {
             Layout.fillHeight: true
             Layout.margins: 20
             text: dialog.message
+            // Messages may carry outside text (release notes): never read as markup.
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 13
             verticalAlignment: Text.AlignVCenter
@@ -63,6 +65,8 @@ Window {
         RowLayout {
             id: buttonRow
             Layout.alignment: Qt.AlignRight
+            // Buttons wider than the dialog share its width rather than run past its edge.
+            Layout.maximumWidth: dialog.width - 40
             Layout.margins: 20
             Layout.topMargin: 0
             spacing: 0

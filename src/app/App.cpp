@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/DesktopShellOpener.h"
 #include "app/LocObject.h"
 #include "app/ViewModelRegistrations.h"
 #include "app/VuBacklights.h"
@@ -11,6 +12,7 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QPalette>
@@ -100,6 +102,8 @@ void App::Initialize()
     // Application resources: the start-up theme values (the shared styles are components of the QML module).
     resources_.LoadStartupValues();
 
+    // Every window of the program carries the logo.
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Assets/korvalinde_logo.png")));
     engine_ = std::make_unique<QQmlEngine>();
     engine_->addImportPath(QStringLiteral("qrc:/"));
     connect(engine_.get(), &QQmlEngine::quit, QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
@@ -125,6 +129,7 @@ void App::BuildServices()
     services->AddSingleton<IThemeService, ThemeService>();
     // The host/standby link: one for the program, whichever show is open.
     services->AddSingleton<ISyncService>([](ServiceContainer&) { return std::make_shared<SyncService>(); });
+    services->AddSingleton<IShellOpener, DesktopShellOpener>();
     RegisterViewModels(*services);
     SetServiceProvider(std::move(services));
 }

@@ -1,6 +1,9 @@
 #include "app/MainWindow.h"
 
+#include "app/AboutWindow.h"
 #include "app/App.h"
+#include "app/UpdateChecker.h"
+#include "app/UpdateDialog.h"
 #include "app/WindowChrome.h"
 #include "viewmodels/PlayheadWeights.h"
 #include "viewmodels/themes/ThemeService.h"
@@ -105,8 +108,24 @@ void MainWindow::KeepDirtyState(const std::function<void()>& layoutChange)
     if (!dirty) viewModel_->SetIsDirty(false);
 }
 
-// The update check comes with its dialog; until then opening starts nothing.
-void MainWindow::StartUpdateCheck() {}
+void MainWindow::StartUpdateCheck()
+{
+    ServiceContainer* services = App::ServiceProvider();
+    UpdateCheckOptions options;
+    options.UpdateAddress = QString::fromStdString(SettingsService::GetSetting("UpdateUrl", ""));
+    auto opener = services ? services->GetService<IShellOpener>() : nullptr;
+    // Owned by this window: closing it drops the request, and no dialog follows.
+    auto* checker = new UpdateChecker(
+        options, std::move(opener),
+        [this](const QString&, const QString& releaseNotes, std::function<void(bool)> answer) {
+            UpdateDialog::Show(app_.Engine(), window_.get(), releaseNotes, std::move(answer), this);
+        },
+        this);
+    connect(checker, &UpdateChecker::finished, checker, &QObject::deleteLater);
+    if (!checker->CheckForUpdatesAsync()) delete checker;
+}
+
+void MainWindow::OnAboutClick() { AboutWindow::Open(app_.Engine(), window_.get()); }
 
 // The search window comes with its own view model; until then the request opens nothing.
 void MainWindow::OnSearchRequested() {}

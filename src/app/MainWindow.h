@@ -63,6 +63,8 @@ public:
     // The Themes menu: one {name, key} per theme, name the theme's display name, key its menu text key.
     Q_INVOKABLE QVariantList ThemeMenuEntries() const;
     // A toast at the window's bottom right; kind "Information", "Success", "Warning" or "Error".
+    // The about window, modal to this one and not waited for.
+    Q_INVOKABLE void OnAboutClick();
     Q_INVOKABLE void ShowToast(const QString& title, const QString& message, const QString& kind, int durationMs);
 
 

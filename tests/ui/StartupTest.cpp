@@ -145,7 +145,7 @@ TEST(Startup, RecentProjectsFillTheList)
     WelcomeWindow* welcome = Welcome(t.app);
     ASSERT_TRUE(welcome);
     ASSERT_EQ(welcome->RecentProjects().size(), 1);
-    EXPECT_EQ(welcome->RecentProjects()[0].toMap().value(QStringLiteral("Name")).toString(), QStringLiteral("Gala.kvs"));
+    EXPECT_EQ(welcome->RecentProjects()[0].toMap().value(QStringLiteral("FileName")).toString(), QStringLiteral("Gala.kvs"));
     EXPECT_FALSE(kvtest::Named(welcome->Window(), "RecentProjectsPlaceholder")->property("visible").toBool());
 }
 
@@ -174,7 +174,8 @@ TEST(Startup, OpeningAProjectHandsOverToANewMainWindow)
         QPointer<QQuickWindow> welcomeWindow = welcome->Window();
         QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
 
-        welcome->OpenMainWindow(chosen);
+        if (chosen.metaType() == QMetaType::fromType<QUrl>()) welcome->OnOpenProjectChosen(chosen);
+        else welcome->OpenMainWindow(chosen.toString());
         kvtest::ProcessEvents();
 
         EXPECT_TRUE(welcomeWindow.isNull() || !welcomeWindow->isVisible());

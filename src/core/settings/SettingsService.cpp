@@ -267,15 +267,22 @@ void SettingsService::AddRecentProject(const std::string& filePath)
         std::erase_if(list, [&](const std::string& p) { return utf8::EqualsIgnoreCase(p, filePath); });
         list.insert(list.begin(), filePath);
         if (list.size() > MaxRecentProjects) list.resize(MaxRecentProjects);
-        std::string joined;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (i > 0) joined.push_back('|');
-            joined += list[i];
-        }
-        SaveSetting(RecentProjectsKey, joined);
+        SaveRecentProjects(list);
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error updating recent projects setting: ") + e.what());
     }
+}
+
+void SettingsService::SaveRecentProjects(const std::vector<std::string>& list)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].find('|') != std::string::npos)
+            throw std::invalid_argument("The path \"" + list[i] + "\" contains \"|\", which separates the entries of the list.");
+        if (i > 0) joined.push_back('|');
+        joined += list[i];
+    }
+    SaveSetting(RecentProjectsKey, joined);
 }
 
 } // namespace kv

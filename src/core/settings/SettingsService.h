@@ -44,6 +44,9 @@ public:
     static std::vector<std::string> GetRecentProjects();
     // Moves or adds the path to the front. A path containing "|" (the list's separator) is refused.
     static void AddRecentProject(const std::string& filePath);
+    // Stores the list as it stands ("|"-joined, not cut to five). Throws std::invalid_argument, storing
+    // nothing, when an entry contains "|"; a failure to store writes the console line of SaveSetting.
+    static void SaveRecentProjects(const std::vector<std::string>& list);
 
     // Media libraries and their indexed files.
     static std::vector<MediaLibrary> GetMediaLibraries();
