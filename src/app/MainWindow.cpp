@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/App.h"
+#include "app/MainWindowKeys.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
 #include "viewmodels/MainWindowViewModel.h"
@@ -23,12 +24,14 @@ std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString&
     return std::unique_ptr<QQuickWindow>(window);
 }
 
-MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel)
+MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel, ITimerFactory* keyTimers)
     : QObject(&app), app_(app), viewModel_(std::move(viewModel))
 {
     window_ = CreateAppWindow(app.Engine(), QStringLiteral("MainWindow.qml"),
                               {{QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(viewModel_.get())},
                                {QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)}});
+    keys_ = new MainWindowKeys(*window_, *viewModel_, SettingsStore(),
+                               keyTimers ? *keyTimers : *ViewModelRuntime::System().Timers);
     connect(window_.get(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
         const int number = state == Qt::WindowMinimized ? 1 : state == Qt::WindowMaximized ? 2 : state == Qt::WindowFullScreen ? 3 : 0;
         viewModel_->OnWindowStateChanged(number);

@@ -12,6 +12,8 @@ class QQmlEngine;
 namespace kv {
 
 class App;
+class ITimerFactory;
+class MainWindowKeys;
 class MainWindowViewModel;
 
 // Creates one of the module's windows, not yet shown; throws std::runtime_error when it cannot be built.
@@ -21,12 +23,14 @@ class MainWindow : public QObject {
     Q_OBJECT
 
 public:
-    // Deleted when its window closes; the show then ends (MainWindowViewModel::Shutdown).
-    MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel);
+    // Deleted when its window closes; the show then ends (MainWindowViewModel::Shutdown). The
+    // volume keys' repeat runs on the given timers (Qt timers when none).
+    MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel, ITimerFactory* keyTimers = nullptr);
     ~MainWindow() override;
 
     QQuickWindow* Window() const { return window_.get(); }
     MainWindowViewModel* ViewModel() const { return viewModel_.get(); }
+    MainWindowKeys* Keys() const { return keys_; }
 
     // A click and a double click on a sound-button cell or a super button.
     Q_INVOKABLE void OnButtonClick(QObject* button);
@@ -57,6 +61,8 @@ private:
     App& app_;
     std::shared_ptr<MainWindowViewModel> viewModel_;
     std::unique_ptr<QQuickWindow> window_;
+    // Owned by the window.
+    MainWindowKeys* keys_ = nullptr;
 };
 
 } // namespace kv
