@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 
 #include "app/App.h"
+#include "app/HotkeyAppearanceWindow.h"
+#include "app/HotkeysWindow.h"
 #include "app/MainWindowKeys.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
@@ -60,6 +62,22 @@ void MainWindow::SelectTheme(const QString& themeName)
 {
     viewModel_->SetThemeResources(themeName);
     SettingsService::SaveSetting("Theme", themeName.toStdString());
+}
+
+HotkeysWindow* MainWindow::OnHotkeysSettingsClick()
+{
+    auto* window = new HotkeysWindow(app_.Engine(), LocalizationService::Instance(), SettingsStore(), {window_.get()});
+    window->Show();
+    return window;
+}
+
+HotkeyAppearanceWindow* MainWindow::OnHotkeyAppearanceClick(QObject* button)
+{
+    auto* cell = qobject_cast<SoundButtonViewModel*>(button);
+    if (!cell) return nullptr;
+    auto* window = new HotkeyAppearanceWindow(app_.Engine(), *cell, {window_.get()});
+    window->Show();
+    return window;
 }
 
 bool MainWindow::OnClosing()

@@ -12,6 +12,8 @@ class QQmlEngine;
 namespace kv {
 
 class App;
+class HotkeyAppearanceWindow;
+class HotkeysWindow;
 class ITimerFactory;
 class MainWindowKeys;
 class MainWindowViewModel;
@@ -37,6 +39,11 @@ public:
     Q_INVOKABLE void OnButtonDoubleTapped(QObject* button);
     // An entry of the Themes menu: applies the theme by its display name, then remembers it.
     Q_INVOKABLE void SelectTheme(const QString& themeName);
+
+    // The global shortcuts window and a sound button's hotkey and appearance editor, each modal over
+    // this window; the opened window's controller, which deletes itself when its window closes.
+    Q_INVOKABLE kv::HotkeysWindow* OnHotkeysSettingsClick();
+    Q_INVOKABLE kv::HotkeyAppearanceWindow* OnHotkeyAppearanceClick(QObject* button);
 
     // The window's closing notification; true lets it close. A show with unsaved changes holds the
     // close and asks first (unsavedChangesDialogRequested).
