@@ -206,6 +206,9 @@ Window {
             Button {
                 objectName: "CancelButton"
                 text: Loc.Item["hotkey_cancel"]
+                // The toolkit's own look, sized by its text and padding like its neighbour.
+                implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
+                implicitHeight: saveButton.implicitHeight
                 leftPadding: 15
                 rightPadding: 15
                 topPadding: 6

@@ -5,6 +5,7 @@
 #include "viewmodels/tools/HotkeysViewModel.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kv {
 
@@ -51,6 +52,7 @@ MainWindowKeyboard::~MainWindowKeyboard() = default;
 
 bool MainWindowKeyboard::OnWindowKeyDownPreview(const KeyPress& key)
 {
+    pressMap_.reset();
     if (!viewModel_) return false;
     if (key.Key == Qt::Key_Space) {
         // A held Space would start and stop the show many times a second.
@@ -59,8 +61,10 @@ bool MainWindowKeyboard::OnWindowKeyDownPreview(const KeyPress& key)
     }
     const QString text = TextOf(key);
     if (text.isEmpty()) return false;
-    const VolumeKey volume = MatchVolumeKey(text, HotkeysViewModel::GetCurrentMappings(settings_));
+    pressMap_ = HotkeysViewModel::GetCurrentMappings(settings_);
+    const VolumeKey volume = MatchVolumeKey(text, *pressMap_);
     if (volume == VolumeKey::None) return false;
+    pressMap_.reset();
     (volume == VolumeKey::Up ? isVolumeUpPressed_ : isVolumeDownPressed_) = true;
     if (!volumeStepTimer_) {
         volumeStepTimer_ = timers_.CreateTimer(timerContext_, [this] { StepVolume(); });
@@ -103,7 +107,7 @@ bool MainWindowKeyboard::OnKeyDown(const KeyPress& key)
     if (!viewModel_) return false;
     const QString text = TextOf(key);
     if (!text.isEmpty()) {
-        const HotkeyMap map = HotkeysViewModel::GetCurrentMappings(settings_);
+        const HotkeyMap map = MapForBubble();
         const auto match = std::find_if(map.begin(), map.end(), [&](const HotkeyMap::Entry& e) {
             return e.second && KeyNames::SameCombination(text, QString::fromStdString(*e.second));
         });
@@ -115,6 +119,12 @@ bool MainWindowKeyboard::OnKeyDown(const KeyPress& key)
     }
     if (!key.IsAutoRepeat) viewModel_->TriggerHotkey(KeyNames::FromQtKey(key.Key, key.Modifiers, key.NativeVirtualKey));
     return false;
+}
+
+HotkeyMap MainWindowKeyboard::MapForBubble()
+{
+    std::optional<HotkeyMap> map = std::exchange(pressMap_, std::nullopt);
+    return map ? std::move(*map) : HotkeysViewModel::GetCurrentMappings(settings_);
 }
 
 void MainWindowKeyboard::OnDeactivated()

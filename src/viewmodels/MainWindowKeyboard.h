@@ -4,6 +4,7 @@
 // bare key fires the button carrying it. The window feeds the three phases: the tunnel (before the
 // focused control), the bubble (keys no control took) and the key release; it skips them all while
 // a text input has the focus. UI thread only.
+#include "core/projectfile/HotkeyMap.h"
 #include "viewmodels/seams/Runtime.h"
 
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kv {
 
@@ -56,12 +58,15 @@ public:
 
 private:
     void StopVolumeTimer();
+    // The map for the press being handled: read once per key event, shared by its two phases.
+    HotkeyMap MapForBubble();
 
     QPointer<MainWindowViewModel> viewModel_;
     ISettingsStore& settings_;
     ITimerFactory& timers_;
     QPointer<QObject> timerContext_;
     std::unique_ptr<ITimer> volumeStepTimer_;
+    std::optional<HotkeyMap> pressMap_;
     bool isVolumeUpPressed_ = false;
     bool isVolumeDownPressed_ = false;
 };
