@@ -12,6 +12,7 @@
 #include "viewmodels/tools/HotkeyAppearanceViewModel.h"
 #include "viewmodels/tools/HotkeysViewModel.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
@@ -338,6 +339,19 @@ TEST(HotkeyWindowOpeners, EachEntryOpensItsWindowModalToTheMainWindow)
     kvtest::ProcessEvents();
     EXPECT_TRUE(hotkeys.isNull());
     EXPECT_TRUE(appearance.isNull());
+
+    // The Setup menu's entry.
+    QObject* entry = kvtest::Named(main->Window(), "HotkeysSettingsMenuItem");
+    ASSERT_TRUE(entry);
+    QMetaObject::invokeMethod(entry, "triggered");
+    const QString title = QString::fromStdString(LocalizationService::Instance().Item("hotkey_window_title"));
+    QWindow* opened = nullptr;
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->isVisible() && w->title() == title) opened = w;
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->transientParent(), main->Window());
+    opened->close();
+    kvtest::ProcessEvents();
     delete main;
     kvtest::ProcessEvents();
 }
