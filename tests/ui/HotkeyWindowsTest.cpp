@@ -80,6 +80,12 @@ struct HotkeysOpen {
     HotkeyMappingItem* Row(int i) const { return controller->Model()->Items().at(i); }
     QQuickItem* Item(const QString& name) const { return VisualChild(window->contentItem(), name); }
     void Bind(int row) const { ClickItem(window, Item(QStringLiteral("KeyButton%1").arg(row))); }
+    // The row shows the text and no row waits any more.
+    void ExpectDone(int row, const char* key) const
+    {
+        EXPECT_EQ(Row(row)->Key(), QString::fromLatin1(key));
+        EXPECT_EQ(controller->CurrentlyRecordingItem(), nullptr);
+    }
 };
 
 } // namespace
@@ -123,15 +129,13 @@ TEST(HotkeysWindow, EscapeUnbindsAndModifiersAloneKeepWaiting)
     EXPECT_EQ(w.Row(2)->Key(), Recording());
     QTest::keyPress(w.window, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
     QTest::keyClick(w.window, Qt::Key_F5, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(w.Row(2)->Key(), QStringLiteral("Ctrl+Shift+F5"));
-    EXPECT_EQ(w.controller->CurrentlyRecordingItem(), nullptr);
+    w.ExpectDone(2, "Ctrl+Shift+F5");
     QTest::keyRelease(w.window, Qt::Key_Control, Qt::ShiftModifier);
     QTest::keyRelease(w.window, Qt::Key_Shift, {});
 
     w.Bind(3);
     QTest::keyClick(w.window, Qt::Key_Escape);
-    EXPECT_EQ(w.Row(3)->Key(), QStringLiteral("None"));
-    EXPECT_EQ(w.controller->CurrentlyRecordingItem(), nullptr);
+    w.ExpectDone(3, "None");
 }
 
 TEST(HotkeysWindow, SpaceAndEnterAreRecordedWithoutClickingTheFocusedButton)
@@ -140,12 +144,10 @@ TEST(HotkeysWindow, SpaceAndEnterAreRecordedWithoutClickingTheFocusedButton)
     w.Bind(4);
     ASSERT_TRUE(w.Item(QStringLiteral("KeyButton4"))->hasActiveFocus());
     QTest::keyClick(w.window, Qt::Key_Space);
-    EXPECT_EQ(w.Row(4)->Key(), QStringLiteral("Space"));
-    EXPECT_EQ(w.controller->CurrentlyRecordingItem(), nullptr);
+    w.ExpectDone(4, "Space");
     w.Bind(4);
     QTest::keyClick(w.window, Qt::Key_Return);
-    EXPECT_EQ(w.Row(4)->Key(), QStringLiteral("Enter"));
-    EXPECT_EQ(w.controller->CurrentlyRecordingItem(), nullptr);
+    w.ExpectDone(4, "Enter");
 }
 
 TEST(HotkeysWindow, ClearEndsAWait)
@@ -153,8 +155,7 @@ TEST(HotkeysWindow, ClearEndsAWait)
     HotkeysOpen w;
     w.Bind(5);
     ClickItem(w.window, w.Item(QStringLiteral("ClearButton5")));
-    EXPECT_EQ(w.Row(5)->Key(), QStringLiteral("None"));
-    EXPECT_EQ(w.controller->CurrentlyRecordingItem(), nullptr);
+    w.ExpectDone(5, "None");
     QTest::keyClick(w.window, Qt::Key_F7);
     EXPECT_EQ(w.Row(5)->Key(), QStringLiteral("None"));
 }

@@ -236,3 +236,17 @@ TEST(MainWindowKeys, APressNoControlTakesUnfocusesATextField)
     s.Click(Qt::Key_Space);
     EXPECT_TRUE(cue->IsPlaying());
 }
+
+TEST(MainWindowKeys, WindowShortcutsPassUntouched)
+{
+    KeyedShow s;
+    auto* sButton = s.h.Cue(2, "s");
+    sButton->SetHotkey(QStringLiteral("S"));
+    QQuickItem* holder = s.Put("Item { id: holder; property int fired: 0;"
+                               " Shortcut { sequences: [\"Ctrl+S\", \"Ctrl+Shift+S\"]; onActivated: holder.fired++ } }");
+    ASSERT_TRUE(holder);
+    s.Click(Qt::Key_S, Qt::ControlModifier);
+    s.Click(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(holder->property("fired").toInt(), 2);
+    EXPECT_FALSE(sButton->IsPlaying());
+}
