@@ -157,13 +157,15 @@ Window {
                         text: window.viewModel ? window.viewModel.ColorHex : ""
                         onTextEdited: window.viewModel.ColorHex = text
                         readonly property bool valid: window.viewModel ? window.viewModel.IsColorHexValid : true
-                        // A text that is not a colour shows a red edge and is not saved.
-                        background: Rectangle {
-                            implicitHeight: 22
-                            color: "#FFFFFFFF"
-                            radius: 2
-                            border.width: hexBox.valid ? 1 : 2
-                            border.color: hexBox.valid ? (hexBox.activeFocus ? "#FF2563EB" : "#FFBDBDBD") : "#FFDC2626"
+
+                        // A text that is not a colour shows a red edge (the danger colour) and is not saved.
+                        Rectangle {
+                            objectName: "HexBoxInvalidEdge"
+                            anchors.fill: parent
+                            color: "transparent"
+                            border.width: 2
+                            border.color: "#FFEF4444"
+                            visible: !hexBox.valid
                         }
                     }
                     Item {

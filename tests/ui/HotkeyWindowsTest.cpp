@@ -310,10 +310,12 @@ TEST(HotkeyAppearanceWindow, AHexTextThatIsNoColourShowsARedEdgeAndIsNotSaved)
     for (char c : {'n', 'o', 'p', 'e'}) QTest::keyClick(w.window, c);
     EXPECT_EQ(w.Model()->ColorHex(), QStringLiteral("nope"));
     EXPECT_FALSE(w.Item("HexBox")->property("valid").toBool());
+    EXPECT_TRUE(w.Item("HexBoxInvalidEdge")->isVisible());
     // A swatch still replaces a typed text.
     ClickItem(w.window, w.Item("Swatch_#D97706"));
     EXPECT_EQ(w.Text("HexBox"), QStringLiteral("#D97706"));
     EXPECT_TRUE(w.Item("HexBox")->property("valid").toBool());
+    EXPECT_FALSE(w.Item("HexBoxInvalidEdge")->isVisible());
     ClickItem(w.window, w.Item("HexBox"));
     QTest::keyClick(w.window, Qt::Key_Backspace);
     EXPECT_FALSE(w.Model()->IsColorHexValid());
