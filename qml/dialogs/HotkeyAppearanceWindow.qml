@@ -149,6 +149,7 @@ Window {
                         id: hexBox
                         objectName: "HexBox"
                         Layout.preferredWidth: 100
+                        Layout.preferredHeight: 24
                         font.pixelSize: 11
                         leftPadding: 6
                         rightPadding: 6
