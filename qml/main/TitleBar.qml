@@ -3,7 +3,7 @@ import Korvalinde
 
 // The title bar, 30 high: a press on its free surface moves the window, a double press maximises or
 // restores it; the caption buttons take the 140-wide right column. Meanwhile it shows the logo, the title
-// and the Themes menu.
+// and the Themes and Setup menus.
 Rectangle {
     id: bar
 
@@ -46,6 +46,25 @@ Rectangle {
             rightPadding: 8
             text: Loc.Item["menu_themes"]
             onClicked: themesMenu.popup(themesButton, 0, themesButton.height)
+        }
+        FlatSwitch {
+            id: setupButton
+            objectName: "SetupMenuButton"
+            anchors.verticalCenter: parent.verticalCenter
+            leftPadding: 8
+            rightPadding: 8
+            text: Loc.Item["menu_setup"]
+            onClicked: setupMenu.popup(setupButton, 0, setupButton.height)
+        }
+    }
+
+    Menu {
+        id: setupMenu
+        objectName: "SetupMenu"
+        MenuItem {
+            objectName: "HotkeysSettingsMenuItem"
+            text: Loc.Item["menu_hotkeys_settings"]
+            onTriggered: bar.controller.OnHotkeysSettingsClick()
         }
     }
 

@@ -4,6 +4,9 @@
 #include "app/App.h"
 #include "app/UpdateChecker.h"
 #include "app/UpdateDialog.h"
+#include "app/HotkeyAppearanceWindow.h"
+#include "app/HotkeysWindow.h"
+#include "app/MainWindowKeys.h"
 #include "app/WindowChrome.h"
 #include "viewmodels/PlayheadWeights.h"
 #include "viewmodels/themes/ThemeService.h"
@@ -46,12 +49,14 @@ std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString&
     return std::unique_ptr<QQuickWindow>(window);
 }
 
-MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel)
+MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel, ITimerFactory* keyTimers)
     : QObject(&app), app_(app), viewModel_(std::move(viewModel))
 {
     window_ = CreateAppWindow(app.Engine(), QStringLiteral("MainWindow.qml"),
                               {{QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(viewModel_.get())},
                                {QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)}});
+    keys_ = new MainWindowKeys(*window_, *viewModel_, SettingsStore(),
+                               keyTimers ? *keyTimers : *ViewModelRuntime::System().Timers);
     connect(window_.get(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
         const int number = state == Qt::WindowMinimized ? 1 : state == Qt::WindowMaximized ? 2 : state == Qt::WindowFullScreen ? 3 : 0;
         KeepDirtyState([&] { viewModel_->OnWindowStateChanged(number); });
@@ -205,6 +210,22 @@ void MainWindow::SelectTheme(const QString& themeName)
 {
     viewModel_->SetThemeResources(themeName);
     SettingsService::SaveSetting("Theme", themeName.toStdString());
+}
+
+HotkeysWindow* MainWindow::OnHotkeysSettingsClick()
+{
+    auto* window = new HotkeysWindow(app_.Engine(), LocalizationService::Instance(), SettingsStore(), {window_.get()});
+    window->Show();
+    return window;
+}
+
+HotkeyAppearanceWindow* MainWindow::OnHotkeyAppearanceClick(QObject* button)
+{
+    auto* cell = qobject_cast<SoundButtonViewModel*>(button);
+    if (!cell) return nullptr;
+    auto* window = new HotkeyAppearanceWindow(app_.Engine(), *cell, {window_.get()});
+    window->Show();
+    return window;
 }
 
 bool MainWindow::OnClosing()

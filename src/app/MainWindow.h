@@ -15,6 +15,10 @@ class QQuickItem;
 namespace kv {
 
 class App;
+class HotkeyAppearanceWindow;
+class HotkeysWindow;
+class ITimerFactory;
+class MainWindowKeys;
 class MainWindowViewModel;
 
 // Creates one of the module's windows, not yet shown; throws std::runtime_error when it cannot be built.
@@ -25,18 +29,25 @@ class MainWindow : public QObject {
     // A warning the window shows in a dialog until it is dismissed; empty when there is none.
 
 public:
-    // Deleted when its window closes; the show then ends (MainWindowViewModel::Shutdown).
-    MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel);
+    // Deleted when its window closes; the show then ends (MainWindowViewModel::Shutdown). The
+    // volume keys' repeat runs on the given timers (Qt timers when none).
+    MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel, ITimerFactory* keyTimers = nullptr);
     ~MainWindow() override;
 
     QQuickWindow* Window() const { return window_.get(); }
     MainWindowViewModel* ViewModel() const { return viewModel_.get(); }
+    MainWindowKeys* Keys() const { return keys_; }
 
     // A click and a double click on a sound-button cell or a super button.
     Q_INVOKABLE void OnButtonClick(QObject* button);
     Q_INVOKABLE void OnButtonDoubleTapped(QObject* button);
     // An entry of the Themes menu: applies the theme by its display name, then remembers it.
     Q_INVOKABLE void SelectTheme(const QString& themeName);
+
+    // The global shortcuts window and a sound button's hotkey and appearance editor, each modal over
+    // this window; the opened window's controller, which deletes itself when its window closes.
+    Q_INVOKABLE kv::HotkeysWindow* OnHotkeysSettingsClick();
+    Q_INVOKABLE kv::HotkeyAppearanceWindow* OnHotkeyAppearanceClick(QObject* button);
 
     // The window's closing notification; true lets it close. A show with unsaved changes holds the
     // close and asks first (unsavedChangesDialogRequested).
@@ -91,6 +102,8 @@ private:
     App& app_;
     std::shared_ptr<MainWindowViewModel> viewModel_;
     std::unique_ptr<QQuickWindow> window_;
+    // Owned by the window.
+    MainWindowKeys* keys_ = nullptr;
     bool opened_ = false;
 };
 

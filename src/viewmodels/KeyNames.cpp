@@ -1,6 +1,7 @@
 #include "viewmodels/KeyNames.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <array>
 
@@ -235,6 +236,29 @@ bool SameKey(QStringView a, QStringView b)
     const Entry* ea = CanonicalEntry(FindByName(a));
     const Entry* eb = CanonicalEntry(FindByName(b));
     return ea && ea == eb;
+}
+
+QString CombinationText(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeVirtualKey)
+{
+    QStringList parts;
+    if (modifiers.testFlag(Qt::ControlModifier)) parts << QStringLiteral("Ctrl");
+    if (modifiers.testFlag(Qt::ShiftModifier)) parts << QStringLiteral("Shift");
+    if (modifiers.testFlag(Qt::AltModifier)) parts << QStringLiteral("Alt");
+    if (!IsModifierKey(qtKey)) {
+        const QString name = FromQtKey(qtKey, modifiers, nativeVirtualKey);
+        if (!name.isEmpty()) parts << name;
+    }
+    return parts.join(QLatin1Char('+'));
+}
+
+bool SameCombination(QStringView a, QStringView b)
+{
+    if (a.compare(b, Qt::CaseInsensitive) == 0) return true;
+    const qsizetype lastA = a.lastIndexOf(QLatin1Char('+'));
+    const qsizetype lastB = b.lastIndexOf(QLatin1Char('+'));
+    // The modifiers must match as they stand; only the key itself may be spelt two ways.
+    if (a.left(lastA + 1).compare(b.left(lastB + 1), Qt::CaseInsensitive) != 0) return false;
+    return SameKey(a.mid(lastA + 1), b.mid(lastB + 1));
 }
 
 } // namespace kv::KeyNames

@@ -38,4 +38,14 @@ bool SameKey(QStringView a, QStringView b);
 // Shift, Ctrl, Alt and the Windows (meta) keys.
 bool IsModifierKey(int qtKey);
 
+// Text of a pressed key combination, as the hotkey map stores it: the held modifiers "Ctrl",
+// "Shift" and "Alt", always in that order, then the key's name, joined by "+" ("Ctrl+Shift+F5",
+// "Space"). A modifier key adds no name of its own, so Shift held alone gives "Shift"; the Windows
+// (meta) modifier is never written. Empty when nothing nameable is pressed.
+QString CombinationText(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeVirtualKey = 0);
+
+// Two combination texts name the same keys: equal without regard to case, the last part compared
+// as a key name ("Ctrl+Return" is "ctrl+enter").
+bool SameCombination(QStringView a, QStringView b);
+
 } // namespace kv::KeyNames

@@ -451,6 +451,15 @@ QString SoundButtonViewModel::AdjustBrightness(const QString& color, double fact
     return out;
 }
 
+QString SoundButtonViewModel::NormalizeColorHex(const QString& color)
+{
+    std::optional<std::array<int, 3>> rgb = ParseRgb(color);
+    if (!rgb) return {};
+    QString out = QStringLiteral("#");
+    for (int channel : *rgb) out += HexByte(channel);
+    return out;
+}
+
 QString SoundButtonViewModel::GetContrastColor(const QString& color)
 {
     const QString dark = QStringLiteral("#18181B");

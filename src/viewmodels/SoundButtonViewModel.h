@@ -125,6 +125,8 @@ public:
     static QString GetDefaultSuperCellColor();
     static QString AdjustBrightness(const QString& color, double factor);
     static QString GetContrastColor(const QString& color);
+    // "#RRGGBB" (digits upper case) for six hex digits with or without "#"; empty for anything else.
+    static QString NormalizeColorHex(const QString& color);
 
 signals:
     void indexChanged();

@@ -248,3 +248,33 @@ TEST_F(Settings, WriterWaitsForAnotherConnectionsLock)
     EXPECT_EQ(SettingsService::GetSetting("Theme"), "Black Gold");
     EXPECT_EQ(SettingsService::GetSetting("Holder"), "1");
 }
+
+TEST_F(Settings, TryGetSettingTellsAFailureFromAMissingKey)
+{
+    SettingsService::Initialize();
+    SettingsService::SaveSetting("GlobalHotkeysJson", "{}");
+    const auto stored = SettingsService::TryGetSetting("GlobalHotkeysJson");
+    EXPECT_FALSE(stored.Failed);
+    EXPECT_EQ(stored.Value, std::optional<std::string>("{}"));
+    const auto missing = SettingsService::TryGetSetting("Never");
+    EXPECT_FALSE(missing.Failed);
+    EXPECT_FALSE(missing.Value);
+}
+
+TEST_F(Settings, TryGetSettingFailsAtOnceOnALockedDatabase)
+{
+    SettingsService::Initialize();
+    SettingsService::SaveSetting("GlobalHotkeysJson", "{}");
+    kv::sqlite::Connection holder(dbPath());
+    holder.Execute("BEGIN EXCLUSIVE;");
+    SettingsService::Lookup read;
+    const auto started = std::chrono::steady_clock::now();
+    const std::string line = console([&] { read = SettingsService::TryGetSetting("GlobalHotkeysJson"); });
+    const auto waited = std::chrono::steady_clock::now() - started;
+    holder.Execute("ROLLBACK;");
+    EXPECT_TRUE(read.Failed);
+    EXPECT_FALSE(read.Value);
+    EXPECT_TRUE(line.starts_with("Error reading setting GlobalHotkeysJson: ")) << line;
+    // Far below the five seconds an ordinary read waits for the lock.
+    EXPECT_LT(waited, std::chrono::seconds(2));
+}

@@ -29,7 +29,18 @@ public:
         values[key] = value;
         writes.emplace_back(key, value);
     }
+    kv::SettingsService::Lookup TryGetSetting(const std::string& key) override
+    {
+        ++tryReads;
+        if (failReads) return {true, std::nullopt};
+        auto it = values.find(key);
+        if (it == values.end()) return {};
+        return {false, it->second};
+    }
     std::map<std::string, std::string> values;
+    // TryGetSetting fails as a locked or unreadable database would.
+    bool failReads = false;
+    int tryReads = 0;
     std::vector<std::pair<std::string, std::string>> writes;
     std::vector<std::string> recentProjects;
     int initializeCount = 0;

@@ -2,9 +2,14 @@
 // runs these under a virtual X display, where the windows are drawn as on a desktop).
 #include "ScreenshotSupport.h"
 #include "UiTestSupport.h"
+#include "app/HotkeyAppearanceWindow.h"
+#include "app/HotkeysWindow.h"
 #include "app/WelcomeWindow.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
+#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/seams/SettingsStore.h"
+#include "viewmodels/tools/HotkeysViewModel.h"
 
 #include <QDir>
 #include <QImage>
@@ -95,4 +100,32 @@ TEST(Screenshots, MainWindowAfterOpeningAProject)
     t.app.OnFrameworkInitializationCompleted();
     t.app.findChild<WelcomeWindow*>()->OpenMainWindow(QStringLiteral("/shows/Gala.kvs"));
     Save(t.app.MainWindow(), QStringLiteral("main-window.png"));
+}
+
+TEST(Screenshots, HotkeyWindowsPerTheme)
+{
+    if (ScreenshotDir().isEmpty()) GTEST_SKIP() << "KORVALINDE_SCREENSHOT_DIR not set";
+    QDir().mkpath(ScreenshotDir());
+    for (const ThemeInfo& theme : ThemeTable::Themes()) {
+        kvtest::TestApp t;
+        SettingsService::Initialize();
+        ThemeService::Apply(theme.DisplayName, &t.app, nullptr);
+
+        auto* hotkeys = new HotkeysWindow(t.app.Engine(), LocalizationService::Instance(), SettingsStore(), {});
+        // A row waiting for its key.
+        hotkeys->OnBindKeyClick(hotkeys->Model()->Items().at(2));
+        hotkeys->Show();
+        Save(hotkeys->Window(), QStringLiteral("hotkeys-%1.png").arg(theme.FileName));
+        hotkeys->Close();
+
+        SoundButtonViewModel button(4);
+        button.SetFilePath(QStringLiteral("/audio/walk-on.wav"));
+        button.SetTitle(QStringLiteral("Walk-on"));
+        button.SetHotkey(QStringLiteral("F5"));
+        auto* appearance = new HotkeyAppearanceWindow(t.app.Engine(), button, {});
+        appearance->Show();
+        Save(appearance->Window(), QStringLiteral("hotkey-appearance-%1.png").arg(theme.FileName));
+        appearance->Close();
+        kvtest::ProcessEvents();
+    }
 }

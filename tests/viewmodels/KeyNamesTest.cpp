@@ -101,3 +101,62 @@ TEST(KeyNames, ModifierKeys)
         EXPECT_TRUE(KeyNames::IsModifierKey(key)) << key;
     for (int key : {Qt::Key_Space, Qt::Key_CapsLock, Qt::Key_A}) EXPECT_FALSE(KeyNames::IsModifierKey(key)) << key;
 }
+
+TEST(KeyNames, CombinationTextOfPressedKeys)
+{
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const Pressed cases[] = {
+        {Qt::Key_F5, ctrlShift, 0, "Ctrl+Shift+F5"},
+        // The modifiers are written in one order whatever order they were pressed in.
+        {Qt::Key_F5, Qt::ShiftModifier | Qt::ControlModifier, 0, "Ctrl+Shift+F5"},
+        {Qt::Key_F5, Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier, 0, "Ctrl+Shift+Alt+F5"},
+        {Qt::Key_Shift, Qt::ShiftModifier, 0xffe1, "Shift"},
+        {Qt::Key_Shift, ctrlShift, 0xffe2, "Ctrl+Shift"},
+        {Qt::Key_Control, Qt::ControlModifier, 0, "Ctrl"},
+        {Qt::Key_Meta, Qt::MetaModifier, 0, ""},
+        {Qt::Key_Super_L, Qt::NoModifier, 0, ""},
+        {Qt::Key_R, Qt::MetaModifier, 0, "R"},
+        {Qt::Key_Space, Qt::NoModifier, 0, "Space"},
+        {Qt::Key_Escape, Qt::NoModifier, 0, "Escape"},
+        {Qt::Key_PageUp, Qt::NoModifier, 0, "PageUp"},
+        {Qt::Key_PageDown, Qt::NoModifier, 0, "PageDown"},
+        {Qt::Key_Up, Qt::NoModifier, 0, "Up"},
+        {Qt::Key_Down, Qt::KeypadModifier, 0, "Down"},
+        {Qt::Key_F3, Qt::NoModifier, 0, "F3"},
+        {Qt::Key_R, Qt::NoModifier, 0, "R"},
+        {Qt::Key_R, Qt::ControlModifier, 0, "Ctrl+R"},
+        {Qt::Key_Exclam, Qt::ShiftModifier, 0, "Shift+D1"},
+        {Qt::Key_1, Qt::KeypadModifier, 0, "NumPad1"},
+        {Qt::Key_Return, Qt::NoModifier, 0, "Enter"},
+        {Qt::Key_Enter, Qt::KeypadModifier, 0, "Enter"},
+        {Qt::Key_unknown, Qt::NoModifier, 0, ""},
+    };
+    for (const Pressed& c : cases)
+        EXPECT_EQ(KeyNames::CombinationText(c.key, c.modifiers, c.native), QString::fromLatin1(c.name)) << c.name;
+}
+
+TEST(KeyNames, CombinationsCompareWithoutCaseAndThroughKeySpellings)
+{
+    struct Pair {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Pair cases[] = {
+        {"ctrl+s", "Ctrl+S", true},
+        {"Ctrl+Shift+F5", "CTRL+SHIFT+f5", true},
+        {"Return", "Enter", true},
+        {"Ctrl+Return", "ctrl+enter", true},
+        {"Prior", "PageUp", true},
+        {"Ctrl+S", "S", false},
+        {"Shift+S", "Ctrl+S", false},
+        {"Ctrl+Shift+S", "Shift+Ctrl+S", false},
+        {"None", "N", false},
+        {"Space", "", false},
+    };
+    for (const Pair& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        EXPECT_EQ(KeyNames::SameCombination(QString::fromLatin1(c.a), QString::fromLatin1(c.b)), c.same);
+        EXPECT_EQ(KeyNames::SameCombination(QString::fromLatin1(c.b), QString::fromLatin1(c.a)), c.same);
+    }
+}

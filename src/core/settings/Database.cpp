@@ -4,7 +4,7 @@
 
 namespace kv::sqlite {
 
-Connection::Connection(const std::string& path)
+Connection::Connection(const std::string& path, int busyTimeoutMs)
 {
     const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -14,7 +14,7 @@ Connection::Connection(const std::string& path)
         throw DatabaseError(rc, message);
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, BusyTimeoutMs);
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
 }
 
 Connection::~Connection()

@@ -28,8 +28,9 @@ class Statement;
 
 class Connection {
 public:
-    // Opens (creating when missing) the database file, read-write, with the busy timeout set.
-    explicit Connection(const std::string& path);
+    // Opens (creating when missing) the database file, read-write, with the busy timeout set
+    // (0: a lock held elsewhere fails at once with "database is locked").
+    explicit Connection(const std::string& path, int busyTimeoutMs = BusyTimeoutMs);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

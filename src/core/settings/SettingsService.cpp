@@ -188,6 +188,20 @@ std::string SettingsService::GetSetting(const std::string& key, const std::strin
     return defaultValue;
 }
 
+SettingsService::Lookup SettingsService::TryGetSetting(const std::string& key)
+{
+    try {
+        sqlite::Connection db(GetDatabasePath(), 0);
+        auto stmt = db.Prepare(SelectSetting);
+        stmt.Bind("$key", key);
+        if (stmt.Step() && !stmt.IsNull(0)) return {false, stmt.ColumnText(0)};
+        return {};
+    } catch (const std::exception& e) {
+        WriteConsoleLine("Error reading setting " + key + ": " + e.what());
+        return {true, std::nullopt};
+    }
+}
+
 void SettingsService::SaveSetting(const std::string& key, const std::string& value)
 {
     try {

@@ -28,6 +28,13 @@ public:
     static std::optional<std::string> TakeRecoveryNotice();
 
     static std::string GetSetting(const std::string& key, const std::string& defaultValue = {});
+    // A read that tells a failure from a missing key and never waits for a lock another connection
+    // holds, for reads on the way of a key press. A failure writes its console line.
+    struct Lookup {
+        bool Failed = false;
+        std::optional<std::string> Value; // none: the key is not stored (or stored as NULL)
+    };
+    static Lookup TryGetSetting(const std::string& key);
     static void SaveSetting(const std::string& key, const std::string& value);
 
     // Typed settings. Numbers are written in the invariant form ("." decimal point, no grouping) and

@@ -16,6 +16,11 @@ void DatabaseSettingsStore::SaveSetting(const std::string& key, const std::strin
     SettingsService::SaveSetting(key, value);
 }
 
+SettingsService::Lookup DatabaseSettingsStore::TryGetSetting(const std::string& key)
+{
+    return SettingsService::TryGetSetting(key);
+}
+
 void DatabaseSettingsStore::AddRecentProject(const std::string& filePath)
 {
     SettingsService::AddRecentProject(filePath);

@@ -1,5 +1,7 @@
 #pragma once
 // Key/value settings as the view models use them; the default store is the settings database.
+#include "core/settings/SettingsService.h"
+
 #include <string>
 
 namespace kv {
@@ -11,6 +13,14 @@ public:
     virtual void Initialize() = 0;
     virtual std::string GetSetting(const std::string& key, const std::string& defaultValue) = 0;
     virtual void SaveSetting(const std::string& key, const std::string& value) = 0;
+    // A read that tells a failure from a missing key and does not wait for a locked store. Stores
+    // that cannot fail take a missing or empty value as missing.
+    virtual SettingsService::Lookup TryGetSetting(const std::string& key)
+    {
+        std::string value = GetSetting(key, {});
+        if (value.empty()) return {};
+        return {false, std::move(value)};
+    }
     // Moves or adds the project path to the front of the recent projects.
     virtual void AddRecentProject(const std::string& filePath) = 0;
 };
@@ -20,6 +30,7 @@ public:
     void Initialize() override;
     std::string GetSetting(const std::string& key, const std::string& defaultValue) override;
     void SaveSetting(const std::string& key, const std::string& value) override;
+    SettingsService::Lookup TryGetSetting(const std::string& key) override;
     void AddRecentProject(const std::string& filePath) override;
 };
 
