@@ -1,9 +1,12 @@
 #include "app/MainWindow.h"
 
 #include "app/App.h"
+#include "app/MainWindowShell.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
 #include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/main/MainWindowCommands.h"
+#include "viewmodels/seams/SettingsStore.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -24,11 +27,13 @@ std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString&
 }
 
 MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel)
-    : QObject(&app), app_(app), viewModel_(std::move(viewModel))
+    : QObject(&app), app_(app), viewModel_(std::move(viewModel)), shell_(new QmlMainWindowShell(app, this)),
+      commands_(new MainWindowCommands(*viewModel_, *shell_, SettingsStore(), this))
 {
     window_ = CreateAppWindow(app.Engine(), QStringLiteral("MainWindow.qml"),
                               {{QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(viewModel_.get())},
                                {QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)}});
+    shell_->SetWindow(window_.get());
     connect(window_.get(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
         const int number = state == Qt::WindowMinimized ? 1 : state == Qt::WindowMaximized ? 2 : state == Qt::WindowFullScreen ? 3 : 0;
         viewModel_->OnWindowStateChanged(number);
@@ -40,6 +45,9 @@ MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel)
 
 // The window goes before the view model it binds to.
 MainWindow::~MainWindow() { window_.reset(); }
+
+QObject* MainWindow::CommandsObject() const { return commands_; }
+QObject* MainWindow::ShellObject() const { return shell_; }
 
 void MainWindow::OnButtonClick(QObject* button)
 {

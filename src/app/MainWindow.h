@@ -12,13 +12,18 @@ class QQmlEngine;
 namespace kv {
 
 class App;
+class MainWindowCommands;
 class MainWindowViewModel;
+class QmlMainWindowShell;
 
 // Creates one of the module's windows, not yet shown; throws std::runtime_error when it cannot be built.
 std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString& file, const QVariantMap& properties);
 
 class MainWindow : public QObject {
     Q_OBJECT
+    // The menu, context-menu and page-drag handlers, and the window side they reach.
+    Q_PROPERTY(QObject* Commands READ CommandsObject CONSTANT)
+    Q_PROPERTY(QObject* Shell READ ShellObject CONSTANT)
 
 public:
     // Deleted when its window closes; the show then ends (MainWindowViewModel::Shutdown).
@@ -27,6 +32,9 @@ public:
 
     QQuickWindow* Window() const { return window_.get(); }
     MainWindowViewModel* ViewModel() const { return viewModel_.get(); }
+    MainWindowCommands* Commands() const { return commands_; }
+    QObject* CommandsObject() const;
+    QObject* ShellObject() const;
 
     // A click and a double click on a sound-button cell or a super button.
     Q_INVOKABLE void OnButtonClick(QObject* button);
@@ -56,6 +64,8 @@ private:
 
     App& app_;
     std::shared_ptr<MainWindowViewModel> viewModel_;
+    QmlMainWindowShell* shell_ = nullptr;
+    MainWindowCommands* commands_ = nullptr;
     std::unique_ptr<QQuickWindow> window_;
 };
 

@@ -31,8 +31,8 @@ public:
         ++questions;
         pendingQuestion = std::move(answer);
     }
-    bool CanOpen(kv::ToolWindow window) const override { return openable.contains(window); }
-    void Open(kv::ToolWindow window, QObject* target) override { opened.emplace_back(window, target); }
+    bool CanOpen(kv::DialogWindow window) const override { return openable.contains(window); }
+    void Open(kv::DialogWindow window, QObject* target) override { opened.emplace_back(window, target); }
     void LoadSoundIntoViewModel(kv::SoundButtonViewModel* button, const QString& path) override
     {
         loaded.emplace_back(button, path);
@@ -52,8 +52,8 @@ public:
     std::vector<kv::ToastRequest> toasts;
     int questions = 0;
     int closes = 0;
-    std::set<kv::ToolWindow> openable;
-    std::vector<std::pair<kv::ToolWindow, QObject*>> opened;
+    std::set<kv::DialogWindow> openable;
+    std::vector<std::pair<kv::DialogWindow, QObject*>> opened;
     std::vector<std::pair<kv::SoundButtonViewModel*, QString>> loaded;
     PickerAnswer pendingPicker;
     PromptAnswer pendingPrompt;

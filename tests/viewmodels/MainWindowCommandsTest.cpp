@@ -15,7 +15,7 @@
 using kv::FilePickerRequest;
 using kv::MainWindowCommands;
 using kv::ToastRequest;
-using kv::ToolWindow;
+using kv::DialogWindow;
 using kvtest::Console;
 
 namespace {
@@ -323,7 +323,7 @@ TEST_F(Commands, OpenersOpenOnlyWindowsThatExist)
     EXPECT_TRUE(shell.opened.empty());
     EXPECT_FALSE(commands.CanOpen(QStringLiteral("About")));
 
-    shell.openable = {ToolWindow::About, ToolWindow::SelectIcon, ToolWindow::SearchMedia};
+    shell.openable = {DialogWindow::About, DialogWindow::SelectIcon, DialogWindow::SearchMedia};
     EXPECT_TRUE(commands.CanOpen(QStringLiteral("About")));
     EXPECT_FALSE(commands.CanOpen(QStringLiteral("Nonsense")));
     commands.OnAboutClick();
@@ -331,9 +331,9 @@ TEST_F(Commands, OpenersOpenOnlyWindowsThatExist)
     commands.OnSearchMediaClick(h.Shown(1));
     commands.OnSearchMediaClick(h.vm->Groups().at(0)); // not a button
     ASSERT_EQ(shell.opened.size(), 3u);
-    EXPECT_EQ(shell.opened[0], std::make_pair(ToolWindow::About, static_cast<QObject*>(nullptr)));
-    EXPECT_EQ(shell.opened[1], std::make_pair(ToolWindow::SelectIcon, static_cast<QObject*>(h.vm->Groups().at(4))));
-    EXPECT_EQ(shell.opened[2], std::make_pair(ToolWindow::SearchMedia, static_cast<QObject*>(h.Shown(1))));
+    EXPECT_EQ(shell.opened[0], std::make_pair(DialogWindow::About, static_cast<QObject*>(nullptr)));
+    EXPECT_EQ(shell.opened[1], std::make_pair(DialogWindow::SelectIcon, static_cast<QObject*>(h.vm->Groups().at(4))));
+    EXPECT_EQ(shell.opened[2], std::make_pair(DialogWindow::SearchMedia, static_cast<QObject*>(h.Shown(1))));
 }
 
 TEST_F(Commands, AddSoundAndQuickPlaylistPickAudioFiles)

@@ -205,12 +205,12 @@ void MainWindowCommands::OnTimedStartClick(QObject* button)
 
 void MainWindowCommands::OnAudioEditorClick(QObject* button)
 {
-    if (auto* b = qobject_cast<SoundButtonViewModel*>(button)) Open(ToolWindow::AudioEditor, b);
+    if (auto* b = qobject_cast<SoundButtonViewModel*>(button)) Open(DialogWindow::AudioEditor, b);
 }
 
 void MainWindowCommands::OnHotkeyAppearanceClick(QObject* button)
 {
-    if (auto* b = qobject_cast<SoundButtonViewModel*>(button)) Open(ToolWindow::HotkeyAppearance, b);
+    if (auto* b = qobject_cast<SoundButtonViewModel*>(button)) Open(DialogWindow::HotkeyAppearance, b);
 }
 
 void MainWindowCommands::OnCutClick(QObject* button)
@@ -243,7 +243,7 @@ void MainWindowCommands::OnRenameSoundClick(QObject* button)
 
 void MainWindowCommands::OnSearchMediaClick(QObject* button)
 {
-    if (auto* b = qobject_cast<SoundButtonViewModel*>(button)) Open(ToolWindow::SearchMedia, b);
+    if (auto* b = qobject_cast<SoundButtonViewModel*>(button)) Open(DialogWindow::SearchMedia, b);
 }
 
 FilePickerRequest MainWindowCommands::AudioPicker(const QString& title, bool multiple)
@@ -312,7 +312,7 @@ void MainWindowCommands::OnSortPageSoundsClick(const QVariant& page)
 
 void MainWindowCommands::OnSelectIconClick(QObject* group)
 {
-    if (auto* g = qobject_cast<GroupItem*>(group)) Open(ToolWindow::SelectIcon, g);
+    if (auto* g = qobject_cast<GroupItem*>(group)) Open(DialogWindow::SelectIcon, g);
 }
 
 void MainWindowCommands::OnSetIconClick(QObject* group, const QVariant& iconName)
@@ -329,21 +329,21 @@ void MainWindowCommands::OnResetIconClick(QObject* group)
 
 // --- Tool windows ---
 
-void MainWindowCommands::OnAudioSettingsClick() { Open(ToolWindow::AudioSettings); }
-void MainWindowCommands::OnHotkeysSettingsClick() { Open(ToolWindow::Hotkeys); }
-void MainWindowCommands::OnSyncSettingsClick() { Open(ToolWindow::SyncSettings); }
-void MainWindowCommands::OnWaveformLibraryClick() { Open(ToolWindow::WaveformLibrary); }
-void MainWindowCommands::OnAboutClick() { Open(ToolWindow::About); }
-void MainWindowCommands::OnEqualizerClick() { Open(ToolWindow::Equalizer); }
+void MainWindowCommands::OnAudioSettingsClick() { Open(DialogWindow::AudioSettings); }
+void MainWindowCommands::OnHotkeysSettingsClick() { Open(DialogWindow::Hotkeys); }
+void MainWindowCommands::OnSyncSettingsClick() { Open(DialogWindow::SyncSettings); }
+void MainWindowCommands::OnWaveformLibraryClick() { Open(DialogWindow::WaveformLibrary); }
+void MainWindowCommands::OnAboutClick() { Open(DialogWindow::About); }
+void MainWindowCommands::OnEqualizerClick() { Open(DialogWindow::Equalizer); }
 
 bool MainWindowCommands::CanOpen(const QString& windowName) const
 {
     for (std::size_t i = 0; i < std::size(kToolWindowNames); ++i)
-        if (windowName == QLatin1String(kToolWindowNames[i])) return shell_.CanOpen(static_cast<ToolWindow>(i));
+        if (windowName == QLatin1String(kToolWindowNames[i])) return shell_.CanOpen(static_cast<DialogWindow>(i));
     return false;
 }
 
-void MainWindowCommands::Open(ToolWindow window, QObject* target)
+void MainWindowCommands::Open(DialogWindow window, QObject* target)
 {
     if (shell_.CanOpen(window)) shell_.Open(window, target);
 }

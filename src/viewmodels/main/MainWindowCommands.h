@@ -79,7 +79,7 @@ public:
     Q_INVOKABLE void OnWaveformLibraryClick();
     Q_INVOKABLE void OnAboutClick();
     Q_INVOKABLE void OnEqualizerClick();
-    // By the name of a ToolWindow value ("AudioSettings", "About", ...): whether its entry is enabled.
+    // By the name of a DialogWindow value ("AudioSettings", "About", ...): whether its entry is enabled.
     Q_INVOKABLE bool CanOpen(const QString& windowName) const;
 
     // --- Page drag in sort mode ---
@@ -113,7 +113,7 @@ private:
     // Saves to the show's path, else through the save picker; done(true) only after a successful save.
     void Save(std::function<void(bool saved)> done);
     bool SaveWithNotice(const QString& path);
-    void Open(ToolWindow window, QObject* target = nullptr);
+    void Open(DialogWindow window, QObject* target = nullptr);
     bool Chinese() const;
     QString Text(const char* key) const;
     static FilePickerRequest AudioPicker(const QString& title, bool multiple);

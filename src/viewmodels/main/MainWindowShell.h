@@ -31,7 +31,7 @@ struct ToastRequest {
 };
 
 // The windows the main window opens as modal dialogs of its own.
-enum class ToolWindow {
+enum class DialogWindow {
     AudioSettings,
     Hotkeys,
     SyncSettings,
@@ -58,9 +58,9 @@ public:
     virtual void ShowToast(const ToastRequest& toast) = 0;
     virtual void AskUnsavedChanges(UnsavedAnswer answer) = 0;
     // A window that does not exist yet cannot be opened; its menu entry stays disabled.
-    virtual bool CanOpen(ToolWindow window) const = 0;
+    virtual bool CanOpen(DialogWindow window) const = 0;
     // The target is the sound button or group the window is for, else nothing.
-    virtual void Open(ToolWindow window, QObject* target) = 0;
+    virtual void Open(DialogWindow window, QObject* target) = 0;
     // Puts the sound of a file on a button, as a file dropped on it would.
     virtual void LoadSoundIntoViewModel(SoundButtonViewModel* button, const QString& path) = 0;
     // Closes the window through its closing flow.

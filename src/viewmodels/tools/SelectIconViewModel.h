@@ -2,6 +2,7 @@
 // The group icon picker: the fixed table of icons a group can show instead of its letter, a search
 // over their English and Chinese names, and the choice that sets the group's icon.
 #include "viewmodels/ObjectListModel.h"
+#include "viewmodels/ShowModel.h"
 #include "viewmodels/ViewModelBase.h"
 
 #include <QList>
@@ -10,7 +11,6 @@
 
 namespace kv {
 
-class GroupItem;
 
 // One icon of the table; built once per process and shared by every picker.
 class IconItem : public QObject {
