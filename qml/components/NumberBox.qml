@@ -11,6 +11,7 @@ TextField {
     property real value: 0
     property real from: 0
     property real to: 100
+    // Reads a typed text within the bounds: ParseNumberBox(text, from, to), NaN when it is no number.
     required property var formatter
     signal valueModified(real value)
 
@@ -23,7 +24,7 @@ TextField {
     color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
     selectByMouse: true
     opacity: enabled ? 1 : 0.5
-    text: formatter.NumberBoxText(value)
+    text: NumberText.Format("F0", value)
 
     background: Rectangle {
         radius: 4
@@ -35,6 +36,6 @@ TextField {
     onEditingFinished: {
         const typed = formatter.ParseNumberBox(text, from, to)
         if (!isNaN(typed) && typed !== value) valueModified(typed)
-        text = Qt.binding(() => formatter.NumberBoxText(box.value))
+        text = Qt.binding(() => NumberText.Format("F0", box.value))
     }
 }

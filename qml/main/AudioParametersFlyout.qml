@@ -106,8 +106,7 @@ Flyout {
                 Text {
                     objectName: "FlyoutValue_" + row.modelData.name
                     Layout.preferredWidth: 36
-                    text: row.modelData.max === 100 ? flyout.commands.PercentText(flyout.viewModel[row.modelData.value])
-                                                    : flyout.commands.SecondsText(flyout.viewModel[row.modelData.value])
+                    text: NumberText.Format(row.modelData.max === 100 ? "{0:0}%" : "{0:0.0}s", flyout.viewModel[row.modelData.value])
                     font.pixelSize: 12
                     horizontalAlignment: Text.AlignRight
                     color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"

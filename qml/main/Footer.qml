@@ -151,7 +151,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: 40
             leftPadding: 4
-            text: footer.commands.SpacedPercentText(footer.viewModel.MonitorVolume)
+            text: NumberText.Format("{0:0} %", footer.viewModel.MonitorVolume)
             font.pixelSize: 11.5
             font.weight: Font.Bold
             horizontalAlignment: Text.AlignRight

@@ -118,9 +118,8 @@ Rectangle {
                         duck: mode.modelData.active === ""
                         checked: bar.viewModel[mode.modelData.flag]
                         breathing: mode.modelData.active !== "" && bar.viewModel[mode.modelData.active]
-                        text: mode.modelData.active === ""
-                              ? bar.commands.PercentToggleText(Loc.Item[mode.modelData.key], bar.viewModel[mode.modelData.value])
-                              : bar.commands.SecondsToggleText(Loc.Item[mode.modelData.key], bar.viewModel[mode.modelData.value])
+                        text: NumberText.Format(mode.modelData.active === "" ? "{0}: {1:0}%" : "{0}: {1:0.0}s",
+                                                [Loc.Item[mode.modelData.key], bar.viewModel[mode.modelData.value]])
                         onToggled: bar.viewModel[mode.modelData.flag] = checked
                     }
                     Text {

@@ -428,7 +428,7 @@ TEST(IconPickerWindow, LoadsAndFiltersAsTyped)
     EXPECT_EQ(tiles(), 54);
     QQuickItem* search = kvtest::Named<QQuickItem>(window, "SearchBox");
     search->forceActiveFocus();
-    QTest::keyClicks(window, QStringLiteral("ball"));
+    for (char c : {'b', 'a', 'l', 'l'}) QTest::keyClick(window, c);
     EXPECT_EQ(tiles(), 5);
     search->setProperty("text", QString());
     EXPECT_EQ(tiles(), 54);

@@ -3,7 +3,7 @@
 #include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/ShowModel.h"
 #include "viewmodels/SoundButtonViewModel.h"
-#include "viewmodels/main/ParameterTexts.h"
+#include "viewmodels/main/NumberInput.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/seams/SettingsStore.h"
 
@@ -377,24 +377,6 @@ void MainWindowCommands::OnPageDrop(const QVariant& target)
 void MainWindowCommands::OnPageDragEnded() { vm_.SetActiveDraggedPage(QString()); }
 
 // --- Texts ---
-
-QString MainWindowCommands::SecondsToggleText(const QString& label, double seconds) const
-{
-    return ParameterToggleText(label, seconds, 1, QStringLiteral("s"));
-}
-
-QString MainWindowCommands::PercentToggleText(const QString& label, double percent) const
-{
-    return ParameterToggleText(label, percent, 0, QStringLiteral("%"));
-}
-
-QString MainWindowCommands::SecondsText(double seconds) const { return ParameterValueText(seconds, 1, QStringLiteral("s")); }
-QString MainWindowCommands::PercentText(double percent) const { return ParameterValueText(percent, 0, QStringLiteral("%")); }
-QString MainWindowCommands::SpacedPercentText(double percent) const
-{
-    return ParameterValueText(percent, 0, QStringLiteral(" %"));
-}
-QString MainWindowCommands::NumberBoxText(double value) const { return kv::NumberBoxText(value); }
 
 double MainWindowCommands::ParseNumberBox(const QString& text, double minimum, double maximum) const
 {

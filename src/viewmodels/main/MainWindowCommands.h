@@ -92,15 +92,7 @@ public:
     // Every end of a drag, wherever it ends.
     Q_INVOKABLE void OnPageDragEnded();
 
-    // --- Texts of the parameter bar, its flyouts and the footer ---
-    Q_INVOKABLE QString SecondsToggleText(const QString& label, double seconds) const;
-    Q_INVOKABLE QString PercentToggleText(const QString& label, double percent) const;
-    Q_INVOKABLE QString SecondsText(double seconds) const;
-    Q_INVOKABLE QString PercentText(double percent) const;
-    // "38 %": the footer's monitor volume.
-    Q_INVOKABLE QString SpacedPercentText(double percent) const;
-    Q_INVOKABLE QString NumberBoxText(double value) const;
-    // The typed number within the bounds, or NaN (the box then shows its value again).
+    // A number box's typed text within the bounds, or NaN (the box then shows its value again).
     Q_INVOKABLE double ParseNumberBox(const QString& text, double minimum, double maximum) const;
 
     // The save notice for a returned save: success or failure, with the file name alone.

@@ -1,5 +1,5 @@
-// Labels and value texts of the parameter bar, its flyouts and the footer, and typed numbers.
-#include "viewmodels/main/ParameterTexts.h"
+// Numbers as operators type them: culture separators, timed-start delays, number boxes.
+#include "viewmodels/main/NumberInput.h"
 #include "viewmodels/seams/Culture.h"
 
 #include <gtest/gtest.h>
@@ -13,43 +13,12 @@ struct EnglishCulture : ::testing::Test {
     ~EnglishCulture() override { kv::InstallUiCulture(std::nullopt); }
 };
 
-using ParameterTexts = EnglishCulture;
+using NumberBox = EnglishCulture;
 
 } // namespace
 
-TEST_F(ParameterTexts, TogglesShowTimesWithOneDecimalAndDepthsWithNone)
+TEST_F(NumberBox, NumberBoxTakesTypedNumbersWithinBounds)
 {
-    struct Case {
-        const char* label;
-        double value;
-        int decimals;
-        const char* unit;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"Autofade", 1.0, 1, "s", "Autofade: 1.0s"}, {"Crossfade", 1.0, 1, "s", "Crossfade: 1.0s"},
-        {"Fade In", 1.5, 1, "s", "Fade In: 1.5s"},   {"Fade Out", 2.0, 1, "s", "Fade Out: 2.0s"},
-        {"Duck", 70, 0, "%", "Duck: 70%"},           {"Duck", 0, 0, "%", "Duck: 0%"},
-        {"Autofade", 0.04, 1, "s", "Autofade: 0.0s"}, {"Autofade", 5, 1, "s", "Autofade: 5.0s"},
-        {"自动淡化", 1.0, 1, "s", "自动淡化: 1.0s"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(kv::ParameterToggleText(QString::fromUtf8(c.label), c.value, c.decimals, QString::fromUtf8(c.unit)),
-                  QString::fromUtf8(c.text));
-}
-
-TEST_F(ParameterTexts, ValuesBesideFadersRoundToTheirDecimals)
-{
-    EXPECT_EQ(kv::ParameterValueText(37.6, 0, QStringLiteral("%")), QStringLiteral("38%"));
-    EXPECT_EQ(kv::ParameterValueText(37.6, 0, QStringLiteral(" %")), QStringLiteral("38 %"));
-    EXPECT_EQ(kv::ParameterValueText(100, 0, QStringLiteral(" %")), QStringLiteral("100 %"));
-    EXPECT_EQ(kv::ParameterValueText(5, 1, QStringLiteral("s")), QStringLiteral("5.0s"));
-}
-
-TEST_F(ParameterTexts, NumberBoxShowsWholeNumbersAndTakesTypedOnesWithinBounds)
-{
-    EXPECT_EQ(kv::NumberBoxText(76.4), QStringLiteral("76"));
-    EXPECT_EQ(kv::NumberBoxText(150), QStringLiteral("150"));
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     EXPECT_EQ(kv::ParseNumberBox(QStringLiteral("76.4"), 30, 150, english), 76.4);
     EXPECT_EQ(kv::ParseNumberBox(QStringLiteral(" 90 "), 30, 150, english), 90.0);

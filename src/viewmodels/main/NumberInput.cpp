@@ -1,23 +1,12 @@
-#include "viewmodels/main/ParameterTexts.h"
+#include "viewmodels/main/NumberInput.h"
 
 #include "core/util/NumberText.h"
-#include "viewmodels/seams/Culture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 namespace kv {
-
-QString ParameterToggleText(const QString& label, double value, int decimals, const QString& unit)
-{
-    return label + QStringLiteral(": ") + ParameterValueText(value, decimals, unit);
-}
-
-QString ParameterValueText(double value, int decimals, const QString& unit)
-{
-    return CultureFixedDecimal(value, decimals) + unit;
-}
 
 namespace {
 
@@ -99,8 +88,6 @@ std::optional<double> ParseTimedStartSeconds(const QString& text, const QLocale&
     if (!seconds || !(*seconds > 0)) return std::nullopt;
     return seconds;
 }
-
-QString NumberBoxText(double value) { return CultureFixedDecimal(value, 0); }
 
 std::optional<double> ParseNumberBox(const QString& text, double minimum, double maximum, const QLocale& culture)
 {
