@@ -20,7 +20,7 @@ TextField {
     padding: 2
     horizontalAlignment: TextInput.AlignHCenter
     verticalAlignment: TextInput.AlignVCenter
-    font.pixelSize: 12.5
+    font.pointSize: 12.5 * 72 / 96
     color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
     selectByMouse: true
     opacity: enabled ? 1 : 0.5

@@ -41,7 +41,7 @@ Flyout {
             Text {
                 objectName: "Customize" + line.name + "Count"
                 text: line.count
-                font.pixelSize: 13.5
+                font.pointSize: 13.5 * 72 / 96
                 font.weight: Font.Bold
                 color: Theme.ThemeDisplayAccentBrush ?? "#FFFFFFFF"
             }

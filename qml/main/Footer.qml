@@ -45,7 +45,7 @@ Rectangle {
 
     component Muted: Text {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-        font.pixelSize: 11.5
+        font.pointSize: 11.5 * 72 / 96
         color: Theme.ThemeFooterMutedBrush ?? "#FFFFFFFF"
     }
 
@@ -57,7 +57,7 @@ Rectangle {
         implicitHeight: 26
         leftPadding: 12
         rightPadding: 12
-        font.pixelSize: 11.5
+        font.pointSize: 11.5 * 72 / 96
         hoverEnabled: true
         background: Rectangle {
             radius: 4
@@ -152,7 +152,7 @@ Rectangle {
             width: 40
             leftPadding: 4
             text: NumberText.Format("{0:0} %", footer.viewModel.MonitorVolume)
-            font.pixelSize: 11.5
+            font.pointSize: 11.5 * 72 / 96
             font.weight: Font.Bold
             horizontalAlignment: Text.AlignRight
             color: Theme.ThemeFooterVolumeBrush ?? "#FFFFFFFF"
@@ -193,7 +193,7 @@ Rectangle {
                 height: 26
                 leftPadding: 12
                 rightPadding: 12
-                font.pixelSize: 11.5
+                font: Qt.font({ pointSize: 11.5 * 72 / 96 })
                 active: footer.viewModel.IsTimerModeActive
                 text: footer.viewModel.ModeToggleButtonText
                 onClicked: footer.viewModel.ToggleTimerModeCommand.execute()
@@ -206,12 +206,12 @@ Rectangle {
         }
 
         Muted {
-            font.pixelSize: 11
+            font.pointSize: 11 * 72 / 96
             text: Loc.Item["label_sounds"]
         }
         Muted {
             objectName: "PageSoundsCountText"
-            font.pixelSize: 11
+            font.pointSize: 11 * 72 / 96
             leftPadding: 4
             text: footer.viewModel.PageSoundsCount
         }
@@ -219,17 +219,17 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             leftPadding: 8
             rightPadding: 8
-            font.pixelSize: 11
+            font.pointSize: 11 * 72 / 96
             text: "|"
             color: Theme.ThemeFooterDividerBrush ?? "#FFFFFFFF"
         }
         Muted {
-            font.pixelSize: 11
+            font.pointSize: 11 * 72 / 96
             text: Loc.Item["label_duration"]
         }
         Muted {
             objectName: "PageDurationTextValue"
-            font.pixelSize: 11
+            font.pointSize: 11 * 72 / 96
             leftPadding: 4
             text: footer.viewModel.PageDurationText
         }

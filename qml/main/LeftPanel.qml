@@ -28,7 +28,7 @@ Rectangle {
     }
 
     PageItemContextMenu {
-        id: pageMenu
+        id: pageItemMenu
         objectName: "PageItemContextMenu"
         commands: panel.commands
         shell: panel.controller.Shell
@@ -90,7 +90,7 @@ Rectangle {
                 delegate: PageListItem {
                     viewModel: panel.viewModel
                     commands: panel.commands
-                    pageMenu: pageMenu
+                    pageMenu: pageItemMenu
                 }
             }
         }

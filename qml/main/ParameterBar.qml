@@ -29,11 +29,13 @@ Rectangle {
         width: parent.width - 20
         height: 36
         readonly property real sideWidth: Math.max(0, (width - strip.width) / 2)
+        // Centred while there is room; in a narrow window the strip gives way to the page buttons.
+        readonly property real stripX: Math.max(0, Math.min(sideWidth, pageButtons.x - 8 - strip.width))
 
         Text {
             id: nowPlaying
             objectName: "NowPlayingLine"
-            width: grid.sideWidth
+            width: grid.stripX
             height: parent.height
             verticalAlignment: Text.AlignVCenter
             text: Converters.NowPlayingDisplayConverter(bar.viewModel.NowPlayingText, Loc.CurrentLanguage) ?? ""
@@ -48,10 +50,16 @@ Rectangle {
             ToolTip.text: text
         }
 
+        // In a window too narrow for both, the page buttons stay whole and the strip is cut at their edge.
+        Item {
+            x: grid.stripX
+            width: Math.min(strip.width, pageButtons.x - 8 - x)
+            height: parent.height
+            clip: width < strip.width
+
         Row {
             id: strip
             objectName: "ParameterStrip"
-            x: grid.sideWidth
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
 
@@ -143,9 +151,12 @@ Rectangle {
             }
         }
 
+        }
+
         Row {
+            id: pageButtons
             objectName: "PageButtons"
-            x: strip.x + strip.width + Math.max(0, grid.sideWidth - width)
+            x: Math.max(0, grid.width - width)
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
 

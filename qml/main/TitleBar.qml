@@ -181,12 +181,13 @@ Rectangle {
         id: themesMenu
         objectName: "ThemesMenu"
         Repeater {
-            model: bar.commands.ThemeMenuItems
+            model: bar.controller.ThemeMenuEntries()
             MenuItem {
                 required property var modelData
-                objectName: "ThemeItem_" + modelData.Name
-                text: Loc.Item[modelData.HeaderKey]
-                onTriggered: bar.commands.SelectTheme(modelData.Name)
+                objectName: "ThemeItem_" + modelData.name
+                // Headers carry "(VU)" on the themes with analog meters; the name applied and stored never does.
+                text: Loc.Item[modelData.key]
+                onTriggered: bar.controller.SelectTheme(modelData.name)
             }
         }
     }

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QUrl>
 #include <stdexcept>
+#include <utility>
 
 namespace kv {
 
@@ -42,6 +43,11 @@ MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel)
                               {{QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(viewModel_.get())},
                                {QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)}});
     shell_->SetWindow(window_.get());
+    connect(shell_, &QmlMainWindowShell::toastRequested, this, &MainWindow::toastRequested);
+    connect(shell_, &QmlMainWindowShell::unsavedQuestionRequested, this, [this](int question) {
+        pendingQuestion_ = question;
+        emit unsavedChangesDialogRequested();
+    });
     connect(window_.get(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
         const int number = state == Qt::WindowMinimized ? 1 : state == Qt::WindowMaximized ? 2 : state == Qt::WindowFullScreen ? 3 : 0;
         KeepDirtyState([&] { viewModel_->OnWindowStateChanged(number); });
@@ -170,11 +176,7 @@ void MainWindow::OnButtonDoubleTapped(QObject* button)
     if (cell && viewModel_->IsDoubleClickToPlay()) viewModel_->PlayButton(cell);
 }
 
-void MainWindow::SelectTheme(const QString& themeName)
-{
-    viewModel_->SetThemeResources(themeName);
-    SettingsService::SaveSetting("Theme", themeName.toStdString());
-}
+void MainWindow::SelectTheme(const QString& themeName) { commands_->SelectTheme(themeName); }
 
 bool MainWindow::OnClosing()
 {
@@ -190,6 +192,11 @@ bool MainWindow::OnClosing()
 
 void MainWindow::OnUnsavedChangesAnswer(const QString& answer)
 {
+    if (const int question = std::exchange(pendingQuestion_, 0)) {
+        emit unsavedChangesDialogDone();
+        shell_->OnUnsavedAnswered(question, answer);
+        return;
+    }
     if (answer == QLatin1String("Save")) {
         const QString path = viewModel_->CurrentFilePath();
         if (path.isEmpty()) emit saveAsRequested();
@@ -223,12 +230,9 @@ void MainWindow::SaveAndClose(const QString& path)
 
 QVariantMap MainWindow::SaveFailedTexts(const QString& path)
 {
-    const bool chinese = LocalizationService::Instance().CurrentLanguage() == "zh-CN";
-    const QString name = QFileInfo(path).fileName();
-    return {
-        {QStringLiteral("Title"), chinese ? QString::fromUtf8("保存失败") : QStringLiteral("Save Failed")},
-        {QStringLiteral("Message"), (chinese ? QString::fromUtf8("项目无法保存至：\n") : QStringLiteral("Project could not be saved to:\n")) + name},
-    };
+    const ToastRequest notice =
+        MainWindowCommands::SaveNotice(false, path, LocalizationService::Instance().CurrentLanguage() == "zh-CN");
+    return {{QStringLiteral("Title"), notice.Title}, {QStringLiteral("Message"), notice.Message}};
 }
 
 QVariantMap MainWindow::UnsavedChangesTexts() const

@@ -79,6 +79,8 @@ signals:
     void saveFailed(const QString& title, const QString& message);
     void warningRequested(const QString& title, const QString& message);
     void toastRequested(const QString& title, const QString& message, const QString& kind, int durationMs);
+    // The unsaved-changes question asked before New or Open has its answer: the dialog goes.
+    void unsavedChangesDialogDone();
 
 private:
     // Saves to the path; only a successful save closes the window.
@@ -96,6 +98,8 @@ private:
     std::shared_ptr<MainWindowViewModel> viewModel_;
     QmlMainWindowShell* shell_ = nullptr;
     MainWindowCommands* commands_ = nullptr;
+    // The unsaved-changes question of New or Open waiting for its answer, else 0 (the closing flow's).
+    int pendingQuestion_ = 0;
     std::unique_ptr<QQuickWindow> window_;
     bool opened_ = false;
 };

@@ -12,8 +12,11 @@
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/tools/SelectIconViewModel.h"
 
+#include <QDir>
+#include <QImage>
 #include <QPointer>
 #include <QQmlProperty>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -22,6 +25,27 @@
 using namespace kv;
 
 namespace {
+
+// Any object below the root by name: QObject children, visual children (delegates of views and
+// repeaters) and the content of pop-ups (menus, flyouts).
+QObject* Find(QObject* root, const QString& name)
+{
+    if (!root) return nullptr;
+    QList<QObject*> queue{root};
+    QSet<QObject*> seen;
+    while (!queue.isEmpty()) {
+        QObject* o = queue.takeFirst();
+        if (!o || seen.contains(o)) continue;
+        seen.insert(o);
+        if (o != root && o->objectName() == name) return o;
+        queue += o->children();
+        if (auto* item = qobject_cast<QQuickItem*>(o))
+            for (QQuickItem* child : item->childItems()) queue.append(child);
+        if (o->inherits("QQuickPopup")) queue.append(o->property("contentItem").value<QQuickItem*>());
+        if (auto* window = qobject_cast<QQuickWindow*>(o)) queue.append(window->contentItem());
+    }
+    return nullptr;
+}
 
 struct OpenWindow {
     kvtest::TestApp t;
@@ -67,7 +91,7 @@ struct OpenWindow {
     template <class T = QQuickItem>
     T* Item(const char* name) const
     {
-        return kvtest::Named<T>(window, name);
+        return qobject_cast<T*>(Find(window, QString::fromLatin1(name)));
     }
     QString Text(const char* name) const
     {
@@ -245,7 +269,7 @@ TEST(MainWindowRegions, DefaultPageNamesFollowTheLanguageWithoutReselecting)
     const QStringList pages = w.Pages();
     ASSERT_EQ(pages.size(), 3);
     ASSERT_EQ(pages[2], QStringLiteral("Page 3"));
-    QQuickItem* entry = w.Item("PageList")->findChild<QQuickItem*>(QStringLiteral("PageEntry_2"));
+    QQuickItem* entry = w.Item("PageEntry_2");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->property("text").toString(), QStringLiteral("Page 3"));
     const QString selected = w.vm->SelectedPage();
@@ -266,9 +290,8 @@ TEST(MainWindowRegions, SortModeDragMovesTheFirstPageOntoTheThird)
     w.Settle();
     const QStringList pages = w.Pages();
     ASSERT_EQ(pages.size(), 4);
-    QQuickItem* list = w.Item("PageList");
-    QQuickItem* first = list->findChild<QQuickItem*>(QStringLiteral("PageEntry_0"));
-    QQuickItem* third = list->findChild<QQuickItem*>(QStringLiteral("PageEntry_2"));
+    QQuickItem* first = w.Item("PageEntry_0");
+    QQuickItem* third = w.Item("PageEntry_2");
     ASSERT_TRUE(first && third);
     const QPoint from = w.Centre(first).toPoint();
     const QPoint to = w.Centre(third).toPoint();
@@ -422,11 +445,11 @@ TEST(IconPickerWindow, LoadsAndFiltersAsTyped)
     EXPECT_EQ(window->title(), QStringLiteral("Select Icon"));
     picker->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QQuickItem* flow = kvtest::Named<QQuickItem>(window, "IconsItemsControl");
+    QQuickItem* flow = qobject_cast<QQuickItem*>(Find(window, QStringLiteral("IconsItemsControl")));
     ASSERT_TRUE(flow);
     auto tiles = [&] { return picker->Picker()->Items().size(); };
     EXPECT_EQ(tiles(), 54);
-    QQuickItem* search = kvtest::Named<QQuickItem>(window, "SearchBox");
+    QQuickItem* search = qobject_cast<QQuickItem*>(Find(window, QStringLiteral("SearchBox")));
     search->forceActiveFocus();
     for (char c : {'b', 'a', 'l', 'l'}) QTest::keyClick(window, c);
     EXPECT_EQ(tiles(), 5);
@@ -434,10 +457,78 @@ TEST(IconPickerWindow, LoadsAndFiltersAsTyped)
     EXPECT_EQ(tiles(), 54);
     search->setProperty("text", QStringLiteral("ping"));
     kvtest::ProcessEvents();
-    QQuickItem* tile = kvtest::Named<QQuickItem>(window, "IconTile_ping_pong");
+    QQuickItem* tile = qobject_cast<QQuickItem*>(Find(window, QStringLiteral("IconTile_ping_pong")));
     ASSERT_TRUE(tile);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, tile->mapToScene({41, 41}).toPoint());
     kvtest::ProcessEvents();
     EXPECT_EQ(group.IconName(), QStringLiteral("ping_pong"));
     EXPECT_TRUE(guard.isNull() || !guard->Window() || !guard->Window()->isVisible());
+}
+
+// Screenshots for review (scripts/screenshots): per theme the main window's operator bars, the File and
+// group menus, both flyouts and the icon picker (all icons and "球"); the same in Chinese under one theme.
+namespace {
+
+void SaveShot(QQuickWindow* window, const QString& name)
+{
+    kvtest::ProcessEvents();
+    QTest::qWait(50);
+    const QImage image = window->grabWindow();
+    ASSERT_FALSE(image.isNull());
+    const QString path = QDir(qEnvironmentVariable("KORVALINDE_SCREENSHOT_DIR")).filePath(name);
+    ASSERT_TRUE(image.save(path)) << path.toStdString();
+}
+
+void ShootOperatorBars(const ThemeInfo& theme, const QString& suffix, const char* language)
+{
+    OpenWindow w;
+    ASSERT_TRUE(w.window);
+    w.vm->SwitchLanguageCommand()->execute(QString::fromLatin1(language));
+    w.main->SelectTheme(theme.DisplayName);
+    w.vm->AddPage();
+    w.vm->AddPage();
+    w.vm->Groups().at(2)->SetIconName(QStringLiteral("soccer"));
+    w.vm->Groups().at(4)->SetIconName(QStringLiteral("microphone"));
+    w.vm->SetIsShowTimer(true);
+    w.vm->SetIsAutofade(true);
+    w.vm->SetIsDuckMode(true);
+    w.vm->SetIsFadeOutActive(true);
+    w.Settle();
+    const QString base = QStringLiteral("operator-bars-%1%2").arg(theme.FileName, suffix);
+    SaveShot(w.window, base + QStringLiteral(".png"));
+
+    QMetaObject::invokeMethod(w.Item("FileMenuHeader"), "clicked");
+    SaveShot(w.window, base + QStringLiteral("-file-menu.png"));
+    QMetaObject::invokeMethod(w.Item<QObject>("FileMenu"), "close");
+
+    QMetaObject::invokeMethod(w.Item<QObject>("GroupButtonContextMenu"), "openFor", Q_ARG(QVariant, QVariant::fromValue<QObject*>(w.vm->Groups().at(2))));
+    SaveShot(w.window, base + QStringLiteral("-group-menu.png"));
+    QMetaObject::invokeMethod(w.Item<QObject>("GroupButtonContextMenu"), "close");
+
+    QMetaObject::invokeMethod(w.Item("AudioParametersButton"), "clicked");
+    SaveShot(w.window, base + QStringLiteral("-audio-flyout.png"));
+    QMetaObject::invokeMethod(w.Item<QObject>("AudioParametersFlyout"), "close");
+
+    QMetaObject::invokeMethod(w.Item("CustomizeButton"), "clicked");
+    SaveShot(w.window, base + QStringLiteral("-customize-flyout.png"));
+    QMetaObject::invokeMethod(w.Item<QObject>("CustomizeFlyout"), "close");
+
+    auto* picker = new SelectIconWindow(w.t.app.Engine(), w.vm->Groups().at(0), {w.window, Qt::WindowModal});
+    picker->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker->Window()));
+    SaveShot(picker->Window(), base + QStringLiteral("-icon-picker.png"));
+    Find(picker->Window(), QStringLiteral("SearchBox"))->setProperty("text", QStringLiteral("球"));
+    SaveShot(picker->Window(), base + QStringLiteral("-icon-picker-ball.png"));
+    picker->Close();
+    kvtest::ProcessEvents();
+}
+
+} // namespace
+
+TEST(Screenshots, OperatorBarsPerTheme)
+{
+    if (qEnvironmentVariable("KORVALINDE_SCREENSHOT_DIR").isEmpty()) GTEST_SKIP() << "KORVALINDE_SCREENSHOT_DIR not set";
+    QDir().mkpath(qEnvironmentVariable("KORVALINDE_SCREENSHOT_DIR"));
+    for (const ThemeInfo& theme : ThemeTable::Themes()) ShootOperatorBars(theme, QString(), "en");
+    ShootOperatorBars(ThemeTable::Themes().front(), QStringLiteral("-zh"), "zh-CN");
 }

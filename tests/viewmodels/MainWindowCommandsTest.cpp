@@ -191,19 +191,10 @@ TEST_F(Commands, OpenLoadsTheFirstFileAndAFailedOpenSaysSo)
     EXPECT_EQ(shell.toasts[0].Message, QStringLiteral("Project could not be opened:\nBroken.kvs"));
 }
 
-TEST_F(Commands, ThemeItemsStoreTheNameWithoutTheMeterMark)
+TEST_F(Commands, ThemesStoreTheNameWithoutTheMeterMark)
 {
-    const QVariantList items = MainWindowCommands::ThemeMenuItems();
-    ASSERT_EQ(items.size(), 10);
-    for (const QVariant& item : items) {
-        const QString name = item.toMap().value(QStringLiteral("Name")).toString();
-        EXPECT_TRUE(kv::ThemeTable::Contains(name)) << name.toStdString();
-        EXPECT_FALSE(name.contains(QStringLiteral("(VU)")));
-    }
-    EXPECT_EQ(items[2].toMap().value(QStringLiteral("HeaderKey")).toString(), QStringLiteral("menu_black_gold"));
     EXPECT_EQ(h.vm->Loc().Item("menu_black_gold"), "Black Gold (VU)");
-
-    commands.SelectTheme(items[2].toMap().value(QStringLiteral("Name")).toString());
+    commands.SelectTheme(QStringLiteral("Black Gold"));
     EXPECT_EQ(h.settings.values["Theme"], "Black Gold");
     commands.SelectTheme(QStringLiteral("Cyber HUD"));
     EXPECT_EQ(h.settings.values["Theme"], "Cyber HUD");

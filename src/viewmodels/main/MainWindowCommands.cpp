@@ -37,23 +37,6 @@ MainWindowCommands::MainWindowCommands(MainWindowViewModel& viewModel, IMainWind
 {
 }
 
-QVariantList MainWindowCommands::ThemeMenuItems()
-{
-    // Menu headers carry "(VU)" on the themes with analog meters; the names applied and stored never do.
-    static const char* const items[][2] = {
-        {"Default Dark", "menu_default_dark"},   {"Retro Gray", "menu_retro_gray"},
-        {"Black Gold", "menu_black_gold"},       {"Sunset Amber", "menu_sunset_amber"},
-        {"Vintage Parchment", "menu_vintage_parchment"}, {"Synthwave 80s", "menu_synthwave_80s"},
-        {"Silver Hi-Fi", "menu_silver_hifi"},    {"Ice Cube", "menu_ice_cube"},
-        {"Cyber HUD", "menu_cyber_hud"},         {"Dark Mecha", "menu_dark_mecha"},
-    };
-    QVariantList list;
-    for (const auto& item : items)
-        list.append(QVariantMap{{QStringLiteral("Name"), QString::fromLatin1(item[0])},
-                                {QStringLiteral("HeaderKey"), QString::fromLatin1(item[1])}});
-    return list;
-}
-
 QVariantList MainWindowCommands::GroupIconItems()
 {
     static const char* const items[][2] = {

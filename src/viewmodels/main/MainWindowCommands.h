@@ -22,8 +22,6 @@ class SoundButtonViewModel;
 
 class MainWindowCommands : public QObject {
     Q_OBJECT
-    // The Themes menu, in menu order: { Name, HeaderKey } per theme.
-    Q_PROPERTY(QVariantList ThemeMenuItems READ ThemeMenuItems CONSTANT)
     // The group menu's icon items, in menu order: { Icon, HeaderKey } per item.
     Q_PROPERTY(QVariantList GroupIconItems READ GroupIconItems CONSTANT)
 
@@ -31,7 +29,6 @@ public:
     MainWindowCommands(MainWindowViewModel& viewModel, IMainWindowShell& shell, ISettingsStore& settings,
                        QObject* parent = nullptr);
 
-    static QVariantList ThemeMenuItems();
     static QVariantList GroupIconItems();
 
     // --- File menu ---
