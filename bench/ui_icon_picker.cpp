@@ -64,6 +64,14 @@ void BM_FilterChangeWithFrame(benchmark::State& state)
 }
 BENCHMARK(BM_FilterChangeWithFrame)->Unit(benchmark::kMillisecond);
 
+// What one frame costs without a change, to tell the rendering apart from the rebuilding.
+void BM_FrameOnly(benchmark::State& state)
+{
+    Picker& p = SharedPicker();
+    for (auto _ : state) benchmark::DoNotOptimize(p.Frame());
+}
+BENCHMARK(BM_FrameOnly)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -52,14 +52,16 @@ Window {
             objectName: "IconsItemsControl"
             width: scroll.availableWidth
 
+            // One tile per icon, built once; the search only shows or hides them.
             Repeater {
-                model: window.viewModel ? window.viewModel.Items : null
+                model: window.viewModel ? window.viewModel.AllItems : null
 
                 Item {
                     id: cell
                     required property var modelData
                     width: 90
                     height: 90
+                    visible: window.viewModel.ItemsRevision >= 0 && window.viewModel.IsShown(modelData)
 
                     Button {
                         objectName: "IconTile_" + cell.modelData.Icon

@@ -447,7 +447,14 @@ TEST(IconPickerWindow, LoadsAndFiltersAsTyped)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     QQuickItem* flow = qobject_cast<QQuickItem*>(Find(window, QStringLiteral("IconsItemsControl")));
     ASSERT_TRUE(flow);
-    auto tiles = [&] { return picker->Picker()->Items().size(); };
+    // Tiles shown, as the operator sees them; the view model's list says the same.
+    auto tiles = [&] {
+        int shown = 0;
+        for (QQuickItem* cell : flow->childItems())
+            if (cell->isVisible() && cell->property("modelData").isValid()) ++shown;
+        EXPECT_EQ(shown, picker->Picker()->Items().size());
+        return shown;
+    };
     EXPECT_EQ(tiles(), 54);
     QQuickItem* search = qobject_cast<QQuickItem*>(Find(window, QStringLiteral("SearchBox")));
     search->forceActiveFocus();

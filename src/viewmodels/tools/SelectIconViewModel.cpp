@@ -54,8 +54,10 @@ QList<IconItem*> SelectIconViewModel::FilterIcons(const QString& filter)
 }
 
 SelectIconViewModel::SelectIconViewModel(GroupItem* target, QObject* parent)
-    : ViewModelBase(parent), target_(target ? target : new GroupItem(u'A', this)), items_(new ObjectList<IconItem>(this))
+    : ViewModelBase(parent), target_(target ? target : new GroupItem(u'A', this)), items_(new ObjectList<IconItem>(this)),
+      allItems_(new ObjectList<IconItem>(this))
 {
+    for (IconItem* item : AvailableIcons()) allItems_->append(item);
     UpdateList(QString());
 }
 
@@ -69,6 +71,8 @@ void SelectIconViewModel::UpdateList(const QString& filter)
     }
     items_->clear();
     for (IconItem* item : shown) items_->append(item);
+    ++revision_;
+    emit itemsRevisionChanged();
 }
 
 void SelectIconViewModel::OnIconSelected(QObject* item)

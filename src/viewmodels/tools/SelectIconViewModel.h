@@ -40,6 +40,10 @@ private:
 class SelectIconViewModel : public ViewModelBase {
     Q_OBJECT
     Q_PROPERTY(kv::ObjectListModel* Items READ ItemsModel CONSTANT)
+    // Every icon of the table, for views that keep one tile per icon and only show or hide it.
+    Q_PROPERTY(kv::ObjectListModel* AllItems READ AllItemsModel CONSTANT)
+    // Counts the changes of Items, so that bindings on IsShown are read again.
+    Q_PROPERTY(int ItemsRevision READ ItemsRevision NOTIFY itemsRevisionChanged)
 
 public:
     // Without a group the choice goes to a group of its own, which nothing shows.
@@ -53,6 +57,9 @@ public:
 
     ObjectList<IconItem>& Items() const { return *items_; }
     ObjectListModel* ItemsModel() const { return items_; }
+    ObjectListModel* AllItemsModel() const { return allItems_; }
+    int ItemsRevision() const { return revision_; }
+    Q_INVOKABLE bool IsShown(QObject* item) const { return items_->containsObject(item); }
     GroupItem* TargetGroup() const { return target_; }
 
     Q_INVOKABLE void UpdateList(const QString& filter);
@@ -61,10 +68,13 @@ public:
 
 signals:
     void closeRequested();
+    void itemsRevisionChanged();
 
 private:
     QPointer<GroupItem> target_;
     ObjectList<IconItem>* items_;
+    ObjectList<IconItem>* allItems_;
+    int revision_ = 0;
 };
 
 } // namespace kv
