@@ -168,6 +168,7 @@ Flyout {
         }
 
         CountLine {
+            Layout.fillWidth: true
             name: "Rows"
             captionKey: "customize_rows"
             count: flyout.viewModel.GridRows
@@ -175,6 +176,7 @@ Flyout {
             removeCommand: flyout.viewModel.RemoveRowCommand
         }
         CountLine {
+            Layout.fillWidth: true
             name: "Columns"
             captionKey: "customize_columns"
             count: flyout.viewModel.GridColumns
