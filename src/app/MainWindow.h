@@ -27,6 +27,7 @@ class MainWindow : public QObject {
     // The menu, context-menu and page-drag handlers, and the window side they reach.
     Q_PROPERTY(QObject* Commands READ CommandsObject CONSTANT)
     Q_PROPERTY(QObject* Shell READ ShellObject CONSTANT)
+    // A warning the window shows in a dialog until it is dismissed; empty when there is none.
 
 public:
     // Deleted when its window closes; the show then ends (MainWindowViewModel::Shutdown).
@@ -72,6 +73,7 @@ public:
     // A toast at the window's bottom right; kind "Information", "Success", "Warning" or "Error".
     Q_INVOKABLE void ShowToast(const QString& title, const QString& message, const QString& kind, int durationMs);
 
+
 signals:
     void unsavedChangesDialogRequested();
     void saveAsRequested();
@@ -83,7 +85,7 @@ signals:
     void unsavedChangesDialogDone();
 
 private:
-    // Saves to the path; only a successful save closes the window.
+    // Saves to the path; only a successful save closes the window, a failed one says why.
     void SaveAndClose(const QString& path);
     // Runs a change the window's size or state makes, leaving a saved show saved.
     void KeepDirtyState(const std::function<void()>& layoutChange);

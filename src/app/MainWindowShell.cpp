@@ -1,6 +1,7 @@
 #include "app/MainWindowShell.h"
 
 #include "app/App.h"
+#include "app/PickerAnswer.h"
 #include "app/SelectIconWindow.h"
 #include "viewmodels/ShowModel.h"
 
@@ -20,11 +21,8 @@ QStringList PickerPaths(const QVariant& files)
     else if (list.isEmpty() && files.isValid() && !files.isNull())
         list.append(files);
     QStringList paths;
-    for (const QVariant& f : list) {
-        const QUrl url = f.metaType() == QMetaType::fromType<QUrl>() ? f.toUrl() : QUrl(f.toString());
-        const QString path = url.isLocalFile() ? url.toLocalFile() : url.scheme().isEmpty() ? url.path() : QString();
-        if (!path.isEmpty()) paths.append(path);
-    }
+    for (const QVariant& f : list)
+        if (const QString path = LocalPathOfPickerAnswer(f); !path.isEmpty()) paths.append(path);
     return paths;
 }
 

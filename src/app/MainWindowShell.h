@@ -52,7 +52,7 @@ private:
     QHash<int, UnsavedAnswer> questions_;
 };
 
-// A picker's answer as local paths: file URLs, URLs without a scheme and plain paths.
+// A picker's answer, one file or a list of them, as local paths (each read by LocalPathOfPickerAnswer).
 QStringList PickerPaths(const QVariant& files);
 
 } // namespace kv
