@@ -183,10 +183,20 @@ TEST(MainWindowRegions, FileShortcutsActWithTheMenusClosed)
     QTest::keyClick(w.window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_EQ(pickers.count(), 1);
     EXPECT_EQ(pickers[0][1].toMap().value("mode").toString(), QStringLiteral("SaveFile"));
+    // The picker is a real dialog now: cancel it, as the operator would.
+    QObject* dialog = w.Item<QObject>("CommandFileDialog");
+    ASSERT_TRUE(dialog);
+    QMetaObject::invokeMethod(dialog, "reject");
+    w.Settle();
+    w.window->requestActivate();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.window));
     QTest::keyClick(w.window, Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(pickers.count(), 2);
     EXPECT_EQ(pickers[1][1].toMap().value("mode").toString(), QStringLiteral("OpenFile"));
-    shell->OnPickerAnswered(pickers[1][0].toInt(), QVariant());
+    QMetaObject::invokeMethod(dialog, "reject");
+    w.Settle();
+    w.window->requestActivate();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.window));
 
     w.vm->SetIsDirty(false);
     QTest::keyClick(w.window, Qt::Key_N, Qt::ControlModifier);
