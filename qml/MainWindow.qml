@@ -199,6 +199,10 @@ Window {
         onRejected: window.controller.OnSaveAsChosen(undefined)
     }
 
+    FilePickers {
+        shell: window.controller.Shell
+    }
+
     Connections {
         target: window.controller
         function onUnsavedChangesDialogRequested() {
@@ -227,5 +231,6 @@ Window {
         function onToastRequested(title, message, kind, durationMs) {
             toastHost.show(title, message, kind, durationMs)
         }
+        function onUnsavedChangesDialogDone() { unsavedDialog.visible = false }
     }
 }

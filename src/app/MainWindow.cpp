@@ -1,12 +1,16 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutWindow.h"
+#include "app/AudioSettingsWindow.h"
+#include "app/SyncSettingsWindow.h"
+#include "viewmodels/AudioSettingsViewModel.h"
 #include "app/App.h"
 #include "app/UpdateChecker.h"
 #include "app/UpdateDialog.h"
 #include "app/HotkeyAppearanceWindow.h"
 #include "app/HotkeysWindow.h"
 #include "app/MainWindowKeys.h"
+#include "app/MainWindowShell.h"
 #include "app/WindowChrome.h"
 #include "viewmodels/PlayheadWeights.h"
 #include "viewmodels/themes/ThemeService.h"
@@ -14,6 +18,8 @@
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
 #include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/main/MainWindowCommands.h"
+#include "viewmodels/seams/SettingsStore.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -24,6 +30,7 @@
 #include <QScreen>
 #include <QUrl>
 #include <stdexcept>
+#include <utility>
 
 namespace kv {
 
@@ -50,13 +57,20 @@ std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString&
 }
 
 MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel, ITimerFactory* keyTimers)
-    : QObject(&app), app_(app), viewModel_(std::move(viewModel))
+    : QObject(&app), app_(app), viewModel_(std::move(viewModel)), shell_(new QmlMainWindowShell(app, this)),
+      commands_(new MainWindowCommands(*viewModel_, *shell_, SettingsStore(), this))
 {
     window_ = CreateAppWindow(app.Engine(), QStringLiteral("MainWindow.qml"),
                               {{QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(viewModel_.get())},
                                {QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)}});
     keys_ = new MainWindowKeys(*window_, *viewModel_, SettingsStore(),
                                keyTimers ? *keyTimers : *ViewModelRuntime::System().Timers);
+    shell_->SetWindow(window_.get());
+    connect(shell_, &QmlMainWindowShell::toastRequested, this, &MainWindow::toastRequested);
+    connect(shell_, &QmlMainWindowShell::unsavedQuestionRequested, this, [this](int question) {
+        pendingQuestion_ = question;
+        emit unsavedChangesDialogRequested();
+    });
     connect(window_.get(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
         const int number = state == Qt::WindowMinimized ? 1 : state == Qt::WindowMaximized ? 2 : state == Qt::WindowFullScreen ? 3 : 0;
         KeepDirtyState([&] { viewModel_->OnWindowStateChanged(number); });
@@ -132,6 +146,18 @@ void MainWindow::StartUpdateCheck()
 
 void MainWindow::OnAboutClick() { AboutWindow::Open(app_.Engine(), window_.get()); }
 
+void MainWindow::OnAudioSettingsClick()
+{
+    auto viewModel = std::make_unique<AudioSettingsViewModel>(*viewModel_, viewModel_->Settings());
+    (new AudioSettingsWindow(app_.Engine(), std::move(viewModel), {window_.get()}))->Show();
+}
+
+void MainWindow::OnSyncSettingsClick()
+{
+    auto link = App::ServiceProvider()->GetRequiredService<ISyncService>();
+    (new SyncSettingsWindow(app_.Engine(), std::move(link), {window_.get()}))->Show();
+}
+
 // The search window comes with its own view model; until then the request opens nothing.
 void MainWindow::OnSearchRequested() {}
 
@@ -194,6 +220,9 @@ void MainWindow::ShowToast(const QString& title, const QString& message, const Q
     emit toastRequested(title, message, kind, durationMs);
 }
 
+QObject* MainWindow::CommandsObject() const { return commands_; }
+QObject* MainWindow::ShellObject() const { return shell_; }
+
 void MainWindow::OnButtonClick(QObject* button)
 {
     auto* cell = qobject_cast<SoundButtonViewModel*>(button);
@@ -206,11 +235,7 @@ void MainWindow::OnButtonDoubleTapped(QObject* button)
     if (cell && viewModel_->IsDoubleClickToPlay()) viewModel_->PlayButton(cell);
 }
 
-void MainWindow::SelectTheme(const QString& themeName)
-{
-    viewModel_->SetThemeResources(themeName);
-    SettingsService::SaveSetting("Theme", themeName.toStdString());
-}
+void MainWindow::SelectTheme(const QString& themeName) { commands_->SelectTheme(themeName); }
 
 HotkeysWindow* MainWindow::OnHotkeysSettingsClick()
 {
@@ -242,6 +267,11 @@ bool MainWindow::OnClosing()
 
 void MainWindow::OnUnsavedChangesAnswer(const QString& answer)
 {
+    if (const int question = std::exchange(pendingQuestion_, 0)) {
+        emit unsavedChangesDialogDone();
+        shell_->OnUnsavedAnswered(question, answer);
+        return;
+    }
     if (answer == QLatin1String("Save")) {
         const QString path = viewModel_->CurrentFilePath();
         if (path.isEmpty()) emit saveAsRequested();
@@ -273,10 +303,9 @@ void MainWindow::SaveAndClose(const QString& path)
 
 QVariantMap MainWindow::SaveFailedTexts(const QString& path)
 {
-    return {
-        {QStringLiteral("Title"), Bilingual("Save Failed", "保存失败")},
-        {QStringLiteral("Message"), Bilingual("Project could not be saved to:\n", "项目无法保存至：\n") + QFileInfo(path).fileName()},
-    };
+    const ToastRequest notice =
+        MainWindowCommands::SaveNotice(false, path, LocalizationService::Instance().CurrentLanguage() == "zh-CN");
+    return {{QStringLiteral("Title"), notice.Title}, {QStringLiteral("Message"), notice.Message}};
 }
 
 QVariantMap MainWindow::UnsavedChangesTexts() const

@@ -19,13 +19,18 @@ class HotkeyAppearanceWindow;
 class HotkeysWindow;
 class ITimerFactory;
 class MainWindowKeys;
+class MainWindowCommands;
 class MainWindowViewModel;
+class QmlMainWindowShell;
 
 // Creates one of the module's windows, not yet shown; throws std::runtime_error when it cannot be built.
 std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString& file, const QVariantMap& properties);
 
 class MainWindow : public QObject {
     Q_OBJECT
+    // The menu, context-menu and page-drag handlers, and the window side they reach.
+    Q_PROPERTY(QObject* Commands READ CommandsObject CONSTANT)
+    Q_PROPERTY(QObject* Shell READ ShellObject CONSTANT)
     // A warning the window shows in a dialog until it is dismissed; empty when there is none.
 
 public:
@@ -37,6 +42,9 @@ public:
     QQuickWindow* Window() const { return window_.get(); }
     MainWindowViewModel* ViewModel() const { return viewModel_.get(); }
     MainWindowKeys* Keys() const { return keys_; }
+    MainWindowCommands* Commands() const { return commands_; }
+    QObject* CommandsObject() const;
+    QObject* ShellObject() const;
 
     // A click and a double click on a sound-button cell or a super button.
     Q_INVOKABLE void OnButtonClick(QObject* button);
@@ -76,6 +84,9 @@ public:
     // A toast at the window's bottom right; kind "Information", "Success", "Warning" or "Error".
     // The about window, modal to this one and not waited for.
     Q_INVOKABLE void OnAboutClick();
+    // The audio and sync settings windows, modal over this one, not waited for.
+    Q_INVOKABLE void OnAudioSettingsClick();
+    Q_INVOKABLE void OnSyncSettingsClick();
     Q_INVOKABLE void ShowToast(const QString& title, const QString& message, const QString& kind, int durationMs);
 
 
@@ -86,6 +97,8 @@ signals:
     void saveFailed(const QString& title, const QString& message);
     void warningRequested(const QString& title, const QString& message);
     void toastRequested(const QString& title, const QString& message, const QString& kind, int durationMs);
+    // The unsaved-changes question asked before New or Open has its answer: the dialog goes.
+    void unsavedChangesDialogDone();
 
 private:
     // Saves to the path; only a successful save closes the window, a failed one says why.
@@ -101,6 +114,10 @@ private:
 
     App& app_;
     std::shared_ptr<MainWindowViewModel> viewModel_;
+    QmlMainWindowShell* shell_ = nullptr;
+    MainWindowCommands* commands_ = nullptr;
+    // The unsaved-changes question of New or Open waiting for its answer, else 0 (the closing flow's).
+    int pendingQuestion_ = 0;
     std::unique_ptr<QQuickWindow> window_;
     // Owned by the window.
     MainWindowKeys* keys_ = nullptr;

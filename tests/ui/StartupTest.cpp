@@ -222,21 +222,23 @@ TEST(Startup, TheMainWindowShowsTheShowAndPlaysAClickedCell)
             if (child->property("text").isValid()) out << child->property("text").toString();
         return out;
     };
-    auto* groups = kvtest::Named<QQuickItem>(window, "GroupTabs");
-    auto* pages = kvtest::Named<QQuickItem>(window, "PageTabs");
-    ASSERT_TRUE(groups && pages);
+    auto* groups = kvtest::Named<QQuickItem>(window, "GroupSelector");
+    auto* pageList = kvtest::Named<QQuickItem>(window, "PageList");
+    ASSERT_TRUE(groups && pageList);
+    auto* pages = pageList->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(pages);
     EXPECT_EQ(texts(groups).size(), vm->Groups().size());
     EXPECT_EQ(texts(groups).value(0), vm->Groups().at(0)->DisplayText());
     EXPECT_EQ(texts(pages), vm->Pages()->toStringList());
-    auto checked = [](QQuickItem* row) {
+    auto on = [](QQuickItem* row, const char* state) {
         QStringList out;
         for (QQuickItem* child : row->childItems())
-            if (child->property("checked").toBool()) out << child->property("text").toString();
+            if (child->property(state).toBool()) out << child->property("text").toString();
         return out;
     };
     ASSERT_TRUE(vm->SelectedGroup());
-    EXPECT_EQ(checked(groups), QStringList{vm->SelectedGroup()->DisplayText()});
-    EXPECT_EQ(checked(pages), QStringList{vm->SelectedPage()});
+    EXPECT_EQ(on(groups, "checked"), QStringList{vm->SelectedGroup()->DisplayText()});
+    EXPECT_EQ(on(pages, "selected"), QStringList{vm->SelectedPage()});
 
     auto* grid = kvtest::Named<QQuickItem>(window, "SoundGrid");
     ASSERT_TRUE(grid);

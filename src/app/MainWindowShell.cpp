@@ -1,0 +1,124 @@
+#include "app/MainWindowShell.h"
+
+#include "app/App.h"
+#include "app/MainWindow.h"
+#include "app/PickerAnswer.h"
+#include "app/PromptWindow.h"
+#include "app/SelectIconWindow.h"
+#include "viewmodels/ShowModel.h"
+
+#include <QUrl>
+
+namespace kv {
+
+QmlMainWindowShell::QmlMainWindowShell(App& app, QObject* parent) : QObject(parent), app_(app) {}
+
+QStringList PickerPaths(const QVariant& files)
+{
+    QVariantList list = files.metaType() == QMetaType::fromType<QVariantList>() ? files.toList() : QVariantList{};
+    if (files.metaType() == QMetaType::fromType<QList<QUrl>>())
+        for (const QUrl& url : files.value<QList<QUrl>>()) list.append(url);
+    else if (files.metaType() == QMetaType::fromType<QStringList>())
+        for (const QString& s : files.toStringList()) list.append(s);
+    else if (list.isEmpty() && files.isValid() && !files.isNull())
+        list.append(files);
+    QStringList paths;
+    for (const QVariant& f : list)
+        if (const QString path = LocalPathOfPickerAnswer(f); !path.isEmpty()) paths.append(path);
+    return paths;
+}
+
+void QmlMainWindowShell::PickFiles(const FilePickerRequest& request, PickerAnswer answer)
+{
+    const int id = nextId_++;
+    pickers_.insert(id, std::move(answer));
+    const char* mode = request.PickerMode == FilePickerRequest::Mode::SaveFile    ? "SaveFile"
+                       : request.PickerMode == FilePickerRequest::Mode::OpenFiles ? "OpenFiles"
+                                                                                  : "OpenFile";
+    emit pickerRequested(id, {{QStringLiteral("mode"), QString::fromLatin1(mode)},
+                              {QStringLiteral("title"), request.Title},
+                              {QStringLiteral("nameFilters"),
+                               QStringList{request.FilterName + QStringLiteral(" (") + request.Patterns.join(u' ') + u')'}},
+                              {QStringLiteral("defaultSuffix"), request.DefaultSuffix}});
+}
+
+void QmlMainWindowShell::OnPickerAnswered(int id, const QVariant& files)
+{
+    PickerAnswer answer = pickers_.take(id);
+    if (answer) answer(PickerPaths(files));
+}
+
+// No prompt window exists yet: the question counts as cancelled.
+void QmlMainWindowShell::Prompt(const QString& title, const QString& prompt, const QString& defaultText, PromptAnswer answer)
+{
+    PromptWindow::Open(app_.Engine(), title, prompt, defaultText, window_, std::move(answer));
+}
+
+void QmlMainWindowShell::ShowToast(const ToastRequest& toast)
+{
+    emit toastRequested(toast.Title, toast.Message,
+                        toast.ToastKind == ToastRequest::Kind::Success ? QStringLiteral("Success") : QStringLiteral("Error"),
+                        toast.DurationMs);
+}
+
+void QmlMainWindowShell::AskUnsavedChanges(UnsavedAnswer answer)
+{
+    const int id = nextId_++;
+    questions_.insert(id, std::move(answer));
+    emit unsavedQuestionRequested(id);
+}
+
+void QmlMainWindowShell::OnUnsavedAnswered(int id, const QString& answer)
+{
+    UnsavedAnswer handler = questions_.take(id);
+    if (handler) handler(answer);
+}
+
+bool QmlMainWindowShell::CanOpen(DialogWindow window) const
+{
+    switch (window) {
+    case DialogWindow::SelectIcon:
+    case DialogWindow::AudioSettings:
+    case DialogWindow::SyncSettings:
+    case DialogWindow::Hotkeys:
+    case DialogWindow::HotkeyAppearance:
+    case DialogWindow::About: return true;
+    default: return false;
+    }
+}
+
+void QmlMainWindowShell::Open(DialogWindow window, QObject* target)
+{
+    auto* main = qobject_cast<MainWindow*>(parent());
+    switch (window) {
+    case DialogWindow::SelectIcon:
+        (new SelectIconWindow(app_.Engine(), qobject_cast<GroupItem*>(target), {window_, Qt::WindowModal}))->Show();
+        break;
+    case DialogWindow::AudioSettings:
+        if (main) main->OnAudioSettingsClick();
+        break;
+    case DialogWindow::SyncSettings:
+        if (main) main->OnSyncSettingsClick();
+        break;
+    case DialogWindow::Hotkeys:
+        if (main) main->OnHotkeysSettingsClick();
+        break;
+    case DialogWindow::HotkeyAppearance:
+        if (main) main->OnHotkeyAppearanceClick(target);
+        break;
+    case DialogWindow::About:
+        if (main) main->OnAboutClick();
+        break;
+    default: break;
+    }
+}
+
+// Loading a file onto a button comes with the sound grid.
+void QmlMainWindowShell::LoadSoundIntoViewModel(SoundButtonViewModel*, const QString&) {}
+
+void QmlMainWindowShell::CloseWindow()
+{
+    if (window_) window_->close();
+}
+
+} // namespace kv
