@@ -2,6 +2,7 @@
 // The console's waveform band: grid lines, the dimmed waveform of the cue on air, the bright copies of its
 // played part and the glowing playhead. UI thread only. The path text is parsed once per change; a text
 // that does not parse draws no waveform (the rest of the band still draws).
+#include <QImage>
 #include <QPainterPath>
 #include <QQuickPaintedItem>
 #include <QVariant>
@@ -35,7 +36,17 @@ QTransform WaveformPathTransform(const QRectF& pathBounds, QSizeF area);
 // The path of a path text; empty when the text does not parse.
 QPainterPath ParseWaveformPath(const QString& data);
 
-void DrawWaveformTimeline(QPainter& painter, const WaveformTimelineState& state, QSizeF area);
+// The waveform drawn once for a path, size and brushes: the dimmed copy, and the bright copies full width
+// (a frame shows only their played part). Empty images when there is no waveform.
+struct WaveformLayers {
+    QImage base;
+    QImage played;
+};
+WaveformLayers RenderWaveformLayers(const WaveformTimelineState& state, QSizeF area, qreal devicePixelRatio);
+
+// One frame of the band; without layers they are rendered for this frame alone.
+void DrawWaveformTimeline(QPainter& painter, const WaveformTimelineState& state, QSizeF area,
+                          const WaveformLayers* layers = nullptr);
 
 class WaveformTimeline : public QQuickPaintedItem {
     Q_OBJECT
@@ -84,6 +95,11 @@ private:
 
     QString pathData_;
     QPainterPath path_;
+    // The waveform's layers, redrawn only when the path, the brushes or the size change.
+    WaveformLayers layers_;
+    QSizeF layersSize_;
+    qreal layersDpr_ = 0;
+    bool layersDirty_ = true;
     double progress_ = 0;
     QVariant gridLineBrush_, baseFillBrush_, baseStrokeBrush_, playedFillBrush_, playedStrokeBrush_,
         playheadGlowBrush_, playheadLineBrush_;
