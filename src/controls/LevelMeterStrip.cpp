@@ -1,9 +1,14 @@
 #include "controls/LevelMeterStrip.h"
 
+#include "app/ThemeObject.h"
 #include "controls/BrushRectangle.h"
+#include "viewmodels/converters/ValueConverters.h"
 
 #include <QPainter>
 #include <QPainterPath>
+
+#include <array>
+#include <optional>
 
 namespace kv {
 
@@ -16,35 +21,6 @@ constexpr double kSegmentGap = 0.3; // above and below each segment
 constexpr double kSegmentBorder = 1;
 constexpr double kSegmentRadius = 1;
 constexpr double kPeakLineHeight = 1.2;
-
-// PLACEHOLDER until the shared level converters land: segment brush and peak line.
-QBrush SegmentBrush(float level, int index, int count, bool light, QRectF rect)
-{
-    const float t = static_cast<float>(index) / static_cast<float>(count);
-    const bool lit = level > t;
-    struct Zone {
-        QColor lit[3];
-        QColor dark, pale;
-    };
-    static const Zone red{{QColor(0xFCA5A5), QColor(0xEF4444), QColor(0xB91C1C)}, QColor(0x2D0A0A), QColor(0xFEE2E2)};
-    static const Zone amber{{QColor(0xFDE047), QColor(0xFBBF24), QColor(0xD97706)}, QColor(0x26200B), QColor(0xFEF9C3)};
-    static const Zone green{{QColor(0x34D399), QColor(0x10B981), QColor(0x047857)}, QColor(0x0D261C), QColor(0xD1FAE5)};
-    const Zone& z = t >= 0.8f ? red : t >= 0.6f ? amber : green;
-    if (!lit) return light ? z.pale : z.dark;
-    QLinearGradient g(rect.left(), 0, rect.right(), 0);
-    g.setColorAt(0, z.lit[0]);
-    g.setColorAt(0.5, z.lit[1]);
-    g.setColorAt(1, z.lit[2]);
-    return g;
-}
-
-bool ShowsPeak(float peak, int index, int count)
-{
-    if (!(peak > 0.01f)) return false;
-    const float lo = static_cast<float>(index) / static_cast<float>(count);
-    const float hi = static_cast<float>(index + 1) / static_cast<float>(count);
-    return index == count - 1 ? lo <= peak && peak <= hi : lo <= peak && peak < hi;
-}
 
 QRectF Inner(QSizeF strip)
 {
@@ -85,12 +61,22 @@ void DrawLevelMeterStrip(QPainter& painter, const LevelMeterStripState& state, Q
 
     const QBrush segmentEdge = BrushRectangle::ToBrush(state.segmentBorderBrush, strip);
     const QPen edgePen = segmentEdge.style() == Qt::NoBrush ? QPen(Qt::NoPen) : QPen(segmentEdge, kSegmentBorder);
+    const ThemeVariant variant = state.lightVariant ? ThemeVariant::Light : ThemeVariant::Dark;
+    // The shared segment brushes at this strip's segment size, each converted once per frame.
+    constexpr int kBrushes = static_cast<int>(SegmentBrush::RedDimLight) + 1;
+    std::array<std::optional<QBrush>, kBrushes> brushes;
     for (int i = 0; i < state.segmentCount; ++i) {
+        const SegmentSlot slot{i, state.segmentCount};
         const QRectF r = LevelStripSegmentRect(i, state.segmentCount, strip);
+        const SegmentBrush which = LevelSegmentColorConverter(state.level, slot, variant);
+        std::optional<QBrush>& shared = brushes[static_cast<std::size_t>(which)];
+        if (!shared) shared = BrushRectangle::ToBrush(ThemeObject::ToQml(SegmentBrushValue(which)), r.size());
+        QBrush fill = *shared;
+        if (fill.style() != Qt::SolidPattern) fill.setTransform(QTransform::fromTranslate(r.left(), r.top()));
         painter.setPen(edgePen);
-        painter.setBrush(SegmentBrush(state.level, i, state.segmentCount, state.lightVariant, r));
+        painter.setBrush(fill);
         painter.drawRoundedRect(r.adjusted(half, half, -half, -half), kSegmentRadius, kSegmentRadius);
-        if (ShowsPeak(state.peak, i, state.segmentCount))
+        if (LevelPeakSegmentConverter(state.peak, slot))
             painter.fillRect(LevelStripPeakLineRect(i, state.segmentCount, strip), Qt::white);
     }
     painter.restore();

@@ -1,6 +1,7 @@
 #include "controls/WaveformTimeline.h"
 
 #include "controls/BrushRectangle.h"
+#include "viewmodels/PlayheadWeights.h"
 
 #include <QPainter>
 
@@ -72,10 +73,9 @@ void DrawPath(QPainter& painter, const QPainterPath& path, const QRectF& band, c
 
 double WaveformPlayedWidth(double areaWidth, double progress)
 {
-    // Two star columns, played p* and the rest max(0.001, 100 - p)*, so the rest never collapses.
-    const double played = std::max(0.0, progress);
-    const double rest = std::max(0.001, 100 - progress);
-    return areaWidth * played / (played + rest);
+    // Two star columns, played and the rest, which never collapses; a progress below 0 plays nothing.
+    const PlayheadWeights weights = PlayheadColumnWeights(std::max(0.0, progress));
+    return areaWidth * weights.Played / (weights.Played + weights.Rest);
 }
 
 QTransform WaveformPathTransform(const QRectF& pathBounds, QSizeF area)
