@@ -157,7 +157,10 @@ Rectangle {
                     id: displayArea
                     objectName: "DisplayArea"
                     width: parent.width
-                    height: Math.max(modernFace.visible ? modernFace.height + 2 : 0, retroFace.visible ? retroFace.height + 6 : 0)
+                    // Centred in its row; content taller than the row keeps the row's height and lays out from
+                    // the top, so the large clock stays under the title and the master meter reaches down.
+                    height: Math.min(parent.height - 2, Math.max(modernFace.visible ? modernFace.height : 0,
+                                                                 retroFace.visible ? retroFace.height + 6 : 0))
                     y: (parent.height - 2 - height) / 2
 
                     RowLayout {
@@ -193,7 +196,7 @@ Rectangle {
                         id: retroFace
                         objectName: "RetroFace"
                         visible: console_.viewModel.IsRetroSkin
-                        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 16; rightMargin: 16; bottomMargin: 6 }
+                        anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 16; rightMargin: 16 }
                         height: centreColumn.height
 
                         Item {
@@ -208,8 +211,8 @@ Rectangle {
                             spacing: 4
                             Item {
                                 width: retroClock.implicitWidth
-                                height: retroClock.visible ? retroClock.implicitHeight + 8 : 0
-                                visible: retroClock.visible
+                                height: visible ? retroClock.implicitHeight + 8 : 0
+                                visible: console_.viewModel.IsCenterClockVisible
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 ConsoleClock {
                                     id: retroClock

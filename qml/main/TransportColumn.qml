@@ -115,7 +115,8 @@ Column {
                 Layout.preferredHeight: 64
                 Layout.margins: 0
                 accent: "red"
-                padding: 0
+                leftPadding: 0
+                rightPadding: 0
                 minWidth: 0
                 ToolTip.text: Loc.Item["btn_stop"]
                 ToolTip.visible: hovered
@@ -228,11 +229,14 @@ Column {
     }
 
     component ModeButton: ControlButton {
-        Layout.preferredWidth: parent ? (parent.width - 2 * parent.columnSpacing) / 3 : 0
+        // Three equal columns.
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
         Layout.preferredHeight: 28
         Layout.margins: 0
         minWidth: 0
-        padding: 0
+        leftPadding: 0
+        rightPadding: 0
     }
 
     // A transport button: an icon in the button's current text colour, filled or (the replay arrow) drawn
@@ -244,12 +248,15 @@ Column {
         property real iconSize: 12
         property bool outlined: false
 
-        Layout.preferredWidth: parent ? (parent.width - parent.columnSpacing) / 2 : 0
+        // Two equal columns.
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
         Layout.preferredHeight: 28
         Layout.alignment: Qt.AlignVCenter
         Layout.margins: 0
         minWidth: 0
-        padding: 0
+        leftPadding: 0
+        rightPadding: 0
         ToolTip.text: tip
         ToolTip.visible: hovered
         ToolTip.delay: 500

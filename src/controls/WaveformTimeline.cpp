@@ -1,11 +1,11 @@
 #include "controls/WaveformTimeline.h"
 
 #include "controls/BrushRectangle.h"
+#include "controls/IconPath.h"
+#include "core/util/SvgPath.h"
 #include "viewmodels/PlayheadWeights.h"
 
 #include <QPainter>
-
-#include "../../tests/support/SvgPath.h"
 
 #include <algorithm>
 
@@ -80,28 +80,14 @@ double WaveformPlayedWidth(double areaWidth, double progress)
 
 QTransform WaveformPathTransform(const QRectF& pathBounds, QSizeF area)
 {
-    const QRectF band(0, (area.height() - kWaveformHeight) / 2, area.width(), kWaveformHeight);
-    const double sx = pathBounds.width() > 0 ? band.width() / pathBounds.width() : 0;
-    const double sy = pathBounds.height() > 0 ? band.height() / pathBounds.height() : 0;
-    const double dx = sx > 0 ? band.left() - pathBounds.left() * sx : band.center().x();
-    const double dy = sy > 0 ? band.top() - pathBounds.top() * sy : band.center().y();
-    return QTransform(sx, 0, 0, sy, dx, dy);
+    // Stretched as an icon is, onto the band's width x 32, the band centred in the area.
+    return IconPath::StretchTransform(pathBounds, QSizeF(area.width(), kWaveformHeight), IconPath::Fill)
+        * QTransform::fromTranslate(0, (area.height() - kWaveformHeight) / 2);
 }
 
 QPainterPath ParseWaveformPath(const QString& data)
 {
-    const auto parsed = kvtest::svg::Parse(data.toStdString());
-    QPainterPath path;
-    if (!parsed.ok()) return path;
-    for (const auto& s : parsed.steps) {
-        switch (s.kind) {
-        case kvtest::svg::Step::Move: path.moveTo(s.to.x, s.to.y); break;
-        case kvtest::svg::Step::Line: path.lineTo(s.to.x, s.to.y); break;
-        case kvtest::svg::Step::Cubic: path.cubicTo(s.c1.x, s.c1.y, s.c2.x, s.c2.y, s.to.x, s.to.y); break;
-        case kvtest::svg::Step::Close: path.closeSubpath(); break;
-        }
-    }
-    return path;
+    return IconPath::ToPainterPath(svg::Parse(data.toStdString()));
 }
 
 namespace {
@@ -180,8 +166,8 @@ void DrawWaveformTimeline(QPainter& painter, const WaveformTimelineState& state,
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
 
-    painter.fillRect(QRectF(0, 0, w, kTopHighlightHeight), QColor(0x25FFFFFF));
-    painter.fillRect(QRectF(0, h - kLowerShadowLift - kLowerShadowHeight, w, kLowerShadowHeight), QColor(0xAA000000));
+    painter.fillRect(QRectF(0, 0, w, kTopHighlightHeight), QColor::fromRgba(0x25FFFFFF));
+    painter.fillRect(QRectF(0, h - kLowerShadowLift - kLowerShadowHeight, w, kLowerShadowHeight), QColor::fromRgba(0xAA000000));
 
     painter.setClipRect(QRectF(0, 0, w, h));
     const double inner = h - 2; // the grid lines' panel stands 1 in from top and bottom
