@@ -68,6 +68,7 @@ Item {
         // Pulled 3 up under the digits.
         Caption {
             id: captionItem
+            objectName: timeColumn.objectName + "Caption"
             anchors.horizontalCenter: parent.horizontalCenter
             y: digits.implicitHeight - 3
             text: timeColumn.caption

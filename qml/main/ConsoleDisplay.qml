@@ -143,7 +143,13 @@ Rectangle {
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onPressed: console_.controller.OnNowPlayingTitlePointerPressed()
+                    // The playing cue's page is selected at once; its cell is brought into view after the
+                    // page's layout (nothing when no cue plays).
+                    onPressed: {
+                        const playing = console_.viewModel.JumpToPlayingTrack()
+                        if (playing && console_.controller.SoundGrid)
+                            console_.controller.SoundGrid.ScrollToButton(playing)
+                    }
                 }
             }
 

@@ -175,9 +175,11 @@ Column {
                 onToggled: column.viewModel.IsPlaylistMode = checked
                 onClicked: column.viewModel.PlaylistCommand.execute()
 
-                TapHandler {
+                // The secondary button opens the options and never flips the toggle.
+                MouseArea {
+                    anchors.fill: parent
                     acceptedButtons: Qt.RightButton
-                    onTapped: playlistMenu.popup()
+                    onPressed: playlistMenu.popup()
                 }
                 Menu {
                     id: playlistMenu
