@@ -1,7 +1,13 @@
 // layer: app
-// The dashboard's costs: reading a 500-peak waveform path, drawing one frame of the waveform band 1200
-// wide on the software renderer, and one status tick's worth of changes to the whole dashboard, rendered
-// offscreen.
+// The dashboard's costs: reading a 500-peak waveform path (target 1 ms), drawing one frame of the waveform
+// band 1200 wide on the software renderer (4 ms), and one status tick's worth of changes to the whole
+// dashboard, rendered offscreen (8 ms).
+// First: the audio headers it brings name members "slots", which Qt's keywords would take.
+#include "../tests/support/OnAirDashboard.h"
+
+#include "app/App.h"
+#include "app/MainWindow.h"
+#include "app/WelcomeWindow.h"
 #include "audio/engine/AudioEngine.h"
 #include "controls/BrushRectangle.h"
 #include "controls/LevelMeterStrip.h"
@@ -12,9 +18,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QVariantMap>
+#include <QtQml/qqmlextensionplugin.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -110,17 +120,64 @@ void LevelStripFrame(benchmark::State& state)
     }
 }
 
+// One status tick's changes to the dashboard (levels, peaks, progress, times) and the frame they cause, in
+// a main window 1600 wide drawn by the software renderer (the whole window is drawn, so this bounds it).
+void DashboardStatusTick(benchmark::State& state)
+{
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    qputenv("KORVALINDE_DATA_DIR", data.path().toUtf8());
+    auto app = std::make_unique<kv::App>();
+    app->Initialize();
+    app->SetUiCultureName([] { return QStringLiteral("en-US"); });
+    app->OnFrameworkInitializationCompleted();
+    app->findChild<kv::WelcomeWindow*>()->OpenMainWindow(QString());
+    QCoreApplication::processEvents();
+    auto* main = app->findChild<kv::MainWindow*>();
+    if (!main) return state.SkipWithError("no main window");
+    QQuickWindow* window = main->Window();
+    window->resize(1600, 900);
+    kv::MainWindowViewModel& vm = *main->ViewModel();
+    kvtest::PutCueOnAir(vm);
+    QImage frame = window->grabWindow();
+    long n = 0;
+    for (auto _ : state) {
+        const float wobble = static_cast<float>(n % 10) / 100.0f;
+        vm.SetLeftOutputLevel(0.3f + wobble);
+        vm.SetRightOutputLevel(0.65f - wobble);
+        vm.SetLeftLevel(0.9f - wobble);
+        vm.SetRightLevel(0.65f + wobble);
+        vm.SetLeftPeak(0.95f - wobble);
+        vm.SetGlobalPlayProgress(40 + static_cast<double>(n % 100) * 0.1);
+        vm.SetElapsedTimeText(n % 2 ? QStringLiteral("00:30") : QStringLiteral("00:31"));
+        vm.SetRemainingTimeText(n % 2 ? QStringLiteral("00:45") : QStringLiteral("00:44"));
+        frame = window->grabWindow();
+        benchmark::DoNotOptimize(frame.constBits());
+        ++n;
+    }
+    state.counters["window_px"] = static_cast<double>(frame.width() * frame.height());
+    window->close();
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
+BENCHMARK(DashboardStatusTick)->Unit(benchmark::kMicrosecond)->Iterations(200);
 BENCHMARK(ParseWaveformPath500Peaks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WaveformBandFrame1200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WaveformBandFirstFrame1200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LevelStripFrame)->Unit(benchmark::kMicrosecond);
 
+Q_IMPORT_QML_PLUGIN(KorvalindePlugin)
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    qputenv("KORVALINDE_AUDIO", "null");
+    kv::App::ConfigureToolkit();
     QGuiApplication app(argc, argv);
+    kv::App::ConfigureFonts();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
