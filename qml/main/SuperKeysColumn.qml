@@ -71,7 +71,8 @@ Item {
                 width: keyArea.width / 2
                 height: keyArea.height / 2
 
-                // Slot of the super-cell template: a SuperCell filling the cell less 2 on every side.
+                // SLOT for the grid's super cells: the super-cell panel (2 x 2, margin 2) replaces this
+                // repeater once the sound-grid templates are in the module.
                 Item {
                     objectName: "SuperCellSlot" + cell.index
                     anchors.fill: parent
