@@ -87,7 +87,7 @@ Item {
         family: clock.digitsFamily
         timeSize: clock.timeSize
         captionSize: clock.captionSize
-        timeColor: Theme.ThemeElapsedTimeBrush
+        timeColor: Theme.ThemeElapsedTimeBrush ?? "transparent" // defined only once a theme is
     }
     Text {
         id: divider
@@ -107,6 +107,6 @@ Item {
         family: clock.digitsFamily
         timeSize: clock.timeSize
         captionSize: clock.captionSize
-        timeColor: Theme.ThemeTotalTimeBrush
+        timeColor: Theme.ThemeTotalTimeBrush ?? "transparent"
     }
 }

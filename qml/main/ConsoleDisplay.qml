@@ -342,7 +342,7 @@ Rectangle {
                             text: remaining.text
                             font.pointSize: 14 * 0.75
                             font.bold: true
-                            color: Theme.ThemeRemainingTimeBrush
+                            color: Theme.ThemeRemainingTimeBrush ?? "transparent"
                             opacity: breathe.factor
                         }
                         Loader {
