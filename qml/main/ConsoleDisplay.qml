@@ -165,7 +165,7 @@ Rectangle {
                     width: parent.width
                     // Centred in its row; content taller than the row keeps the row's height and lays out from
                     // the top, so the large clock stays under the title and the master meter reaches down.
-                    height: Math.min(parent.height - 2, Math.max(modernFace.visible ? modernFace.height : 0,
+                    height: Math.min(parent.height - 2, Math.max(modernFace.visible ? modernFace.height + 2 : 0,
                                                                  retroFace.visible ? retroFace.height + 6 : 0))
                     y: (parent.height - 2 - height) / 2
 
@@ -174,7 +174,7 @@ Rectangle {
                         objectName: "ModernFace"
                         visible: !console_.viewModel.IsRetroSkin
                         width: parent.width
-                        anchors.verticalCenter: parent.verticalCenter
+                        y: 0 // its bottom margin of 2 is in the area's height
                         spacing: 0
 
                         SpectrumPlace {
