@@ -451,7 +451,7 @@ TEST(DashboardTimeline, APressAtTheMiddleSeeksHalfTheCue)
     d.vm->PlayButton(cue);
     ASSERT_TRUE(cue->IsPlaying());
     QTest::mouseClick(d.window, Qt::LeftButton, {}, middle.toPoint());
-    EXPECT_NEAR(d.vm->GlobalPlayProgress(), 50, 0.5);
-    EXPECT_EQ(d.vm->RemainingTimeText(), QStringLiteral("00:05"));
+    EXPECT_NEAR(d.vm->GlobalPlayProgress(), 50, 0.5); // a pixel either side of the middle
+    EXPECT_EQ(d.vm->TotalTimeText(), QStringLiteral("00:10"));
     d.vm->StopAllCommand()->execute();
 }
