@@ -22,6 +22,7 @@ std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString&
 
 class MainWindow : public QObject {
     Q_OBJECT
+    // A warning the window shows in a dialog until it is dismissed; empty when there is none.
 
 public:
     // Deleted when its window closes; the show then ends (MainWindowViewModel::Shutdown).
@@ -64,6 +65,7 @@ public:
     // A toast at the window's bottom right; kind "Information", "Success", "Warning" or "Error".
     Q_INVOKABLE void ShowToast(const QString& title, const QString& message, const QString& kind, int durationMs);
 
+
 signals:
     void unsavedChangesDialogRequested();
     void saveAsRequested();
@@ -73,7 +75,7 @@ signals:
     void toastRequested(const QString& title, const QString& message, const QString& kind, int durationMs);
 
 private:
-    // Saves to the path; only a successful save closes the window.
+    // Saves to the path; only a successful save closes the window, a failed one says why.
     void SaveAndClose(const QString& path);
     // Runs a change the window's size or state makes, leaving a saved show saved.
     void KeepDirtyState(const std::function<void()>& layoutChange);

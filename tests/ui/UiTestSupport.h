@@ -3,6 +3,7 @@
 // its engine, and named objects of windows.
 #include "TempDir.h"
 #include "app/App.h"
+#include "core/settings/SettingsService.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -18,7 +19,12 @@ struct TestApp {
     TempDir xdgData{true};
     kv::App app;
 
-    TestApp() { app.Initialize(); }
+    // The settings store is set up first, as at the program's start, so nothing reads a missing table.
+    TestApp()
+    {
+        kv::SettingsService::Initialize();
+        app.Initialize();
+    }
 
     // Builds a QML snippet (imports included) in the application's engine.
     std::unique_ptr<QObject> Create(const QByteArray& qml, const QVariantMap& properties = {})
