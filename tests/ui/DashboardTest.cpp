@@ -450,6 +450,9 @@ TEST(DashboardTimeline, APressAtTheMiddleSeeksHalfTheCue)
 
     d.vm->PlayButton(cue);
     ASSERT_TRUE(cue->IsPlaying());
+    // Paused, so the position cannot run on between the press and the check; a paused cue seeks too.
+    d.vm->SetIsPaused(true);
+    d.vm->PauseCommand()->execute();
     QTest::mouseClick(d.window, Qt::LeftButton, {}, middle.toPoint());
     EXPECT_NEAR(d.vm->GlobalPlayProgress(), 50, 0.5); // a pixel either side of the middle
     EXPECT_EQ(d.vm->TotalTimeText(), QStringLiteral("00:10"));
