@@ -103,6 +103,11 @@ struct BrokenDatabase {
     std::function<void(const std::string& path)> spoil;
 };
 
+void PrintTo(const BrokenDatabase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class BrokenSettings : public kvtest::SettingsFixture, public ::testing::WithParamInterface<BrokenDatabase> {};
 
 TEST_P(BrokenSettings, AreMovedAsideForAFreshDatabase)

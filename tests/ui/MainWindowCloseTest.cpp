@@ -18,41 +18,10 @@
 
 using namespace kv;
 
-namespace {
-
-struct OpenShow {
-    kvtest::TestApp t;
-    MainWindow* main = nullptr;
-    QPointer<MainWindowViewModel> vm;
-    QPointer<QQuickWindow> window;
-
-    explicit OpenShow(const QString& path = QStringLiteral(""))
-    {
-        t.app.SetUiCultureName([] { return QStringLiteral("en-US"); });
-        t.app.OnFrameworkInitializationCompleted();
-        t.app.findChild<WelcomeWindow*>()->OpenMainWindow(path);
-        kvtest::ProcessEvents();
-        main = t.app.findChild<MainWindow*>();
-        vm = main ? main->ViewModel() : nullptr;
-        window = main ? main->Window() : nullptr;
-    }
-
-    QObject* Dialog() const { return kvtest::Named(window, "UnsavedChangesDialog"); }
-    bool DialogOpen() const { return Dialog() && Dialog()->property("visible").toBool(); }
-    // Presses a button of the unsaved-changes dialog, as the operator would.
-    void Press(const char* button) const
-    {
-        QObject* b = kvtest::Named(window, button);
-        ASSERT_TRUE(b) << button;
-        QMetaObject::invokeMethod(b, "clicked");
-    }
-};
-
-} // namespace
 
 TEST(MainWindowClose, ACleanShowClosesAtOnceAndTheWelcomeWindowReturns)
 {
-    OpenShow s;
+    kvtest::OpenShow s;
     ASSERT_TRUE(s.main && s.vm);
     s.vm->SetIsDirty(false);
     s.window->close();
@@ -70,7 +39,7 @@ TEST(MainWindowClose, UnsavedChangesAreAskedAbout)
 {
     kvtest::TempDir shows;
     const QString path = QString::fromStdString((shows / "Gala.kvs").string());
-    OpenShow s;
+    kvtest::OpenShow s;
     ASSERT_TRUE(s.vm);
     ASSERT_TRUE(s.vm->SaveSet(path));
     s.vm->SetGridColumns(5);
@@ -107,7 +76,7 @@ TEST(MainWindowClose, AFailedSaveKeepsTheWindowOpen)
     // A folder where the file should go: the show cannot be written there.
     const std::filesystem::path blocked = shows / "Blocked.kvs";
     std::filesystem::create_directories(blocked);
-    OpenShow s;
+    kvtest::OpenShow s;
     ASSERT_TRUE(s.vm);
     s.vm->SetCurrentFilePath(QString::fromStdString(blocked.string()));
     s.vm->SetIsDirty(true);
@@ -117,8 +86,10 @@ TEST(MainWindowClose, AFailedSaveKeepsTheWindowOpen)
     EXPECT_TRUE(s.window->isVisible());
     EXPECT_FALSE(s.vm->IsShutDown());
     EXPECT_TRUE(s.vm->IsDirty());
-
-    s.window->close();
+    // The dialog stays up and says what failed; the operator chooses again.
+    ASSERT_TRUE(s.DialogOpen());
+    EXPECT_EQ(s.Dialog()->property("title").toString(), QStringLiteral("Save Failed"));
+    EXPECT_EQ(s.Dialog()->property("message").toString(), QStringLiteral("Project could not be saved to:\nBlocked.kvs"));
     s.Press("UnsavedDontSaveButton");
     EXPECT_FALSE(s.window->isVisible());
     EXPECT_TRUE(s.vm->IsShutDown());
@@ -128,7 +99,7 @@ TEST(MainWindowClose, ANewShowIsSavedThroughTheSaveAsPicker)
 {
     kvtest::TempDir shows;
     const QString path = QString::fromStdString((shows / "Matinee.kvs").string());
-    OpenShow s;
+    kvtest::OpenShow s;
     ASSERT_TRUE(s.vm);
     s.vm->SetIsDirty(true);
     QSignalSpy saveAs(s.main, &MainWindow::saveAsRequested);
@@ -155,7 +126,7 @@ TEST(MainWindowClose, ATypedNameFromTheFallbackPickerIsSaved)
     // Qt's fallback pickers answer a typed name with a URL without a scheme.
     kvtest::TempDir shows;
     const QString path = QString::fromStdString((shows / "Typed name.kvs").string());
-    OpenShow s;
+    kvtest::OpenShow s;
     ASSERT_TRUE(s.vm);
     s.vm->SetIsDirty(true);
     s.window->close();
@@ -172,7 +143,7 @@ TEST(MainWindowClose, AnUnwritableFolderFromThePickerIsSaidAndKeepsTheWindowOpen
     const auto folder = shows / "locked";
     std::filesystem::create_directories(folder);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    OpenShow s;
+    kvtest::OpenShow s;
     ASSERT_TRUE(s.vm);
     s.vm->SetIsDirty(true);
     s.window->close();
@@ -238,7 +209,7 @@ TEST(PickerAnswer, EveryFormOfAnswerGivesALocalPath)
 
 TEST(MainWindowClose, DialogTextsFollowTheInterfaceLanguage)
 {
-    OpenShow s;
+    kvtest::OpenShow s;
     ASSERT_TRUE(s.main);
     LocalizationService::Instance().SetCurrentLanguage("zh-CN");
     const QVariantMap chinese = s.main->UnsavedChangesTexts();
