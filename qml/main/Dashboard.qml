@@ -2,65 +2,90 @@ import QtQuick
 import QtQuick.Layouts
 import Korvalinde
 
-// The dashboard, TopDashboardHeight high, with the waveform's progress grid below it. Meanwhile it shows
-// the now-playing line between the two analog meters.
-ColumnLayout {
+// The band across the top of the right-hand side: the transport desk on the left, the super keys on the
+// right and, between them, the LED level columns around the console display.
+Rectangle {
     id: dashboard
 
     required property var viewModel
     required property var controller
 
-    spacing: 0
+    objectName: "Dashboard"
+    implicitHeight: viewModel.TopDashboardHeight + 21 // padding 10 above and below, the bottom rule
+    color: Theme.ThemeMenuBackgroundBrush
+    clip: true
 
     Rectangle {
-        objectName: "TopDashboard"
-        Layout.fillWidth: true
-        Layout.preferredHeight: dashboard.viewModel.TopDashboardHeight
-        color: Theme.ThemePanelBackgroundBrush ?? "transparent"
-        border.color: Theme.ThemeBorderBrush ?? "transparent"
-
-        RowLayout {
-            anchors.fill: parent
-            anchors.margins: 12
-            spacing: 12
-            AnalogVuMeter {
-                objectName: "LeftVuMeter"
-                visible: dashboard.viewModel.IsVuVisible
-                Layout.preferredWidth: 200
-                Layout.fillHeight: true
-            }
-            Text {
-                objectName: "NowPlayingText"
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                text: dashboard.viewModel.NowPlayingText
-                color: Theme.ThemeDisplayNowPlayingBrush ?? "#FFFFFFFF"
-                font.pixelSize: 16
-                elide: Text.ElideRight
-            }
-            AnalogVuMeter {
-                objectName: "RightVuMeter"
-                visible: dashboard.viewModel.IsVuVisible
-                Layout.preferredWidth: 200
-                Layout.fillHeight: true
-            }
-        }
+        objectName: "DashboardBottomRule"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: 1
+        color: Theme.ThemeBorderBrush
     }
 
-    // The waveform's progress grid: the played column first, weighted by the play progress.
     Item {
-        id: waveformGrid
-        objectName: "WaveformGrid"
-        readonly property var weights: dashboard.controller.WaveformColumnWeights(dashboard.viewModel.GlobalPlayProgress)
-        Layout.fillWidth: true
-        Layout.preferredHeight: 21
+        id: dashboardGrid
+        objectName: "DashboardGrid"
+        x: 10
+        y: 10
+        width: parent.width - 20
+        height: dashboard.viewModel.TopDashboardHeight
 
-        Rectangle {
-            objectName: "WaveformPlayedColumn"
-            width: waveformGrid.width * waveformGrid.weights[0] / (waveformGrid.weights[0] + waveformGrid.weights[1])
+        TransportColumn {
+            id: leftColumn
+            anchors { left: parent.left; top: parent.top }
             height: parent.height
-            color: Theme.ThemeDisplayAccentBrush ?? "transparent"
-            opacity: 0.35
+            viewModel: dashboard.viewModel
+        }
+
+        Item {
+            id: centreGrid
+            objectName: "CentreGrid"
+            anchors { left: leftColumn.right; right: superKeys.left; top: parent.top; bottom: parent.bottom }
+
+            LevelColumn {
+                id: outputColumn
+                objectName: "OutputColumn"
+                anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+                header: "OUTPUT"
+                leftLevel: dashboard.viewModel.LeftOutputLevel
+                leftPeak: dashboard.viewModel.LeftOutputPeak
+                rightLevel: dashboard.viewModel.RightOutputLevel
+                rightPeak: dashboard.viewModel.RightOutputPeak
+                visible: dashboard.viewModel.IsVuVisible
+            }
+
+            ConsoleDisplay {
+                objectName: "ConsoleDisplay"
+                anchors {
+                    top: parent.top
+                    bottom: parent.bottom
+                    left: outputColumn.visible ? outputColumn.right : parent.left
+                    right: inputColumn.visible ? inputColumn.left : parent.right
+                    leftMargin: (outputColumn.visible ? 8 : 0) + 10
+                    rightMargin: 10
+                }
+                viewModel: dashboard.viewModel
+                controller: dashboard.controller
+            }
+
+            LevelColumn {
+                id: inputColumn
+                objectName: "InputColumn"
+                anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+                header: "INPUT"
+                leftLevel: dashboard.viewModel.LeftLevel
+                leftPeak: dashboard.viewModel.LeftPeak
+                rightLevel: dashboard.viewModel.RightLevel
+                rightPeak: dashboard.viewModel.RightPeak
+                visible: dashboard.viewModel.IsVuVisible
+            }
+        }
+
+        SuperKeysColumn {
+            id: superKeys
+            anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+            viewModel: dashboard.viewModel
+            controller: dashboard.controller
         }
     }
 }

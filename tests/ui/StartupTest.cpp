@@ -212,9 +212,9 @@ TEST(Startup, TheMainWindowShowsTheShowAndPlaysAClickedCell)
     EXPECT_EQ(window->title(), QStringLiteral("Korvalinde - Gala.kvs"));
     vm->SetGridRows(5);
     EXPECT_EQ(window->title(), QStringLiteral("Korvalinde - Gala.kvs *"));
-    EXPECT_EQ(kvtest::Named(window, "NowPlayingText")->property("text").toString(), vm->NowPlayingText());
+    EXPECT_EQ(kvtest::Named(window, "NowPlayingTitleText")->property("text").toString(), QStringLiteral("None"));
     vm->SetNowPlayingText(QStringLiteral("Cued: Overture"));
-    EXPECT_EQ(kvtest::Named(window, "NowPlayingText")->property("text").toString(), QStringLiteral("Cued: Overture"));
+    EXPECT_EQ(kvtest::Named(window, "NowPlayingTitleText")->property("text").toString(), QStringLiteral("Overture"));
 
     auto texts = [](QQuickItem* row) {
         QStringList out;
@@ -266,19 +266,21 @@ TEST(Startup, ThemeMenuSwitchesLiveAndSetsTheMetersBacklight)
     auto* main = t.app.findChild<MainWindow*>();
     ASSERT_TRUE(main);
     MainWindowViewModel* vm = main->ViewModel();
-    auto* left = kvtest::Named<AnalogVuMeter>(main->Window(), "LeftVuMeter");
-    auto* right = kvtest::Named<AnalogVuMeter>(main->Window(), "RightVuMeter");
-    ASSERT_TRUE(vm && left && right);
-    QObject* dashboard = kvtest::Named(main->Window(), "TopDashboard");
-    QQmlProperty dashboardHeight(dashboard, QStringLiteral("Layout.preferredHeight"), qmlContext(dashboard));
+    auto* master = kvtest::Named<AnalogVuMeter>(main->Window(), "Master");
+    ASSERT_TRUE(vm && master);
+    auto* dashboard = kvtest::Named<QQuickItem>(main->Window(), "Dashboard");
+    ASSERT_TRUE(dashboard);
+    auto dashboardHeight = [&] {
+        kvtest::ProcessEvents();
+        return dashboard->height();
+    };
 
     main->SelectTheme(QStringLiteral("Black Gold"));
     EXPECT_EQ(SettingsService::GetSetting("Theme", ""), "Black Gold");
-    EXPECT_FALSE(left->IsBacklightOn());
-    EXPECT_FALSE(right->IsBacklightOn());
+    EXPECT_FALSE(master->IsBacklightOn());
     EXPECT_TRUE(vm->IsRetroSkin());
     EXPECT_FALSE(vm->IsVuVisible()); // the window is not maximised
-    EXPECT_EQ(dashboardHeight.read().toDouble(), 245);
+    EXPECT_EQ(dashboardHeight(), 266);
 
     main->Window()->showMaximized();
     kvtest::ProcessEvents();
@@ -288,8 +290,7 @@ TEST(Startup, ThemeMenuSwitchesLiveAndSetsTheMetersBacklight)
     EXPECT_EQ(t.app.RequestedThemeVariant(), ThemeVariant::Light);
 
     main->SelectTheme(QStringLiteral("Synthwave 80s"));
-    EXPECT_TRUE(left->IsBacklightOn());
-    EXPECT_TRUE(right->IsBacklightOn());
-    EXPECT_EQ(dashboardHeight.read().toDouble(), 215);
+    EXPECT_TRUE(master->IsBacklightOn());
+    EXPECT_EQ(dashboardHeight(), 236);
     EXPECT_EQ(t.app.RequestedThemeVariant(), ThemeVariant::Dark);
 }
