@@ -4,6 +4,7 @@
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
 #include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/grid/CellDrops.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -51,6 +52,23 @@ void MainWindow::OnButtonDoubleTapped(QObject* button)
 {
     auto* cell = qobject_cast<SoundButtonViewModel*>(button);
     if (cell && viewModel_->IsDoubleClickToPlay()) viewModel_->PlayButton(cell);
+}
+
+bool MainWindow::OnButtonDragOver(QObject* button, const QList<QUrl>& urls) const
+{
+    auto* cell = qobject_cast<SoundButtonViewModel*>(button);
+    return cell
+           && DecideCellDragOver(viewModel_->IsSortMode(), viewModel_->ActiveDraggedButton() != nullptr, urls,
+                                 cell->IsLocked())
+                  == DropEffect::Copy;
+}
+
+bool MainWindow::OnButtonDrop(QObject* button, const QList<QUrl>& urls)
+{
+    auto* cell = qobject_cast<SoundButtonViewModel*>(button);
+    if (!OnButtonDragOver(button, urls)) return false;
+    viewModel_->LoadSoundIntoViewModel(cell, *DroppedAudioFile(urls));
+    return true;
 }
 
 void MainWindow::SelectTheme(const QString& themeName)

@@ -2,7 +2,9 @@
 // The main window of an opened project, with its view model as data context for as long as it is open.
 #include <QObject>
 #include <QQuickWindow>
+#include <QList>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
 #include <memory>
@@ -31,6 +33,10 @@ public:
     // A click and a double click on a sound-button cell or a super button.
     Q_INVOKABLE void OnButtonClick(QObject* button);
     Q_INVOKABLE void OnButtonDoubleTapped(QObject* button);
+    // Files dragged from outside over a sound cell or super cell: whether the cell takes them (a local
+    // audio file first, a button that is not locked); and their drop, which loads the first file.
+    Q_INVOKABLE bool OnButtonDragOver(QObject* button, const QList<QUrl>& urls) const;
+    Q_INVOKABLE bool OnButtonDrop(QObject* button, const QList<QUrl>& urls);
     // An entry of the Themes menu: applies the theme by its display name, then remembers it.
     Q_INVOKABLE void SelectTheme(const QString& themeName);
 
