@@ -167,7 +167,9 @@ ThemeResources& App::Resources() { return resources_; }
 
 void App::SetRequestedThemeVariant(ThemeVariant variant)
 {
+    const bool changed = variant_ != variant;
     variant_ = variant;
+    if (changed) emit requestedThemeVariantChanged();
     if (variant == ThemeVariant::Default) return;
     // Qt 6.4 cannot ask the platform for a light or dark scheme: the controls' palette carries it instead.
     // Quick windows keep the style's own palette, so each open window gets it as well.

@@ -45,6 +45,7 @@ public:
     // Creates the welcome window and makes it the main window.
     void ShowWelcomeWindow();
 
+    // Light or dark base asked for by the theme; announced by requestedThemeVariantChanged.
     ThemeVariant RequestedThemeVariant() const { return variant_; }
     // Gives a newly created window the controls' palette of the requested variant.
     void PrepareWindow(QQuickWindow* window) const;
@@ -60,6 +61,9 @@ public:
     void SetRequestedThemeVariant(ThemeVariant variant) override;
     std::optional<WindowState> MainWindowState() const override;
     void ResetMainWindowVuBacklights(bool on) override;
+
+signals:
+    void requestedThemeVariantChanged();
 
 private:
     void BuildServices();

@@ -1,5 +1,7 @@
 #include "viewmodels/MainWindowViewModel.h"
 
+#include "core/util/NumberText.h"
+#include "viewmodels/PlayheadWeights.h"
 #include "viewmodels/TimeText.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 
@@ -395,8 +397,8 @@ Qt::Alignment MainWindowViewModel::RightVuAlignment() const
 
 QString MainWindowViewModel::PlayheadColumnWidths() const
 {
-    return FixedDecimal(m_GlobalPlayProgress, 3) + QStringLiteral("*, ")
-        + FixedDecimal(std::max(0.001, 100 - m_GlobalPlayProgress), 3) + QLatin1Char('*');
+    const PlayheadWeights w = PlayheadColumnWeights(m_GlobalPlayProgress);
+    return QString::fromStdString(FormatComposite("{0:0.000}*, {1:0.000}*", {w.Played, w.Rest}));
 }
 
 // --- hooks ---

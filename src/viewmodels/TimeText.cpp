@@ -1,7 +1,6 @@
 #include "viewmodels/TimeText.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdlib>
 
 namespace kv {
@@ -37,19 +36,6 @@ QString FormatTotalHours(Ticks duration)
     long long s = TotalSeconds(duration);
     return PaddedNumber(s / 3600, 2) + QLatin1Char(':') + PaddedNumber((s / 60) % 60, 2) + QLatin1Char(':')
         + PaddedNumber(s % 60, 2);
-}
-
-QString FixedDecimal(double value, int decimals)
-{
-    if (std::isnan(value)) return QStringLiteral("NaN");
-    if (std::isinf(value)) return value > 0 ? QString(QChar(0x221E)) : QStringLiteral("-") + QChar(0x221E);
-    char buffer[400];
-    // Round half away from zero on the decimal value, as the display texts expect.
-    double scale = std::pow(10.0, decimals);
-    double rounded = std::round(value * scale) / scale;
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, decimals);
-    if (ec != std::errc()) return QStringLiteral("NaN");
-    return QString::fromLatin1(buffer, static_cast<int>(end - buffer));
 }
 
 } // namespace kv

@@ -15,7 +15,4 @@ QString FormatMinutesSeconds(Ticks duration);
 // Total whole hours (at least two digits), minutes and seconds: "hh:mm:ss".
 QString FormatTotalHours(Ticks duration);
 
-// Decimal text with exactly `decimals` places, rounded half away from zero.
-QString FixedDecimal(double value, int decimals);
-
 } // namespace kv
