@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/App.h"
+#include "app/SoundGridController.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
 #include "viewmodels/MainWindowViewModel.h"
@@ -25,8 +26,9 @@ std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString&
 }
 
 MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel)
-    : QObject(&app), app_(app), viewModel_(std::move(viewModel))
+    : QObject(&app), app_(app), viewModel_(std::move(viewModel)), soundGrid_(new SoundGridController(this))
 {
+    soundGrid_->SetViewModel(viewModel_.get());
     window_ = CreateAppWindow(app.Engine(), QStringLiteral("MainWindow.qml"),
                               {{QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(viewModel_.get())},
                                {QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)}});
@@ -40,7 +42,11 @@ MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel)
 }
 
 // The window goes before the view model it binds to.
-MainWindow::~MainWindow() { window_.reset(); }
+MainWindow::~MainWindow()
+{
+    window_.reset();
+    delete soundGrid_;
+}
 
 void MainWindow::OnButtonClick(QObject* button)
 {

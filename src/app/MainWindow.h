@@ -1,5 +1,7 @@
 #pragma once
 // The main window of an opened project, with its view model as data context for as long as it is open.
+#include "app/SoundGridController.h"
+
 #include <QObject>
 #include <QQuickWindow>
 #include <QList>
@@ -21,6 +23,8 @@ std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString&
 
 class MainWindow : public QObject {
     Q_OBJECT
+    // The window code of the sound grid and its drag overlay.
+    Q_PROPERTY(kv::SoundGridController* SoundGrid READ SoundGrid CONSTANT)
 
 public:
     // Deleted when its window closes; the show then ends (MainWindowViewModel::Shutdown).
@@ -29,6 +33,7 @@ public:
 
     QQuickWindow* Window() const { return window_.get(); }
     MainWindowViewModel* ViewModel() const { return viewModel_.get(); }
+    SoundGridController* SoundGrid() const { return soundGrid_; }
 
     // A click and a double click on a sound-button cell or a super button.
     Q_INVOKABLE void OnButtonClick(QObject* button);
@@ -62,6 +67,7 @@ private:
 
     App& app_;
     std::shared_ptr<MainWindowViewModel> viewModel_;
+    SoundGridController* soundGrid_ = nullptr;
     std::unique_ptr<QQuickWindow> window_;
 };
 

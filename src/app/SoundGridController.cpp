@@ -141,7 +141,7 @@ void SoundGridController::releaseDrag(QPointF scenePoint)
 
 void SoundGridController::cancelDrag()
 {
-    if (drag_ && drag_->IsDragging()) drag_->Cancel();
+    if (viewModel_ && drag_ && drag_->IsDragging()) drag_->Cancel();
 }
 
 namespace {
