@@ -1,225 +1,233 @@
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
+import Qt.labs.platform as Platform
 import Korvalinde
 
-// The main window of an opened project: the Themes menu, the dashboard with the now-playing line, the
-// groups and pages of the show and the grid of the shown page. Closing asks about unsaved changes.
-ApplicationWindow {
+// The main window of an opened show: its own frameless chrome over the theme's backdrop, and the regions
+// title bar, left panel, dashboard, parameter bar, sound grid and footer, with the drag overlay above all.
+// Closing a changed show asks first, in the program's own dialog.
+Window {
     id: window
 
     required property var viewModel
     required property var controller
 
-    width: 1100
-    height: 720
+    flags: Qt.Window | Qt.FramelessWindowHint
+    width: 1280
+    height: 760
+    minimumWidth: 980
     title: viewModel.WindowTitle
-    color: Theme.ThemeBackgroundBrush
+    color: Theme.ThemeBackgroundBrush ?? "#FF121214"
 
     onClosing: close => close.accepted = window.controller.OnClosing()
+    onWidthChanged: controller.OnWindowSizeChanged(width)
 
-    readonly property var themes: [
-        ["Default Dark", "menu_default_dark"],
-        ["Retro Gray", "menu_retro_gray"],
-        ["Black Gold", "menu_black_gold"],
-        ["Sunset Amber", "menu_sunset_amber"],
-        ["Vintage Parchment", "menu_vintage_parchment"],
-        ["Synthwave 80s", "menu_synthwave_80s"],
-        ["Silver Hi-Fi", "menu_silver_hifi"],
-        ["Ice Cube", "menu_ice_cube"],
-        ["Cyber HUD", "menu_cyber_hud"],
-        ["Dark Mecha", "menu_dark_mecha"]
-    ]
+    Item {
+        id: rootPanel
+        anchors.fill: parent
 
-    menuBar: MenuBar {
-        Menu {
-            objectName: "ThemesMenu"
-            title: Loc.Item["menu_themes"]
-            Repeater {
-                model: window.themes
-                MenuItem {
-                    required property var modelData
-                    text: Loc.Item[modelData[1]]
-                    onTriggered: window.controller.SelectTheme(modelData[0])
-                }
+        // The backdrop: the window background under the theme's tint; it takes no input.
+        Item {
+            objectName: "AcrylicBackdrop"
+            anchors.fill: parent
+            enabled: false
+            BrushRectangle {
+                anchors.fill: parent
+                brush: Theme.ThemeBackgroundBrush ?? "#FF121214"
+            }
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.ThemeAcrylicTintColor ?? "transparent"
+                opacity: Theme.ThemeAcrylicTintOpacity ?? 0
             }
         }
-    }
 
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 0
+        ColumnLayout {
+            objectName: "RootGrid"
+            anchors.fill: parent
+            spacing: 0
 
-        Rectangle {
-            objectName: "TopDashboard"
-            Layout.fillWidth: true
-            Layout.preferredHeight: window.viewModel.TopDashboardHeight
-            color: Theme.ThemePanelBackgroundBrush
-            border.color: Theme.ThemeBorderBrush
+            TitleBar {
+                objectName: "TitleBar"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 30
+                viewModel: window.viewModel
+                controller: window.controller
+            }
 
             RowLayout {
-                anchors.fill: parent
-                anchors.margins: 12
-                spacing: 12
-                AnalogVuMeter {
-                    objectName: "LeftVuMeter"
-                    visible: window.viewModel.IsVuVisible
-                    Layout.preferredWidth: 200
+                objectName: "BodyGrid"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: 0
+
+                LeftPanel {
+                    objectName: "LeftPanel"
+                    Layout.preferredWidth: 260
                     Layout.fillHeight: true
+                    viewModel: window.viewModel
+                    controller: window.controller
                 }
-                Text {
-                    objectName: "NowPlayingText"
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: window.viewModel.NowPlayingText
-                    color: Theme.ThemeDisplayNowPlayingBrush
-                    font.pixelSize: 16
-                    elide: Text.ElideRight
-                }
-                AnalogVuMeter {
-                    objectName: "RightVuMeter"
-                    visible: window.viewModel.IsVuVisible
-                    Layout.preferredWidth: 200
-                    Layout.fillHeight: true
-                }
-            }
-        }
 
-        Row {
-            objectName: "GroupTabs"
-            Layout.margins: 6
-            spacing: 4
-            Repeater {
-                model: window.viewModel.Groups
-                Button {
-                    required property var modelData
-                    text: modelData.DisplayText
-                    checkable: true
-                    checked: window.viewModel.SelectedGroup === modelData
-                    onClicked: window.viewModel.SelectGroupCommand.execute(modelData.Letter)
-                }
-            }
-        }
-
-        Row {
-            objectName: "PageTabs"
-            Layout.leftMargin: 6
-            Layout.rightMargin: 6
-            spacing: 4
-            Repeater {
-                model: window.viewModel.Pages
-                Button {
-                    required property string modelData
-                    text: modelData
-                    checkable: true
-                    checked: window.viewModel.SelectedPage === modelData
-                    onClicked: window.viewModel.SelectedPage = modelData
-                }
-            }
-        }
-
-        GridLayout {
-            objectName: "SoundGrid"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.margins: 6
-            columns: Math.max(1, window.viewModel.GridColumns)
-            rowSpacing: 4
-            columnSpacing: 4
-            Repeater {
-                model: window.viewModel.SoundButtons
-                Rectangle {
-                    required property var modelData
+                ColumnLayout {
+                    objectName: "RightGrid"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    Layout.preferredWidth: 100
-                    Layout.preferredHeight: 40
-                    radius: 4
-                    color: modelData.ColorHex
-                    Text {
-                        anchors.fill: parent
-                        anchors.margins: 4
-                        text: parent.modelData.DisplayTitle
-                        color: parent.modelData.TextColorHex
-                        font.pixelSize: window.viewModel.CellFontSize
-                        wrapMode: Text.Wrap
-                        elide: Text.ElideRight
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
+                    spacing: 0
+
+                    Dashboard {
+                        objectName: "Dashboard"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: window.viewModel.TopDashboardHeight + 21
+                        viewModel: window.viewModel
+                        controller: window.controller
                     }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: window.controller.OnButtonClick(parent.modelData)
-                        onDoubleClicked: window.controller.OnButtonDoubleTapped(parent.modelData)
+
+                    ParameterBar {
+                        objectName: "ParameterBar"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 49
+                        viewModel: window.viewModel
+                        controller: window.controller
+                    }
+
+                    SoundGridArea {
+                        objectName: "SoundGridContainer"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        viewModel: window.viewModel
+                        controller: window.controller
                     }
                 }
             }
+
+            Footer {
+                objectName: "Footer"
+                Layout.fillWidth: true
+                Layout.preferredHeight: implicitHeight
+                viewModel: window.viewModel
+                controller: window.controller
+            }
+        }
+
+        DragOverlay {
+            objectName: "DragPreviewCanvas"
+            anchors.fill: parent
+            viewModel: window.viewModel
+            controller: window.controller
+        }
+
+        ToastHost {
+            id: toastHost
+            objectName: "ToastHost"
+            anchors.fill: parent
+            anchors.bottomMargin: 40
+        }
+
+        ResizeHandles {
+            anchors.fill: parent
         }
     }
 
-    Dialog {
+    MessageDialog {
         id: unsavedDialog
         objectName: "UnsavedChangesDialog"
-        property var texts: ({})
-        anchors.centerIn: parent
+        owner: window
         width: 420
         height: 160
-        modal: true
-        title: texts.Title ?? ""
-        closePolicy: Popup.CloseOnEscape
+        property var texts: ({})
 
-        Label {
-            anchors.fill: parent
-            text: unsavedDialog.texts.Message ?? ""
-            wrapMode: Text.Wrap
-            font.pixelSize: 13
-            verticalAlignment: Text.AlignVCenter
+        ActionButton {
+            objectName: "UnsavedSaveButton"
+            Layout.preferredWidth: 90
+            Layout.preferredHeight: 32
+            Layout.rightMargin: 8
+            padding: 0
+            text: unsavedDialog.texts.Save ?? ""
+            onClicked: unsavedDialog.answer("Save")
+        }
+        DangerButton {
+            objectName: "UnsavedDontSaveButton"
+            Layout.preferredWidth: 90
+            Layout.preferredHeight: 32
+            Layout.rightMargin: 8
+            padding: 0
+            text: unsavedDialog.texts.DontSave ?? ""
+            onClicked: unsavedDialog.answer("DontSave")
+        }
+        SecondaryButton {
+            objectName: "UnsavedCancelButton"
+            Layout.preferredWidth: 80
+            Layout.preferredHeight: 32
+            padding: 0
+            text: unsavedDialog.texts.Cancel ?? ""
+            onClicked: unsavedDialog.answer("Cancel")
         }
 
-        footer: RowLayout {
-            spacing: 8
-            Item { Layout.fillWidth: true }
-            ActionButton {
-                objectName: "UnsavedSaveButton"
-                text: unsavedDialog.texts.Save ?? ""
-                onClicked: unsavedDialog.answer("Save")
-            }
-            DangerButton {
-                objectName: "UnsavedDontSaveButton"
-                text: unsavedDialog.texts.DontSave ?? ""
-                onClicked: unsavedDialog.answer("DontSave")
-            }
-            SecondaryButton {
-                objectName: "UnsavedCancelButton"
-                Layout.rightMargin: 20
-                text: unsavedDialog.texts.Cancel ?? ""
-                onClicked: unsavedDialog.answer("Cancel")
-            }
-        }
-
-        // The first answer wins; closing the dialog any other way keeps the window open.
-        function answer(result) {
-            close()
+        onAnswered: result => {
+            // A save keeps the dialog up until it is known to have worked.
+            if (result !== "Save") unsavedDialog.visible = false
             window.controller.OnUnsavedChangesAnswer(result)
         }
     }
 
-    FileDialog {
+    MessageDialog {
+        id: warningDialog
+        objectName: "WarningDialog"
+        owner: window
+        width: 420
+        height: 160
+        closeResult: "OK"
+
+        ActionButton {
+            objectName: "WarningOkButton"
+            Layout.preferredWidth: 90
+            Layout.preferredHeight: 32
+            padding: 0
+            text: Loc.Item["btn_ok"]
+            onClicked: warningDialog.answer("OK")
+        }
+
+        onAnswered: warningDialog.visible = false
+    }
+
+    Platform.FileDialog {
         id: saveAsDialog
         title: Loc.Item["picker_save_set_as"]
-        fileMode: FileDialog.SaveFile
+        fileMode: Platform.FileDialog.SaveFile
         defaultSuffix: "kvs"
         nameFilters: [Loc.Item["picker_kvs_set"] + " (*.kvs)"]
-        onAccepted: window.controller.OnSaveAsChosen(selectedFile)
+        onAccepted: window.controller.OnSaveAsChosen(file)
+        onRejected: window.controller.OnSaveAsChosen(undefined)
     }
 
     Connections {
         target: window.controller
         function onUnsavedChangesDialogRequested() {
-            unsavedDialog.texts = window.controller.UnsavedChangesTexts()
+            const texts = window.controller.UnsavedChangesTexts()
+            unsavedDialog.texts = texts
+            unsavedDialog.title = texts.Title
+            unsavedDialog.message = texts.Message
             unsavedDialog.open()
         }
-        function onSaveAsRequested() { saveAsDialog.open() }
+        function onSaveFailed(title, message) {
+            // The dialog stays up with the failure; the operator chooses again.
+            unsavedDialog.title = title
+            unsavedDialog.message = message
+            if (unsavedDialog.visible) unsavedDialog.answeredOnce = false
+            else unsavedDialog.open()
+        }
+        function onSaveAsRequested() {
+            unsavedDialog.visible = false
+            saveAsDialog.open()
+        }
+        function onWarningRequested(title, message) {
+            warningDialog.title = title
+            warningDialog.message = message
+            warningDialog.open()
+        }
+        function onToastRequested(title, message, kind, durationMs) {
+            toastHost.show(title, message, kind, durationMs)
+        }
     }
 }

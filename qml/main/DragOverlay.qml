@@ -51,7 +51,7 @@ Item {
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 text: parent.button ? parent.button.DurationText : ""
-                font.pixelSize: 8.5
+                font.pointSize: 8.5 * 72 / 96
                 color: "#FFD1D5DB"
                 opacity: 0.8
             }

@@ -100,7 +100,7 @@ Item {
                     text: card.group.GroupTitle
                     onTextEdited: card.group.GroupTitle = text
                     placeholderText: Loc.Item["group_title_placeholder"]
-                    font.pixelSize: 11.5
+                    font.pointSize: 11.5 * 72 / 96
                     font.bold: true
                     color: Theme.ThemeForegroundBrush
                 }

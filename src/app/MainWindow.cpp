@@ -1,14 +1,23 @@
 #include "app/MainWindow.h"
 
 #include "app/App.h"
+#include "app/LayoutChange.h"
 #include "app/SoundGridController.h"
+#include "app/WindowChrome.h"
+#include "viewmodels/PlayheadWeights.h"
+#include "viewmodels/themes/ThemeService.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
 #include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/grid/CellDrops.h"
 
+#include <QFileInfo>
+#include <QIcon>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
 #include <QUrl>
 #include <stdexcept>
 
@@ -34,11 +43,26 @@ MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel)
                                {QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)}});
     connect(window_.get(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
         const int number = state == Qt::WindowMinimized ? 1 : state == Qt::WindowMaximized ? 2 : state == Qt::WindowFullScreen ? 3 : 0;
-        viewModel_->OnWindowStateChanged(number);
+        KeepDirtyState([&] { viewModel_->OnWindowStateChanged(number); });
     });
     connect(window_.get(), &QWindow::visibleChanged, this, [this](bool visible) {
-        if (!visible) deleteLater();
+        if (visible && !opened_) {
+            opened_ = true;
+            OnOpened();
+        }
+        if (!visible && opened_) deleteLater();
     });
+    window_->setIcon(QIcon(QStringLiteral(":/Assets/korvalinde_logo.png")));
+    if (QScreen* screen = window_->screen()) {
+        const QRect area = screen->availableGeometry();
+        window_->setPosition(area.center() - QPoint(window_->width() / 2, window_->height() / 2));
+    }
+    connect(viewModel_.get(), &MainWindowViewModel::searchRequested, this, &MainWindow::OnSearchRequested);
+    MainWindowViewModel::ShowWarningMessage = [window = QPointer<MainWindow>(this)](const QString& message) {
+        if (!window) return;
+        const bool chinese = LocalizationService::Instance().CurrentLanguage() == "zh-CN";
+        emit window->warningRequested(chinese ? QString::fromUtf8("警告") : QStringLiteral("Warning"), message);
+    };
 }
 
 // The window goes before the view model it binds to.
@@ -46,6 +70,86 @@ MainWindow::~MainWindow()
 {
     window_.reset();
     delete soundGrid_;
+    MainWindowViewModel::ShowWarningMessage = nullptr;
+}
+
+void MainWindow::OnOpened()
+{
+    KeepDirtyState([this] {
+        if (viewModel_->IsRetroSkin()) viewModel_->SetIsVuVisible(window_->windowStates().testFlag(Qt::WindowMaximized));
+        OnWindowSizeChanged(window_->width());
+    });
+    StartUpdateCheck();
+}
+
+void MainWindow::KeepDirtyState(const std::function<void()>& layoutChange)
+{
+    kv::KeepDirtyState(*viewModel_, layoutChange);
+}
+
+// The update check comes with its dialog; until then opening starts nothing.
+void MainWindow::StartUpdateCheck() {}
+
+// The search window comes with its own view model; until then the request opens nothing.
+void MainWindow::OnSearchRequested() {}
+
+void MainWindow::OnWindowSizeChanged(double width)
+{
+    const DashboardCompactness c = DashboardCompactnessAt(width);
+    KeepDirtyState([&] {
+        viewModel_->SetIsCompactDashboard(c.Compact);
+        viewModel_->SetIsUltraCompactDashboard(c.UltraCompact);
+    });
+}
+
+namespace {
+bool IsMenuPart(const QObject* object)
+{
+    for (const char* type : {"QQuickMenu", "QQuickMenuItem", "QQuickMenuBar", "QQuickMenuBarItem"})
+        if (object->inherits(type)) return true;
+    return false;
+}
+} // namespace
+
+void MainWindow::OnTitleBarPointerPressed(QQuickItem* under, bool leftButtonDown, int clickCount)
+{
+    bool insideMenu = false;
+    for (QObject* o = under; o && !insideMenu; o = o->parent()) insideMenu = IsMenuPart(o);
+    switch (DecideTitleBarPress(insideMenu, leftButtonDown, clickCount)) {
+    case TitleBarPress::LeaveToMenu: return;
+    case TitleBarPress::ToggleMaximized: ToggleMaximized(); return;
+    case TitleBarPress::Move: window_->startSystemMove(); return;
+    }
+}
+
+void MainWindow::ToggleMaximized()
+{
+    if (window_->windowStates().testFlag(Qt::WindowMaximized)) window_->showNormal();
+    else window_->showMaximized();
+}
+
+QVariantList MainWindow::WaveformColumnWeights(double progress) const
+{
+    const PlayheadWeights w = PlayheadColumnWeights(progress);
+    return {w.Played, w.Rest};
+}
+
+QVariantList MainWindow::ThemeMenuEntries() const
+{
+    QVariantList entries;
+    for (const ThemeInfo& theme : ThemeTable::Themes()) {
+        // "Silver Hi-Fi" is listed under menu_silver_hifi.
+        QString key = theme.DisplayName.toLower();
+        key.remove(QLatin1Char('-'));
+        key.replace(QLatin1Char(' '), QLatin1Char('_'));
+        entries.append(QVariantMap{{QStringLiteral("name"), theme.DisplayName}, {QStringLiteral("key"), QStringLiteral("menu_") + key}});
+    }
+    return entries;
+}
+
+void MainWindow::ShowToast(const QString& title, const QString& message, const QString& kind, int durationMs)
+{
+    emit toastRequested(title, message, kind, durationMs);
 }
 
 void MainWindow::OnButtonClick(QObject* button)
@@ -118,10 +222,24 @@ void MainWindow::OnSaveAsChosen(const QVariant& file)
 
 void MainWindow::SaveAndClose(const QString& path)
 {
-    // A save that failed keeps the window open: closing now would lose the changes.
-    if (!viewModel_->SaveSet(path)) return;
+    // A save that failed keeps the window open and says so: closing now would lose the changes.
+    if (!viewModel_->SaveSet(path)) {
+        const QVariantMap texts = SaveFailedTexts(path);
+        emit saveFailed(texts.value(QStringLiteral("Title")).toString(), texts.value(QStringLiteral("Message")).toString());
+        return;
+    }
     viewModel_->SetIsDirty(false);
     window_->close();
+}
+
+QVariantMap MainWindow::SaveFailedTexts(const QString& path)
+{
+    const bool chinese = LocalizationService::Instance().CurrentLanguage() == "zh-CN";
+    const QString name = QFileInfo(path).fileName();
+    return {
+        {QStringLiteral("Title"), chinese ? QString::fromUtf8("保存失败") : QStringLiteral("Save Failed")},
+        {QStringLiteral("Message"), (chinese ? QString::fromUtf8("项目无法保存至：\n") : QStringLiteral("Project could not be saved to:\n")) + name},
+    };
 }
 
 QVariantMap MainWindow::UnsavedChangesTexts() const

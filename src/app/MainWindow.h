@@ -8,10 +8,13 @@
 #include <QString>
 #include <QUrl>
 #include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
+class QQuickItem;
 
 namespace kv {
 
@@ -56,19 +59,47 @@ public:
     // Title, Message, Save, DontSave and Cancel texts of the unsaved-changes dialog, in the interface
     // language of the moment.
     Q_INVOKABLE QVariantMap UnsavedChangesTexts() const;
+    // Title and message of the dialog after a save to the path failed, in the interface language.
+    static QVariantMap SaveFailedTexts(const QString& path);
+
+    // The window's width changed: the dashboard's compact flags follow it.
+    Q_INVOKABLE void OnWindowSizeChanged(double width);
+    // A press on the title bar's free surface: `under` is the item under the pointer (a menu there keeps
+    // the press), a left double press maximises or restores, anything else moves the window.
+    Q_INVOKABLE void OnTitleBarPointerPressed(QQuickItem* under, bool leftButtonDown, int clickCount);
+    Q_INVOKABLE void ToggleMaximized();
+    // The star weights of the waveform's played and unplayed columns at a progress in percent.
+    Q_INVOKABLE QVariantList WaveformColumnWeights(double progress) const;
+    // The Themes menu: one {name, key} per theme, name the theme's display name, key its menu text key.
+    Q_INVOKABLE QVariantList ThemeMenuEntries() const;
+    // A toast at the window's bottom right; kind "Information", "Success", "Warning" or "Error".
+    Q_INVOKABLE void ShowToast(const QString& title, const QString& message, const QString& kind, int durationMs);
 
 signals:
     void unsavedChangesDialogRequested();
     void saveAsRequested();
+    // A save of the closing flow failed; the dialog shows the texts and the show stays changed.
+    void saveFailed(const QString& title, const QString& message);
+    void warningRequested(const QString& title, const QString& message);
+    void toastRequested(const QString& title, const QString& message, const QString& kind, int durationMs);
 
 private:
     // Saves to the path; only a successful save closes the window.
     void SaveAndClose(const QString& path);
+    // Runs a change the window's size or state makes, leaving a saved show saved.
+    void KeepDirtyState(const std::function<void()>& layoutChange);
+    // First shown: the layout flags from the window, then the update check.
+    void OnOpened();
+    // Opens the search window when the show asks for it.
+    void OnSearchRequested();
+    // The update check, started when the window opens and not waited for.
+    void StartUpdateCheck();
 
     App& app_;
     std::shared_ptr<MainWindowViewModel> viewModel_;
     SoundGridController* soundGrid_ = nullptr;
     std::unique_ptr<QQuickWindow> window_;
+    bool opened_ = false;
 };
 
 } // namespace kv

@@ -1,5 +1,8 @@
 #include "app/SoundGridController.h"
 
+#include "app/LayoutChange.h"
+#include "app/VisualTree.h"
+
 #include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/grid/SoundGridLayout.h"
 
@@ -105,7 +108,8 @@ void SoundGridController::UpdateCellHeight()
     cellHeightPending_ = false;
     if (!viewModel_ || !container_ || !viewModel_->AutoCellHeight()) return;
     // Writing the height saves the settings: small layout jitter must not.
-    if (const auto height = NextCellHeight(*viewModel_, container_->height())) viewModel_->SetCellHeight(*height);
+    if (const auto height = NextCellHeight(*viewModel_, container_->height()))
+        KeepDirtyState(*viewModel_, [&] { viewModel_->SetCellHeight(*height); });
 }
 
 QQuickItem* SoundGridController::SceneRoot() const
@@ -169,18 +173,6 @@ QQuickItem* TopmostTarget(QQuickItem* item, QPointF scenePoint)
     return nullptr;
 }
 
-// The sound cell showing the button, below the item.
-QQuickItem* FindCellOf(QQuickItem* item, const SoundButtonViewModel* button)
-{
-    if (!item) return nullptr;
-    if (KindOf(item->property("dropTargetKind")) == DragTargetKind::SoundCell
-        && item->property("button").value<QObject*>() == button)
-        return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = FindCellOf(child, button)) return found;
-    return nullptr;
-}
-
 } // namespace
 
 SoundGridController::Target SoundGridController::TargetAt(QQuickItem* root, QPointF scenePoint)
@@ -205,7 +197,7 @@ void SoundGridController::ScrollToButton(QObject* button)
 void SoundGridController::ScrollNow(SoundButtonViewModel* button)
 {
     if (!container_ || !list_) return;
-    QQuickItem* cell = FindCellOf(list_, button);
+    QQuickItem* cell = FindVisualChildByDataContext(list_, button);
     if (!cell) return;
     auto* flickable = container_.data();
     const double contentY = QQmlProperty::read(flickable, QStringLiteral("contentY")).toDouble();

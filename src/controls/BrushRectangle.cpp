@@ -35,6 +35,10 @@ QBrush BrushRectangle::ToBrush(const QVariant& input, QSizeF size)
     // A map assigned in QML arrives as a script value.
     const QVariant value = input.metaType() == QMetaType::fromType<QJSValue>() ? input.value<QJSValue>().toVariant() : input;
     if (value.metaType().id() == QMetaType::QColor) return QBrush(value.value<QColor>());
+    if (value.metaType().id() == QMetaType::QString) {
+        const QColor color = QColor::fromString(value.toString());
+        return color.isValid() ? QBrush(color) : QBrush(Qt::NoBrush);
+    }
     if (value.metaType().id() != QMetaType::QVariantMap) return Qt::NoBrush;
     const QVariantMap g = value.toMap();
     QPointF start = g.value(QStringLiteral("start")).toPointF();

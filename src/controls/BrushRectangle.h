@@ -20,7 +20,8 @@ public:
     qreal radius() const { return radius_; }
     void setRadius(qreal radius);
 
-    // The painter brush for a theme value in an area of the given size; no brush for anything else.
+    // The painter brush for a theme value (a colour, a colour text or a gradient map) in an area of the given
+    // size; no brush for anything else.
     static QBrush ToBrush(const QVariant& value, QSizeF size);
 
     void paint(QPainter* painter) override;

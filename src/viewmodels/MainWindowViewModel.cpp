@@ -1,4 +1,5 @@
 #include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/PlayheadWeights.h"
 
 #include "core/util/NumberText.h"
 #include "viewmodels/PlayheadWeights.h"

@@ -1,8 +1,10 @@
 #include "core/icons/IconRepository.h"
 
-#include "SvgPath.h"
+#include "core/util/SvgPath.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <algorithm>
 #include <cctype>
@@ -59,9 +61,9 @@ TEST(IconRepository, EveryPathDrawsSomethingInsideTheBox)
 {
     for (const auto& e : kv::IconRepository::Geometries()) {
         SCOPED_TRACE(std::string(e.Name));
-        auto parsed = kvtest::svg::Parse(e.PathData);
+        auto parsed = kv::svg::Parse(e.PathData);
         ASSERT_TRUE(parsed.ok()) << parsed.error;
-        auto points = kvtest::svg::Sample(parsed);
+        auto points = kv::svg::Sample(parsed);
         ASSERT_GE(points.size(), 2u);
         double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
         for (auto p : points) {
@@ -80,19 +82,19 @@ TEST(IconRepository, EveryPathDrawsSomethingInsideTheBox)
 // The reader the check above relies on: arcs land on their circle, shorthand numbers split correctly.
 TEST(IconRepository, PathReaderFollowsArcsAndCompactNumbers)
 {
-    auto circle = kvtest::svg::Parse("M2 12A10 10 0 1 1 22 12A10 10 0 1 1 2 12Z");
+    auto circle = kv::svg::Parse("M2 12A10 10 0 1 1 22 12A10 10 0 1 1 2 12Z");
     ASSERT_TRUE(circle.ok());
-    for (auto p : kvtest::svg::Sample(circle)) EXPECT_NEAR(std::hypot(p.x - 12, p.y - 12), 10.0, 0.01);
+    for (auto p : kv::svg::Sample(circle)) EXPECT_NEAR(std::hypot(p.x - 12, p.y - 12), 10.0, 0.01);
 
-    auto star = kvtest::svg::Parse("M12 2l3 6.5 7 .5-5.5 5");
+    auto star = kv::svg::Parse("M12 2l3 6.5 7 .5-5.5 5");
     ASSERT_TRUE(star.ok());
     ASSERT_EQ(star.steps.size(), 4u);
     EXPECT_DOUBLE_EQ(star.steps[3].to.x, 16.5);
     EXPECT_DOUBLE_EQ(star.steps[3].to.y, 14.0);
 
-    EXPECT_FALSE(kvtest::svg::Parse("L1 2").ok());
-    EXPECT_FALSE(kvtest::svg::Parse("M1 2 X3 4").ok());
-    EXPECT_FALSE(kvtest::svg::Parse("M1").ok());
+    EXPECT_FALSE(kv::svg::Parse("L1 2").ok());
+    EXPECT_FALSE(kv::svg::Parse("M1 2 X3 4").ok());
+    EXPECT_FALSE(kv::svg::Parse("M1").ok());
 }
 
 } // namespace

@@ -33,7 +33,7 @@ struct OpenShow {
     }
 
     QObject* Dialog() const { return kvtest::Named(window, "UnsavedChangesDialog"); }
-    bool DialogOpen() const { return Dialog() && Dialog()->property("opened").toBool(); }
+    bool DialogOpen() const { return Dialog() && Dialog()->property("visible").toBool(); }
     // Presses a button of the unsaved-changes dialog, as the operator would.
     void Press(const char* button) const
     {

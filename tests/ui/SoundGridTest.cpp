@@ -267,10 +267,10 @@ TEST(SoundGrid, MenuEntriesFollowTheFile)
     SoundButtonViewModel* loaded = g.vm->SoundButtons().at(0);
     loaded->SetFilePath(QStringLiteral("/music/Overture.mp3"));
     auto [withFile, disabledWithFile, separatorsWithFile] = entries(loaded);
-    EXPECT_EQ(withFile.size(), 16);
+    EXPECT_EQ(withFile.size(), 14) << "entries 1 to 16 hold two separators";
     EXPECT_EQ(separatorsWithFile, 2);
     EXPECT_EQ(withFile.value(0), QStringLiteral("Cue Sound"));
-    EXPECT_EQ(withFile.value(15), QStringLiteral("Delete"));
+    EXPECT_EQ(withFile.value(13), QStringLiteral("Delete"));
     EXPECT_EQ(disabledWithFile, QStringList{QStringLiteral("Paste Sound")}) << "greyed, not hidden";
 
     auto [empty, disabledEmpty, separatorsEmpty] = entries(g.vm->SoundButtons().at(1));

@@ -1,34 +1,15 @@
-#pragma once
-// Reads SVG path data into absolute move/line/cubic/close steps, for tests that check vector outlines.
-// Arcs become cubic pieces of at most a quarter turn; quadratic curves become exact cubics.
+#include "core/util/SvgPath.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <numbers>
 #include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
-namespace kvtest::svg {
+namespace kv::svg {
 
-struct Point {
-    double x = 0, y = 0;
-};
-
-struct Step {
-    enum Kind { Move, Line, Cubic, Close } kind;
-    Point c1, c2, to; // c1, c2 only for Cubic
-};
-
-struct Parsed {
-    std::vector<Step> steps;
-    std::string error; // empty when the whole text parsed
-    bool ok() const { return error.empty(); }
-};
-
-namespace detail {
+namespace {
 
 class Reader {
 public:
@@ -103,7 +84,7 @@ private:
     std::size_t i_ = 0;
 };
 
-inline void ArcToCubics(std::vector<Step>& out, Point p0, double rx, double ry, double angleDeg, bool large, bool sweep, Point p1)
+void ArcToCubics(std::vector<Step>& out, Point p0, double rx, double ry, double angleDeg, bool large, bool sweep, Point p1)
 {
     if (p0.x == p1.x && p0.y == p1.y) return;
     rx = std::fabs(rx);
@@ -150,12 +131,12 @@ inline void ArcToCubics(std::vector<Step>& out, Point p0, double rx, double ry, 
     }
 }
 
-} // namespace detail
+} // namespace
 
-inline Parsed Parse(std::string_view text)
+Parsed Parse(std::string_view text)
 {
     Parsed r;
-    detail::Reader rd(text);
+    Reader rd(text);
     Point cur, start, lastCtrl;
     char last = 0;
     auto fail = [&](const char* what) {
@@ -250,7 +231,7 @@ inline Parsed Parse(std::string_view text)
                 auto large = rot ? rd.Flag() : std::nullopt;
                 auto sweep = large ? rd.Flag() : std::nullopt;
                 if (!sweep || !pt(d)) return fail("bad arc");
-                detail::ArcToCubics(r.steps, cur, *rx, *ry, *rot, *large, *sweep, *d);
+                ArcToCubics(r.steps, cur, *rx, *ry, *rot, *large, *sweep, *d);
                 cur = *d;
                 break;
             }
@@ -270,8 +251,7 @@ inline Parsed Parse(std::string_view text)
     return r;
 }
 
-// Points along the outline: every end point, and each cubic sampled finely enough to bound it.
-inline std::vector<Point> Sample(const Parsed& p, int perCurve = 16)
+std::vector<Point> Sample(const Parsed& p, int perCurve)
 {
     std::vector<Point> out;
     Point cur;
@@ -290,4 +270,4 @@ inline std::vector<Point> Sample(const Parsed& p, int perCurve = 16)
     return out;
 }
 
-} // namespace kvtest::svg
+} // namespace kv::svg

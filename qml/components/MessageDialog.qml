@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Layouts
+import Korvalinde
+
+// The frame of the program's message dialogs: a fixed-size modal window, centred on its owner, in the
+// window background colour, with the message (13 px, wrapped) above a right-aligned row of buttons, 20 px
+// margins. Buttons are its children and call `answer(result)`; closed by its frame it answers
+// `closeResult`. Only the first answer after `open()` counts.
+Window {
+    id: dialog
+
+    property Window owner: null
+    property string message: ""
+    property string closeResult: "Cancel"
+    property bool answeredOnce: false
+    default property alias buttons: buttonRow.data
+
+    signal answered(string result)
+
+    flags: Qt.Dialog
+    modality: Qt.WindowModal
+    transientParent: owner
+    minimumWidth: width
+    maximumWidth: width
+    minimumHeight: height
+    maximumHeight: height
+    color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+
+    function open() {
+        answeredOnce = false
+        if (owner) {
+            x = owner.x + Math.round((owner.width - width) / 2)
+            y = owner.y + Math.round((owner.height - height) / 2)
+        }
+        show()
+        requestActivate()
+    }
+
+    function answer(result) {
+        if (answeredOnce) return
+        answeredOnce = true
+        answered(result)
+    }
+
+    onClosing: answer(closeResult)
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Text {
+            objectName: "MessageDialogText"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.margins: 20
+            text: dialog.message
+            wrapMode: Text.Wrap
+            font.pixelSize: 13
+            verticalAlignment: Text.AlignVCenter
+            color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+        }
+
+        RowLayout {
+            id: buttonRow
+            Layout.alignment: Qt.AlignRight
+            Layout.margins: 20
+            Layout.topMargin: 0
+            spacing: 0
+        }
+    }
+}

@@ -1,0 +1,61 @@
+#include "app/FaceLook.h"
+
+#include "viewmodels/themes/ThemeService.h"
+
+namespace kv {
+
+namespace {
+ThemeResources& ApplicationResources()
+{
+    // An engine without a running application sees no theme values.
+    static ThemeResources none;
+    IThemeApplication* application = IThemeApplication::Current();
+    return application ? application->Resources() : none;
+}
+} // namespace
+
+FaceLook::FaceLook(QObject* parent) : QObject(parent), resources_(ApplicationResources())
+{
+    connect(&resources_, &ThemeResources::valueChanged, this, &FaceLook::OnThemeValueChanged);
+}
+
+void FaceLook::setFamily(const QString& family)
+{
+    if (familyName_ == family) return;
+    familyName_ = family;
+    family_ = FaceFamilyFromName(family);
+    if (!family_) qWarning("FaceLook: unknown family %s", qPrintable(family));
+    emit inputChanged();
+    Update();
+}
+
+void FaceLook::OnThemeValueChanged(const QString& key)
+{
+    if (family_ && FaceKeys(*family_).contains(key)) Update();
+}
+
+void FaceLook::Update()
+{
+    if (!family_) return;
+    FaceState state;
+    state.Toggle = toggle_;
+    state.Checked = checked_;
+    state.Hovered = hovered_;
+    state.Pressed = pressed_;
+    state.Accent = accent_;
+    state.Duck = duck_;
+    state.Active = active_;
+    state.Selected = selected_;
+    const FaceSpec spec = ResolveFace(*family_, state, &resources_);
+    const quint32 surface = FaceArgb(spec.Surface, resources_);
+    const quint32 edge = FaceArgb(spec.Edge, resources_);
+    const quint32 text = FaceArgb(spec.Text, resources_);
+    if (surface == surface_ && edge == edge_ && text == text_ && spec.Opacity == opacity_) return;
+    surface_ = surface;
+    edge_ = edge;
+    text_ = text;
+    opacity_ = spec.Opacity;
+    emit faceChanged();
+}
+
+} // namespace kv
