@@ -5,25 +5,42 @@
 #include "core/localisation/LocalizationService.h"
 #include "viewmodels/converters/ValueConverters.h"
 
+#include <QJSEngine>
+
 #include <array>
 
 namespace kv {
 
 namespace {
 
-// The nine segment brushes in their QML form, built once: the meters ask for them on every level change.
-const QVariant& SegmentBrushQml(SegmentBrush brush)
-{
-    static const std::array<QVariant, 9> values = [] {
-        std::array<QVariant, 9> v;
-        for (std::size_t i = 0; i < v.size(); ++i) v[i] = ThemeObject::ToQml(SegmentBrushValue(static_cast<SegmentBrush>(i)));
-        return v;
-    }();
-    return values[static_cast<std::size_t>(brush)];
-}
-
+// Lives as a child of its engine, so the values go with it.
+class SegmentBrushCache : public QObject {
+public:
+    std::array<QJSValue, 9> values;
+};
 
 } // namespace
+
+QJSValue ConvertersObject::SegmentBrushScript(QJSEngine& engine, SegmentBrush brush)
+{
+    static const QString name = QStringLiteral("kvSegmentBrushes");
+    auto* cache = static_cast<SegmentBrushCache*>(engine.findChild<QObject*>(name, Qt::FindDirectChildrenOnly));
+    if (!cache) {
+        cache = new SegmentBrushCache;
+        cache->setObjectName(name);
+        cache->setParent(&engine);
+        for (std::size_t i = 0; i < cache->values.size(); ++i)
+            cache->values[i] = engine.toScriptValue(ThemeObject::ToQml(SegmentBrushValue(static_cast<SegmentBrush>(i))));
+    }
+    return cache->values[static_cast<std::size_t>(brush)];
+}
+
+ThemeVariant ConvertersObject::VariantFromName(const QString& name)
+{
+    if (name == QLatin1String("Light")) return ThemeVariant::Light;
+    if (name == QLatin1String("Dark")) return ThemeVariant::Dark;
+    return ThemeVariant::Default;
+}
 
 ConvertersObject::ConvertersObject(App* app, LocalizationService& localization, QObject* parent)
     : QObject(parent), app_(app), localization_(localization)
@@ -66,11 +83,13 @@ bool ConvertersObject::LevelPeakSegmentConverter(double level, const QVariant& p
     return kv::LevelPeakSegmentConverter(static_cast<float>(level), ParseSegmentParameter(parameter, kPeakSegmentDefaultCount));
 }
 
-QVariant ConvertersObject::LevelSegmentColorConverter(double level, const QVariant& parameter, const QString& variant) const
+QJSValue ConvertersObject::LevelSegmentColorConverter(double level, const QVariant& parameter, const QString& variant) const
 {
-    const ThemeVariant v = variant == QLatin1String("Light") ? ThemeVariant::Light : ThemeVariant::Dark;
-    return SegmentBrushQml(kv::LevelSegmentColorConverter(
-        static_cast<float>(level), ParseSegmentParameter(parameter, kColorSegmentDefaultCount), v));
+    QJSEngine* engine = qjsEngine(this);
+    if (!engine) return {};
+    return SegmentBrushScript(*engine, kv::LevelSegmentColorConverter(static_cast<float>(level),
+                                                                      ParseSegmentParameter(parameter, kColorSegmentDefaultCount),
+                                                                      VariantFromName(variant)));
 }
 
 QVariantList ConvertersObject::LevelToRowDefinitionsConverter(double level) const

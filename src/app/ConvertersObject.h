@@ -6,6 +6,7 @@
 // Numbers arrive from QML as doubles; the single-precision converters narrow them, as the
 // properties they are bound to are single precision.
 #include <QColor>
+#include <QJSValue>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -17,6 +18,8 @@ class QJSEngine;
 
 namespace kv {
 
+enum class SegmentBrush;
+enum class ThemeVariant;
 class App;
 class LocalizationService;
 
@@ -33,6 +36,10 @@ public:
     static ConvertersObject* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
     QString RequestedThemeVariant() const;
+    static ThemeVariant VariantFromName(const QString& name);
+
+    // The nine segment brushes as script values, built once per engine.
+    static QJSValue SegmentBrushScript(QJSEngine& engine, SegmentBrush brush);
 
     Q_INVOKABLE bool EqualsConverter(const QVariant& value, const QVariant& parameter) const;
     Q_INVOKABLE double FloatToPercentageConverter(double value) const;
@@ -40,8 +47,9 @@ public:
     Q_INVOKABLE QString IconNameToGeometryConverter(const QVariant& value, const QVariant& parameter = {}) const;
     Q_INVOKABLE bool LevelPeakSegmentConverter(double level, const QVariant& parameter) const;
     // A colour for a dim segment, a gradient as Theme gives them ({start, end, stops}) for a lit one;
-    // either fits BrushRectangle.brush.
-    Q_INVOKABLE QVariant LevelSegmentColorConverter(double level, const QVariant& parameter, const QString& variant) const;
+    // either fits BrushRectangle.brush. The nine values are built once per engine: a meter asks on every
+    // level change, and a script object built per call would keep the garbage collector busy.
+    Q_INVOKABLE QJSValue LevelSegmentColorConverter(double level, const QVariant& parameter, const QString& variant) const;
     // [top, bottom] star weights.
     Q_INVOKABLE QVariantList LevelToRowDefinitionsConverter(double level) const;
     // [played, unplayed] star weights.

@@ -109,3 +109,52 @@ TEST(ConvertersInQml, NumberTextsInTheInterfaceCulture)
     EXPECT_EQ(item->property("list").toString(), "Fade: 2,3s");
     EXPECT_EQ(item->property("fixed").toString(), "50,55");
 }
+
+TEST(ConvertersInQml, LevelSegmentElementsFollowLevelPeakAndVariant)
+{
+    kvtest::TestApp t;
+    ThemeService::Apply(QStringLiteral("Default Dark"), &t.app, nullptr);
+    auto item = t.Create(R"(
+        import QtQuick
+        import Korvalinde
+        Item {
+            id: root
+            width: 40; height: 20
+            property real level: 0
+            property real peak: 0
+            property int brushChanges: 0
+            LevelSegment {
+                id: segment
+                objectName: "segment"
+                level: root.level
+                peakLevel: root.peak
+                parameter: "18,30"
+                variant: Converters.RequestedThemeVariant
+                onBrushChanged: root.brushChanges++
+            }
+            BrushRectangle { objectName: "face"; anchors.fill: parent; brush: segment.brush }
+        }
+    )");
+    ASSERT_TRUE(item);
+    auto* segment = kvtest::Named(item.get(), "segment");
+    auto* face = kvtest::Named(item.get(), "face");
+    ASSERT_TRUE(segment && face);
+    EXPECT_EQ(ColorName(face->property("brush")), "#FF26200B");
+    EXPECT_FALSE(segment->property("peakVisible").toBool());
+
+    item->setProperty("level", 0.61);
+    EXPECT_EQ(face->property("brush").toMap().value("stops").toList().size(), 3);
+    const int changes = item->property("brushChanges").toInt();
+    item->setProperty("level", 0.9);
+    EXPECT_EQ(item->property("brushChanges").toInt(), changes) << "still lit yellow: no change announced";
+    item->setProperty("level", 0.6);
+    EXPECT_EQ(ColorName(face->property("brush")), "#FF26200B");
+
+    item->setProperty("peak", 18.5 / 30);
+    EXPECT_TRUE(segment->property("peakVisible").toBool());
+    item->setProperty("peak", 0.005);
+    EXPECT_FALSE(segment->property("peakVisible").toBool());
+
+    ThemeService::Apply(QStringLiteral("Vintage Parchment"), &t.app, nullptr);
+    EXPECT_EQ(ColorName(face->property("brush")), "#FFFEF9C3") << "a light theme recolours the unlit segment at once";
+}
