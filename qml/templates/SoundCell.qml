@@ -30,6 +30,54 @@ Item {
         pressed: mouse.pressed
     }
 
+    component Badge: Rectangle {
+        property alias text: label.text
+        property alias bold: label.font.bold
+        width: label.implicitWidth + 8
+        height: label.implicitHeight + 2
+        radius: 3
+        color: look.badgeBackground
+        border.width: look.flatBadges ? 0 : 1
+        border.color: "transparent"
+        Text {
+            id: label
+            anchors.centerIn: parent
+            font.pointSize: 9.5 * 72 / 96
+            color: look.text
+            opacity: look.badgeTextOpacity
+        }
+    }
+
+    // A round status mark, built only while shown.
+    component StatusIcon: Loader {
+        id: mark
+        property bool shown: false
+        property color face
+        property color edge
+        property string pathData
+        property var fill
+        property real iconWidth: 10
+        property real iconHeight: 10
+        active: shown
+        visible: shown
+        sourceComponent: Rectangle {
+            width: 16
+            height: 16
+            radius: 8
+            color: mark.face
+            border.width: 1
+            border.color: mark.edge
+            IconPath {
+                anchors.centerIn: parent
+                width: mark.iconWidth
+                height: mark.iconHeight
+                stretch: IconPath.Uniform
+                pathData: mark.pathData
+                fill: mark.fill
+            }
+        }
+    }
+
     // The face grows when lifted; the pointer and drop areas keep the cell's own place.
     Item {
         id: face
@@ -45,6 +93,7 @@ Item {
 
         BoxShadow {
             objectName: "CellShadow"
+            visible: look.shadow !== ""
             anchors.fill: frame
             anchors.margins: -extent
             radius: 4
@@ -65,52 +114,39 @@ Item {
             Behavior on border.color { ColorAnimation { duration: look.transitionMs } }
         }
 
-        Item {
-            id: loadedFace
+        // Faces and marks are built only while they show: a page switch builds every cell of the page.
+        Loader {
             objectName: "LoadedFace"
             anchors.fill: parent
-            visible: cell.button.HasFile
+            active: cell.button.HasFile
+            visible: active
+            sourceComponent: loadedFace
+        }
+        Loader {
+            objectName: "EmptyFace"
+            anchors.fill: parent
+            active: !cell.button.HasFile
+            visible: active
+            sourceComponent: emptyFace
+        }
+        Loader {
+            objectName: "LockOverlay"
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            active: cell.button.IsLocked
+            visible: active
+            sourceComponent: lockOverlay
+        }
+    }
 
+    Component {
+        id: loadedFace
+        Item {
             BrushRectangle {
                 anchors.fill: parent
                 radius: 4
                 brush: Theme.ThemeGlassHighlightBrush
-            }
-
-            component Badge: Rectangle {
-                property alias text: label.text
-                property alias bold: label.font.bold
-                width: label.implicitWidth + 8
-                height: label.implicitHeight + 2
-                radius: 3
-                color: look.badgeBackground
-                border.width: look.flatBadges ? 0 : 1
-                border.color: "transparent"
-                Text {
-                    id: label
-                    anchors.centerIn: parent
-                    font.pointSize: 9.5 * 72 / 96
-                    color: look.text
-                    opacity: look.badgeTextOpacity
-                }
-            }
-
-            component StatusIcon: Rectangle {
-                property alias pathData: icon.pathData
-                property alias fill: icon.fill
-                property real iconWidth: 10
-                property real iconHeight: 10
-                width: 16
-                height: 16
-                radius: 8
-                border.width: 1
-                IconPath {
-                    id: icon
-                    anchors.centerIn: parent
-                    width: parent.iconWidth
-                    height: parent.iconHeight
-                    stretch: IconPath.Uniform
-                }
             }
 
             Row {
@@ -130,25 +166,25 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     StatusIcon {
                         objectName: "PlayedIcon"
-                        visible: cell.button.HasPlayed
-                        color: "#30000000"
-                        border.color: "#15FFFFFF"
+                        shown: cell.button.HasPlayed
+                        face: "#30000000"
+                        edge: "#15FFFFFF"
                         pathData: "M 9,16.17 L 4.83,12 L 3.41,13.41 L 9,19 L 21,7 L 19.59,5.59 Z"
                         fill: "#FF10B981"
                     }
                     StatusIcon {
                         objectName: "LoopIcon"
-                        visible: cell.button.IsLoop
-                        color: "#30000000"
-                        border.color: "#15FFFFFF"
+                        shown: cell.button.IsLoop
+                        face: "#30000000"
+                        edge: "#15FFFFFF"
                         pathData: "M 7,7 L 17,7 L 17,10 L 21,6 L 17,2 L 17,2 L 17,5 L 5,5 L 5,11 L 7,11 L 7,7 Z M 17,17 L 7,17 L 7,14 L 3,18 L 7,22 L 7,19 L 19,19 L 19,13 L 17,13 L 17,17 Z"
                         fill: Theme.ThemeDisplayAccentBrush
                     }
                     StatusIcon {
                         objectName: "PlaylistIcon"
-                        visible: cell.button.IsSelectedForPlaylist
-                        color: "#308B5CF6"
-                        border.color: "#FF8B5CF6"
+                        shown: cell.button.IsSelectedForPlaylist
+                        face: "#308B5CF6"
+                        edge: "#FF8B5CF6"
                         pathData: "M 4,6 H 20 V 8 H 4 Z M 4,11 H 20 V 13 H 4 Z M 4,16 H 20 V 18 H 4 Z"
                         fill: "#FF8B5CF6"
                         iconWidth: 9
@@ -156,9 +192,9 @@ Item {
                     }
                     StatusIcon {
                         objectName: "CuedIcon"
-                        visible: look.cuedIcon
-                        color: "#30EAB308"
-                        border.color: "#FFEAB308"
+                        shown: look.cuedIcon
+                        face: "#30EAB308"
+                        edge: "#FFEAB308"
                         pathData: "M 12,2 C 6.48,2 2,6.48 2,12 C 2,17.52 6.48,22 12,22 C 17.52,22 22,17.52 22,12 C 22,6.48 17.52,2 12,2 Z M 12,20 C 7.58,20 4,16.42 4,12 C 4,7.58 7.58,4 12,4 C 16.42,4 20,7.58 20,12 C 20,16.42 16.42,20 12,20 Z M 12,8 C 9.79,8 8,9.79 8,12 C 8,14.21 9.79,16 12,16 C 14.21,16 16,14.21 16,12 C 16,9.79 14.21,8 12,8 Z"
                         fill: "#FFEAB308"
                         iconWidth: 9
@@ -186,21 +222,24 @@ Item {
 
                 Row {
                     anchors.centerIn: parent
-                    Row {
+                    Loader {
                         id: bars
                         objectName: "PlayingBars"
-                        visible: cell.button.IsPlaying
+                        active: cell.button.IsPlaying
+                        visible: active
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 1.5
-                        rightPadding: 6
-                        Repeater {
-                            model: [10, 14, 8]
-                            Rectangle {
-                                required property int modelData
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 2
-                                height: modelData
-                                color: "#FFFFFFFF"
+                        sourceComponent: Row {
+                            spacing: 1.5
+                            rightPadding: 6
+                            Repeater {
+                                model: [10, 14, 8]
+                                Rectangle {
+                                    required property int modelData
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 2
+                                    height: modelData
+                                    color: "#FFFFFFFF"
+                                }
                             }
                         }
                     }
@@ -222,34 +261,36 @@ Item {
                 }
             }
 
-            Rectangle {
+            Loader {
                 objectName: "HotkeyBadge"
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.margins: 2
-                visible: cell.button.Hotkey !== ""
-                width: hotkey.implicitWidth + 8
-                height: hotkey.implicitHeight + 2
-                radius: 3
-                color: "#E0000000"
-                border.color: "#15FFFFFF"
-                border.width: 1
-                Text {
-                    id: hotkey
-                    anchors.centerIn: parent
-                    text: cell.button.Hotkey
-                    font.pointSize: 8.5 * 72 / 96
-                    font.bold: true
-                    color: "#FFFFFFFF"
+                active: cell.button.Hotkey !== ""
+                visible: active
+                sourceComponent: Rectangle {
+                    width: hotkey.implicitWidth + 8
+                    height: hotkey.implicitHeight + 2
+                    radius: 3
+                    color: "#E0000000"
+                    border.color: "#15FFFFFF"
+                    border.width: 1
+                    Text {
+                        id: hotkey
+                        anchors.centerIn: parent
+                        text: cell.button.Hotkey
+                        font.pointSize: 8.5 * 72 / 96
+                        font.bold: true
+                        color: "#FFFFFFFF"
+                    }
                 }
             }
         }
+    }
 
+    Component {
+        id: emptyFace
         Item {
-            objectName: "EmptyFace"
-            anchors.fill: parent
-            visible: !cell.button.HasFile
-
             Shape {
                 anchors.fill: parent
                 opacity: 0.5
@@ -286,13 +327,11 @@ Item {
                 color: Theme.ThemeGroupEmptyTextBrush
             }
         }
+    }
 
+    Component {
+        id: lockOverlay
         Rectangle {
-            objectName: "LockOverlay"
-            anchors.right: parent.right
-            anchors.rightMargin: 8
-            anchors.verticalCenter: parent.verticalCenter
-            visible: cell.button.IsLocked
             width: 22
             height: 22
             radius: 11
