@@ -248,7 +248,7 @@ Item {
                         objectName: "TitleText"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, centre.width - (bars.visible ? bars.width : 0))
-                        height: Math.min(implicitHeight, centre.height)
+                        height: centre.height
                         text: cell.button.DisplayTitle
                         wrapMode: Text.Wrap
                         elide: Text.ElideRight

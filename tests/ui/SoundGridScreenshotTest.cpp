@@ -1,10 +1,6 @@
 // Screenshots of the sound grid for review, per theme: every cell state on one page (a card collapsed, a
 // cell under the pointer) beside the four super cells. Written only when KORVALINDE_SCREENSHOT_DIR is set.
-#include "UiTestSupport.h"
-#include "app/CellStyle.h"
-#include "app/MainWindow.h"
-#include "app/WelcomeWindow.h"
-#include "viewmodels/MainWindowViewModel.h"
+#include "SoundGridSupport.h"
 #include "viewmodels/themes/ThemeService.h"
 
 #include <QDir>
@@ -69,21 +65,15 @@ TEST(Screenshots, GridPerTheme)
     const QString dir = qEnvironmentVariable("KORVALINDE_SCREENSHOT_DIR");
     if (dir.isEmpty()) GTEST_SKIP() << "KORVALINDE_SCREENSHOT_DIR not set";
     QDir().mkpath(dir);
-    CellStyle::SetTransitionsEnabled(false);
     for (const ThemeInfo& theme : ThemeTable::Themes()) {
-        kvtest::TestApp t;
-        t.app.SetUiCultureName([] { return QStringLiteral("en-US"); });
-        t.app.OnFrameworkInitializationCompleted();
-        t.app.findChild<WelcomeWindow*>()->OpenMainWindow(QString());
-        kvtest::ProcessEvents();
-        auto* main = t.app.findChild<MainWindow*>();
+        kvtest::GridWindow g;
+        MainWindow* main = g.main;
         ASSERT_TRUE(main);
-        MainWindowViewModel* vm = main->ViewModel();
-        QQuickWindow* window = main->Window();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        MainWindowViewModel* vm = g.vm;
+        QQuickWindow* window = g.window;
         main->SelectTheme(theme.DisplayName);
         ShowEveryState(*vm);
-        auto host = t.Create(R"(
+        auto host = g.t.Create(R"(
             import QtQuick
             import Korvalinde
             Window {
@@ -98,16 +88,8 @@ TEST(Screenshots, GridPerTheme)
              {QStringLiteral("controller"), QVariant::fromValue<QObject*>(main)}});
         auto* superWindow = qobject_cast<QQuickWindow*>(host.get());
         ASSERT_TRUE(superWindow && QTest::qWaitForWindowExposed(superWindow));
-        for (int i = 0; i < 3; ++i) {
-            kvtest::ProcessEvents();
-            window->grabWindow();
-        }
-        QQuickItem* hovered = nullptr;
-        const std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
-            if (item->property("button").value<QObject*>() == vm->SoundButtons().at(11)) hovered = item;
-            for (QQuickItem* child : item->childItems()) find(child);
-        };
-        find(window->contentItem());
+        g.Settle();
+        QQuickItem* hovered = g.CellOf(vm->SoundButtons().at(11));
         ASSERT_TRUE(hovered);
         QTest::mouseMove(window, hovered->mapToScene(QPointF(hovered->width() / 2, hovered->height() / 2)).toPoint());
         kvtest::ProcessEvents();
@@ -122,7 +104,5 @@ TEST(Screenshots, GridPerTheme)
         painter.end();
         const QString path = QDir(dir).filePath(QStringLiteral("grid-%1.png").arg(theme.FileName));
         EXPECT_TRUE(sheet.save(path)) << path.toStdString();
-        vm->SetIsDirty(false);
     }
-    CellStyle::SetTransitionsEnabled(true);
 }
