@@ -1,6 +1,7 @@
 // layer: core
 // Project-file and media-index throughput: saving, loading and only serialising a full show
-// (ten groups x five pages x 48 buttons, every field set), and one batch of 20,000 indexed files.
+// (ten groups x five pages x 48 buttons, every field set), loading a 10 MB file that is one foreign
+// member (time and peak memory), and one batch of 20,000 indexed files.
 #include "core/projectfile/PersistenceService.h"
 #include "core/projectfile/SetSerializationContext.h"
 #include "core/settings/SettingsService.h"
@@ -11,7 +12,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/wait.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -101,6 +105,80 @@ void LoadFullShow(benchmark::State& state)
     }
 }
 
+// A 10 MB project file that is almost all one member the program does not know: range 0 makes it an
+// array of numbers (the worst case for a reader that builds what it skips), 1 one long string.
+std::filesystem::path foreignMemberFile(int kind)
+{
+    const auto path = scratch() / ("foreign" + std::to_string(kind) + ".kvs");
+    if (std::filesystem::exists(path)) return path;
+    constexpr std::size_t kSize = 10 * 1024 * 1024;
+    std::string text = R"({"Name":"foreign","Foreign":)";
+    if (kind == 0) {
+        text += '[';
+        while (text.size() < kSize - 2) text += "0,";
+        text += "0]";
+    } else {
+        text += '"' + std::string(kSize - text.size() - 3, 'x') + '"';
+    }
+    text += '}';
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+long statusKilobytes(const char* field)
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long value = -1;
+    const std::size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':') value = std::atol(line + length + 1);
+    std::fclose(f);
+    return value;
+}
+
+// Memory the load takes at its peak, above what the process held before it: measured in a child
+// whose peak is first reset to its present size.
+double loadPeakMegabytesAboveBase(const std::filesystem::path& path)
+{
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::malloc_trim(0); // memory the parent freed would otherwise be reused unseen
+        if (FILE* reset = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", reset);
+            std::fclose(reset);
+        }
+        const long before = statusKilobytes("VmRSS");
+        auto set = kv::PersistenceService::LoadSet(path);
+        benchmark::DoNotOptimize(set);
+        const double megabytes = static_cast<double>(statusKilobytes("VmHWM") - before) / 1024.0;
+        [[maybe_unused]] const auto written = ::write(fds[1], &megabytes, sizeof megabytes);
+        ::_exit(0);
+    }
+    double megabytes = -1;
+    ::close(fds[1]);
+    if (::read(fds[0], &megabytes, sizeof megabytes) != sizeof megabytes) megabytes = -1;
+    ::close(fds[0]);
+    ::waitpid(child, nullptr, 0);
+    return megabytes;
+}
+
+void LoadTenMegabyteForeignMember(benchmark::State& state)
+{
+    const auto path = foreignMemberFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto set = kv::PersistenceService::LoadSet(path);
+        benchmark::DoNotOptimize(set);
+    }
+    state.counters["peak_MB_above_base"] = loadPeakMegabytesAboveBase(path);
+}
+
 void AddLibraryFiles(benchmark::State& state)
 {
     scratch();
@@ -133,6 +211,7 @@ BENCHMARK(SerializeFullShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeserializeFullShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFullShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadFullShow)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadTenMegabyteForeignMember)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddLibraryFiles)->Arg(20'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
+import Qt.labs.platform as Platform
 import QtQuick.Layouts
 import Korvalinde
 
@@ -111,10 +111,10 @@ Window {
         }
     }
 
-    FileDialog {
+    Platform.FileDialog {
         id: openDialog
         title: Loc.Item["welcome_picker_open_title"]
         nameFilters: ["Korvalinde (*.kvs *.kvo)"]
-        onAccepted: window.controller.OpenMainWindow(selectedFile)
+        onAccepted: window.controller.OpenMainWindow(file)
     }
 }

@@ -6,6 +6,7 @@
 #include "app/WindowChrome.h"
 #include "viewmodels/PlayheadWeights.h"
 #include "viewmodels/themes/ThemeService.h"
+#include "app/PickerAnswer.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
 #include "viewmodels/MainWindowViewModel.h"
@@ -22,6 +23,14 @@
 #include <stdexcept>
 
 namespace kv {
+
+namespace {
+// A text of this window in the interface language of the moment.
+QString Bilingual(const char* english, const char* chinese)
+{
+    return QString::fromUtf8(LocalizationService::Instance().CurrentLanguage() == "zh-CN" ? chinese : english);
+}
+} // namespace
 
 std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString& file, const QVariantMap& properties)
 {
@@ -59,9 +68,7 @@ MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel)
     }
     connect(viewModel_.get(), &MainWindowViewModel::searchRequested, this, &MainWindow::OnSearchRequested);
     MainWindowViewModel::ShowWarningMessage = [window = QPointer<MainWindow>(this)](const QString& message) {
-        if (!window) return;
-        const bool chinese = LocalizationService::Instance().CurrentLanguage() == "zh-CN";
-        emit window->warningRequested(chinese ? QString::fromUtf8("警告") : QStringLiteral("Warning"), message);
+        if (window) emit window->warningRequested(Bilingual("Warning", "警告"), message);
     };
 }
 
@@ -79,6 +86,16 @@ void MainWindow::OnOpened()
         if (viewModel_->IsRetroSkin()) viewModel_->SetIsVuVisible(window_->windowStates().testFlag(Qt::WindowMaximized));
         OnWindowSizeChanged(window_->width());
     });
+    // A settings database found broken at start-up was replaced by an empty one: the operator
+    // must know that the settings are back to their defaults. Said once the window is up.
+    if (const auto aside = SettingsService::TakeRecoveryNotice()) {
+        const QString message = Bilingual("The settings database could not be read. It was moved to %1 and a new one "
+                                          "was started: settings are back to their defaults.",
+                                          "无法读取设置数据库。已将其移至 %1 并新建了数据库：设置已恢复为默认值。")
+                                    .arg(QString::fromStdString(*aside));
+        QMetaObject::invokeMethod(
+            this, [this, message] { emit warningRequested(Bilingual("Warning", "警告"), message); }, Qt::QueuedConnection);
+    }
     StartUpdateCheck();
 }
 
@@ -213,9 +230,7 @@ void MainWindow::OnUnsavedChangesAnswer(const QString& answer)
 
 void MainWindow::OnSaveAsChosen(const QVariant& file)
 {
-    QString path;
-    if (file.metaType() == QMetaType::fromType<QUrl>()) path = file.toUrl().toLocalFile();
-    else if (file.isValid() && !file.isNull()) path = file.toString();
+    const QString path = LocalPathOfPickerAnswer(file);
     // A cancelled picker keeps the window open with the show unsaved.
     if (!path.isEmpty()) SaveAndClose(path);
 }
@@ -234,20 +249,15 @@ void MainWindow::SaveAndClose(const QString& path)
 
 QVariantMap MainWindow::SaveFailedTexts(const QString& path)
 {
-    const bool chinese = LocalizationService::Instance().CurrentLanguage() == "zh-CN";
-    const QString name = QFileInfo(path).fileName();
     return {
-        {QStringLiteral("Title"), chinese ? QString::fromUtf8("保存失败") : QStringLiteral("Save Failed")},
-        {QStringLiteral("Message"), (chinese ? QString::fromUtf8("项目无法保存至：\n") : QStringLiteral("Project could not be saved to:\n")) + name},
+        {QStringLiteral("Title"), Bilingual("Save Failed", "保存失败")},
+        {QStringLiteral("Message"), Bilingual("Project could not be saved to:\n", "项目无法保存至：\n") + QFileInfo(path).fileName()},
     };
 }
 
 QVariantMap MainWindow::UnsavedChangesTexts() const
 {
-    const bool chinese = LocalizationService::Instance().CurrentLanguage() == "zh-CN";
-    auto text = [chinese](const char* english, const char* chineseText) {
-        return QString::fromUtf8(chinese ? chineseText : english);
-    };
+    const auto text = Bilingual;
     return {
         {QStringLiteral("Title"), text("Unsaved Changes", "未保存的更改")},
         {QStringLiteral("Message"), text("The current project has unsaved changes. Do you want to save before exiting?",

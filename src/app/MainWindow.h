@@ -28,6 +28,7 @@ class MainWindow : public QObject {
     Q_OBJECT
     // The window code of the sound grid and its drag overlay.
     Q_PROPERTY(kv::SoundGridController* SoundGrid READ SoundGrid CONSTANT)
+    // A warning the window shows in a dialog until it is dismissed; empty when there is none.
 
 public:
     // Deleted when its window closes; the show then ends (MainWindowViewModel::Shutdown).
@@ -75,6 +76,7 @@ public:
     // A toast at the window's bottom right; kind "Information", "Success", "Warning" or "Error".
     Q_INVOKABLE void ShowToast(const QString& title, const QString& message, const QString& kind, int durationMs);
 
+
 signals:
     void unsavedChangesDialogRequested();
     void saveAsRequested();
@@ -84,7 +86,7 @@ signals:
     void toastRequested(const QString& title, const QString& message, const QString& kind, int durationMs);
 
 private:
-    // Saves to the path; only a successful save closes the window.
+    // Saves to the path; only a successful save closes the window, a failed one says why.
     void SaveAndClose(const QString& path);
     // Runs a change the window's size or state makes, leaving a saved show saved.
     void KeepDirtyState(const std::function<void()>& layoutChange);

@@ -197,7 +197,7 @@ void SoundGridController::ScrollToButton(QObject* button)
 void SoundGridController::ScrollNow(SoundButtonViewModel* button)
 {
     if (!container_ || !list_) return;
-    QQuickItem* cell = FindVisualChildByDataContext(list_, button);
+    QQuickItem* cell = FindVisualChildByDataContext<QQuickItem>(list_, button);
     if (!cell) return;
     auto* flickable = container_.data();
     const double contentY = QQmlProperty::read(flickable, QStringLiteral("contentY")).toDouble();

@@ -1,6 +1,7 @@
 #include "app/WelcomeWindow.h"
 
 #include "app/App.h"
+#include "app/PickerAnswer.h"
 #include "app/MainWindow.h"
 #include "app/ViewModelRegistrations.h"
 #include "core/settings/SettingsService.h"
@@ -39,8 +40,13 @@ void WelcomeWindow::OpenMainWindow(const QVariant& projectPath)
     ServiceContainer* services = App::ServiceProvider();
     if (!services) return;
     std::optional<QString> path;
-    if (projectPath.metaType() == QMetaType::fromType<QUrl>()) path = projectPath.toUrl().toLocalFile(); // from a picker
-    else if (projectPath.isValid() && !projectPath.isNull()) path = projectPath.toString();
+    if (projectPath.metaType() == QMetaType::fromType<QUrl>()) {
+        // From a picker: an answer that names no local file opens nothing.
+        path = LocalPathOfPickerAnswer(projectPath);
+        if (path->isEmpty()) return;
+    } else if (projectPath.isValid() && !projectPath.isNull()) {
+        path = projectPath.toString();
+    }
     auto* main = new MainWindow(app_, OpenMainViewModel(*services, path));
     app_.PrepareWindow(main->Window());
     app_.SetMainWindow(main->Window());

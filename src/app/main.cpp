@@ -1,6 +1,6 @@
 #include "app/App.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(KorvalindePlugin)
@@ -8,7 +8,9 @@ Q_IMPORT_QML_PLUGIN(KorvalindePlugin)
 int main(int argc, char* argv[])
 {
     kv::App::ConfigureToolkit();
-    QGuiApplication application(argc, argv);
+    // A widgets application: where the desktop offers no file picker of its own, the pickers fall
+    // back to Qt Widgets' file dialog, which takes a typed name.
+    QApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Korvalinde"));
     kv::App::ConfigureFonts();
 

@@ -52,28 +52,56 @@ QPainterPath RoundedBox(const QRectF& rect, qreal radius)
     return path;
 }
 
-// Paints one shadow's colour through a blurred alpha mask onto the layer.
-void PaintShadow(QImage& layer, const QPainterPath& shape, const QPainterPath& clip, const kv::BoxShadow& s)
+// Adds one shadow to the layer: its colour through a blurred mask. An outer shadow's mask is its shape; an
+// inset shadow's mask is everything but its hole.
+void PaintShadow(QImage& layer, const QPainterPath& path, bool inset, const kv::BoxShadow& s)
 {
     QImage mask(layer.size(), QImage::Format_Alpha8);
-    mask.fill(0);
+    mask.fill(inset ? 255 : 0);
     {
         QPainter p(&mask);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillPath(shape, Qt::black);
+        if (inset) p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.fillPath(path, Qt::black);
     }
     BlurAlpha(mask, s.Blur);
-    QImage tinted(layer.size(), QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(QColor::fromRgba(s.Color));
-    {
-        QPainter p(&tinted);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.drawImage(0, 0, mask);
+    // Source-over of the colour through the mask, straight into the premultiplied layer.
+    const QRgb premultiplied = qPremultiply(s.Color);
+    const uint cr = qRed(premultiplied), cg = qGreen(premultiplied), cb = qBlue(premultiplied), ca = qAlpha(premultiplied);
+    for (int y = 0; y < layer.height(); ++y) {
+        const uchar* m = mask.constScanLine(y);
+        auto* d = reinterpret_cast<QRgb*>(layer.scanLine(y));
+        for (int x = 0; x < layer.width(); ++x) {
+            const uint k = m[x];
+            if (k == 0) continue;
+            const uint sa = ca * k / 255, keep = 255 - sa;
+            const QRgb t = d[x];
+            d[x] = qRgba(int(cr * k / 255 + qRed(t) * keep / 255), int(cg * k / 255 + qGreen(t) * keep / 255),
+                         int(cb * k / 255 + qBlue(t) * keep / 255), int(sa + qAlpha(t) * keep / 255));
+        }
     }
+}
+
+// Keeps a layer only outside (outer shadows) or only inside (inset shadows) the box.
+void KeepAround(QImage& layer, const QPainterPath& box, bool inside)
+{
+    if (layer.isNull()) return;
     QPainter p(&layer);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setClipPath(clip);
-    p.drawImage(0, 0, tinted);
+    if (inside) {
+        QImage keep(layer.size(), QImage::Format_Alpha8);
+        keep.fill(0);
+        {
+            QPainter k(&keep);
+            k.setRenderHint(QPainter::Antialiasing);
+            k.fillPath(box, Qt::black);
+        }
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        p.drawImage(0, 0, keep);
+    } else {
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        p.fillPath(box, Qt::black);
+    }
 }
 
 } // namespace
@@ -107,8 +135,6 @@ BoxShadowItem::Layers BoxShadowItem::Render(QSizeF box, qreal radius, const QLis
     if (size.isEmpty()) return layers;
     const QRectF boxRect(extent, extent, box.width(), box.height());
     const QPainterPath boxPath = RoundedBox(boxRect, radius);
-    QPainterPath whole;
-    whole.addRect(QRectF(QPointF(0, 0), QSizeF(size)));
     for (const auto& s : shadows) {
         QImage& layer = s.IsInset ? layers.Inset : layers.Outer;
         if (layer.isNull()) {
@@ -117,13 +143,14 @@ BoxShadowItem::Layers BoxShadowItem::Render(QSizeF box, qreal radius, const QLis
         }
         if (!s.IsInset) {
             const QRectF shape = boxRect.translated(s.OffsetX, s.OffsetY).adjusted(-s.Spread, -s.Spread, s.Spread, s.Spread);
-            PaintShadow(layer, RoundedBox(shape, radius + std::max(0.0, s.Spread)), whole.subtracted(boxPath), s);
+            PaintShadow(layer, RoundedBox(shape, radius + std::max(0.0, s.Spread)), false, s);
         } else {
-            // Inside the box, everything but the offset, shrunk hole casts the shadow.
             const QRectF hole = boxRect.translated(s.OffsetX, s.OffsetY).adjusted(s.Spread, s.Spread, -s.Spread, -s.Spread);
-            PaintShadow(layer, whole.subtracted(RoundedBox(hole, std::max(0.0, radius - s.Spread))), boxPath, s);
+            PaintShadow(layer, RoundedBox(hole, std::max(0.0, radius - s.Spread)), true, s);
         }
     }
+    KeepAround(layers.Outer, boxPath, false);
+    KeepAround(layers.Inset, boxPath, true);
     return layers;
 }
 

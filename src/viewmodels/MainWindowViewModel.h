@@ -322,6 +322,10 @@ public:
     // --- status tick and meters ---
     void StartTimer();
     void UpdatePlaybackStatus();
+    // The cue window's automatic fade-out and stop at the cue end for one running cue, given its
+    // stream's duration and position; true when the cue stopped.
+    bool ApplyCueWindow(SoundButtonViewModel* cue, bool audible, double duration, double position,
+                        bool advancePlaylist);
     static float AmplitudeToDbScale(float amplitude);
     static QString FormatDbText(float amplitude);
     static QString GetDbColor(float amplitude);
@@ -330,6 +334,8 @@ public:
     // --- show file ---
     // False (with a console line) when the file could not be written; path and mark then stay.
     bool SaveSet(const QString& path);
+    // Why the last save failed ("Failed to save set: ..."); empty after a successful one.
+    QString LastSaveError() const { return lastSaveError_; }
     // False (with a console line) when the file could not be read as a show; the open show stays.
     bool LoadSet(const QString& path);
     void NewSet();
@@ -418,6 +424,8 @@ private:
     // Buttons of the shown page that have a file, in page order.
     QList<SoundButtonViewModel*> PageButtonsWithFile() const;
     // Selects the group and page a show message names, where they exist.
+    // The group of that letter exists here and has a page of that name.
+    bool HasPage(const QString& letter, const QString& page) const;
     void SelectSenderPage(const QString& letter, const QString& page);
     // The line the host sends when the button is fired: "PLAY" or "STOP" with the page the
     // button is on (a super button: the shown page).
@@ -446,10 +454,12 @@ private:
     void SoundButton_PropertyChanged(const QString& propertyName);
     void SubscribeShownButton(SoundButtonViewModel* button);
     void UnsubscribeShownButton(SoundButtonViewModel* button);
-    void FitPageButtons(ButtonList& list);
+    // Brings a page up to the grid and shows its first grid's worth of buttons (renumbered).
+    void ShowPageButtons(ButtonList& list);
 
     LocalizationService& loc_;
     ISettingsStore& settings_;
+    QString lastSaveError_;
     IShowLink& link_;
     ViewModelRuntime runtime_;
 

@@ -129,10 +129,7 @@ void MainWindowViewModel::SwapSoundButtons(SoundButtonViewModel* dragged, SoundB
     if (i < 0 || j < 0 || i == j) return;
     list[i] = target;
     list[j] = dragged;
-    dragged->Model().Index = j;
-    target->Model().Index = i;
-    soundButtons_->clear();
-    for (SoundButtonViewModel* button : list) soundButtons_->append(button);
+    ShowPageButtons(list);
     UpdateCueGroups();
 }
 

@@ -183,8 +183,10 @@ bool MainWindowViewModel::SaveSet(const QString& path)
         PersistenceService::SaveSet(ToPath(path), set);
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error saving set: ") + e.what());
+        lastSaveError_ = QString::fromStdString(e.what());
         return false;
     }
+    lastSaveError_.clear();
     SetCurrentFilePath(path);
     SetIsDirty(false);
     isMirrorShow_ = false;

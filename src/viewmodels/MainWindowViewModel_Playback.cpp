@@ -2,6 +2,7 @@
 #include "viewmodels/MainWindowViewModel.h"
 
 #include "core/util/Console.h"
+#include "viewmodels/CueWindow.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 
 #include <algorithm>
@@ -19,22 +20,6 @@ const QString kFlatWaveform = QStringLiteral("M 0,21 L 500,21");
 constexpr int kWaveformPoints = 500;
 constexpr double kWaveformWidth = 500;
 constexpr double kWaveformHeight = 42;
-
-// Whole milliseconds of a fade time; a negative time counts as no fade.
-int FadeMilliseconds(double seconds)
-{
-    if (!(seconds > 0)) return 0;
-    const double ms = std::trunc(seconds * 1000.0);
-    return ms >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(ms);
-}
-
-bool RoutingIs(const MainWindowViewModel& vm, PlaybackMode mode)
-{
-    return vm.SelectedPlaybackMode() && vm.SelectedPlaybackMode()->Mode() == mode;
-}
-
-// Where a restart seeks to: the cue start of a trimmed cue, else the beginning.
-double StartPosition(const SoundButton& model) { return model.CustomTrim && model.CueStart > 0 ? model.CueStart : 0.0; }
 
 // The monitor copy of a cue, or 0. A monitor device that cannot be selected (it failed to open)
 // leaves the cue on the broadcast device alone rather than silencing it.
@@ -55,7 +40,7 @@ int CreateMonitorStream(IAudioEngineFacade& engine, const std::string& path, con
 MainWindowViewModel::CueVolumes MainWindowViewModel::ComputeCueVolumes(const SoundButtonViewModel& button) const
 {
     // Single precision throughout; each factor becomes a float before it is multiplied in.
-    const bool headphones = RoutingIs(*this, PlaybackMode::HeadphonesOnly);
+    const bool headphones = RoutingIs(m_SelectedPlaybackMode, PlaybackMode::HeadphonesOnly);
     float broadcast = static_cast<float>((headphones ? m_MonitorVolume : m_BroadcastVolume) / 100.0);
     float monitor = static_cast<float>(m_MonitorVolume / 100.0);
     const float group =
@@ -153,7 +138,7 @@ void MainWindowViewModel::PostToUi(std::function<void(MainWindowViewModel&)> fn)
 
 void MainWindowViewModel::FadeOutWithRelease(SoundButtonViewModel* button, double seconds)
 {
-    const int ms = FadeMilliseconds(seconds);
+    const int ms = SecondsToMilliseconds(seconds);
     const int handle = button->AudioHandle();
     AudioEngineFacade().FadeOutAndStop(handle, ms, button->MonitorAudioHandle());
     // The engine stops and frees the streams at the end of the slide; here only the handles are
@@ -204,7 +189,7 @@ void MainWindowViewModel::PlayButton(SoundButtonViewModel* button)
             if (m_IsRapidFire) {
                 const int handle = button->AudioHandle();
                 const int monitor = button->MonitorAudioHandle();
-                engine.SetPosition(handle, StartPosition(button->Model()), monitor);
+                engine.SetPosition(handle, CueStartPosition(button->Model()), monitor);
                 const CueVolumes v = ComputeCueVolumes(*button);
                 engine.SetVolume(handle, v.Broadcast, monitor, v.Monitor);
                 engine.Play(handle, monitor);
@@ -215,7 +200,7 @@ void MainWindowViewModel::PlayButton(SoundButtonViewModel* button)
                                                 : m_IsAutofade ? FadeIndicator::Autofade
                                                                : FadeIndicator::Crossfade;
                 // Stopping a cue always takes the fade-out time, whichever switch is on.
-                RestartFadeIndicator(indicator, FadeMilliseconds(m_GlobalFadeOutTime));
+                RestartFadeIndicator(indicator, SecondsToMilliseconds(m_GlobalFadeOutTime));
                 FadeOutWithRelease(button, m_GlobalFadeOutTime);
             } else {
                 StopAndFreeStreams(button);
@@ -229,13 +214,13 @@ void MainWindowViewModel::PlayButton(SoundButtonViewModel* button)
             for (SoundButtonViewModel* other : soundButtons_->toList()) {
                 if (other == button || !other->IsPlaying()) continue;
                 if (m_IsCrossfade) {
-                    RestartFadeIndicator(FadeIndicator::Crossfade, FadeMilliseconds(m_GlobalCrossfadeTime));
+                    RestartFadeIndicator(FadeIndicator::Crossfade, SecondsToMilliseconds(m_GlobalCrossfadeTime));
                     FadeOutWithRelease(other, m_GlobalCrossfadeTime);
                 } else if (m_IsAutofade) {
-                    RestartFadeIndicator(FadeIndicator::Autofade, FadeMilliseconds(m_GlobalAutofadeTime));
+                    RestartFadeIndicator(FadeIndicator::Autofade, SecondsToMilliseconds(m_GlobalAutofadeTime));
                     FadeOutWithRelease(other, m_GlobalAutofadeTime);
                 } else if (m_IsFadeOut) {
-                    RestartFadeIndicator(FadeIndicator::FadeOut, FadeMilliseconds(m_GlobalFadeOutTime));
+                    RestartFadeIndicator(FadeIndicator::FadeOut, SecondsToMilliseconds(m_GlobalFadeOutTime));
                     FadeOutWithRelease(other, m_GlobalFadeOutTime);
                 } else {
                     StopAndFreeStreams(other);
@@ -248,7 +233,7 @@ void MainWindowViewModel::PlayButton(SoundButtonViewModel* button)
         // A stream left over from an earlier start (ended, reset or still fading) goes first.
         if (button->AudioHandle() != 0) StopAndFreeStreams(button);
 
-        const int device = RoutingIs(*this, PlaybackMode::HeadphonesOnly) ? engine.MonitorDeviceIndex()
+        const int device = RoutingIs(m_SelectedPlaybackMode, PlaybackMode::HeadphonesOnly) ? engine.MonitorDeviceIndex()
                                                                          : engine.BroadcastDeviceIndex();
         const std::string path = button->ResolveAudioPath(m_CurrentFilePath, settings_).toStdString();
         const int handle = engine.CreateStream(path, &button->Model(), device);
@@ -256,14 +241,14 @@ void MainWindowViewModel::PlayButton(SoundButtonViewModel* button)
         button->SetAudioHandle(handle);
 
         int monitor = 0;
-        if (RoutingIs(*this, PlaybackMode::Both) && engine.MonitorDeviceIndex() >= 0) {
+        if (RoutingIs(m_SelectedPlaybackMode, PlaybackMode::Both) && engine.MonitorDeviceIndex() >= 0) {
             monitor = CreateMonitorStream(engine, path, button->Model());
             button->SetMonitorAudioHandle(monitor);
             engine.RegisterMonitorHandle(handle, monitor);
         }
 
         const SoundButton& model = button->Model();
-        if (model.CustomTrim && model.CueStart > 0) engine.SetPosition(handle, model.CueStart, monitor);
+        if (const double start = CueStartPosition(model); start > 0) engine.SetPosition(handle, start, monitor);
         button->SetIsFadeOutTriggered(false);
         if (model.IsLoop) {
             engine.SetLoopFlag(handle, true);
@@ -288,8 +273,8 @@ void MainWindowViewModel::PlayButton(SoundButtonViewModel* button)
 
         bool started = false;
         if (fades) {
-            RestartFadeIndicator(indicator, FadeMilliseconds(fadeSeconds));
-            started = engine.FadeIn(handle, v.Broadcast, FadeMilliseconds(fadeSeconds), monitor, v.Monitor);
+            RestartFadeIndicator(indicator, SecondsToMilliseconds(fadeSeconds));
+            started = engine.FadeIn(handle, v.Broadcast, SecondsToMilliseconds(fadeSeconds), monitor, v.Monitor);
         } else {
             engine.SetVolume(handle, v.Broadcast, monitor, v.Monitor);
             started = engine.Play(handle, monitor);
@@ -367,7 +352,7 @@ void MainWindowViewModel::PlayCuedOrStop()
 void MainWindowViewModel::StopAll()
 {
     if (link_.IsEnabled() && link_.IsHost()) link_.SendMessageAsync("STOP_ALL");
-    if (m_IsFadeOut) RestartFadeIndicator(FadeIndicator::FadeOut, FadeMilliseconds(m_GlobalFadeOutTime));
+    if (m_IsFadeOut) RestartFadeIndicator(FadeIndicator::FadeOut, SecondsToMilliseconds(m_GlobalFadeOutTime));
 
     auto stop = [this](SoundButtonViewModel* button) {
         if (!button->IsPlaying() && button->AudioHandle() == 0) return;

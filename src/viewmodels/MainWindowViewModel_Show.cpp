@@ -88,8 +88,10 @@ void MainWindowViewModel::UpdateCueGroups()
     if (!m_SelectedGroup || m_SelectedPage.isEmpty()) return;
 
     ButtonList& buttons = GetOrCreatePageButtons(*m_SelectedGroup, m_SelectedPage);
-    const int count = static_cast<int>(buttons.size());
-    CueGroupRecords& records = GetOrCreatePageGroupMetadata(*m_SelectedGroup, m_SelectedPage, count);
+    // Records cover the whole page, hidden buttons too, so their titles survive a smaller grid.
+    CueGroupRecords& records =
+        GetOrCreatePageGroupMetadata(*m_SelectedGroup, m_SelectedPage, static_cast<int>(buttons.size()));
+    const int count = static_cast<int>(soundButtons_->size());
     const int size = CueGroupSize();
     const int groupCount = static_cast<int>(std::ceil(static_cast<double>(count) / size));
     for (int k = 0; k < groupCount; ++k) {
@@ -116,15 +118,26 @@ void MainWindowViewModel::OnSelectedGroupChanged(GroupItem* group)
     SetSelectedPage(group->Pages()->isEmpty() ? QString() : group->Pages()->at(0));
 }
 
-void MainWindowViewModel::FitPageButtons(ButtonList& list)
+void MainWindowViewModel::ShowPageButtons(ButtonList& list)
 {
+    // The grid size belongs to this machine, not to the show: buttons beyond it stay in the page,
+    // in their order, and are saved with it; they are only hidden until the grid grows again.
     const int target = std::max(0, m_GridRows * m_GridColumns);
     while (list.size() < target) list.append(CreateButton(static_cast<int>(list.size())));
-    if (list.size() > target) {
-        const ButtonList leaving = list.mid(target);
-        list.resize(target);
-        for (SoundButtonViewModel* button : leaving) RetireButton(button);
+    for (int i = 0; i < list.size(); ++i) list.at(i)->Model().Index = i;
+    const ButtonList shown = list.mid(0, target);
+    for (SoundButtonViewModel* button : list.mid(target)) {
+        // A hidden cue could no longer be seen or stopped from its cell.
+        if (button->AudioHandle() != 0 || button->MonitorAudioHandle() != 0) StopAndFreeStreams(button);
+        if (button->IsPlaying()) {
+            button->SetIsPlaying(false);
+            button->SetPlayProgress(0);
+        }
+        if (m_CuedButton == button) SetCuedButton(nullptr);
+        if (m_ActiveDraggedButton == button) SetActiveDraggedButton(nullptr);
     }
+    soundButtons_->clear();
+    for (SoundButtonViewModel* button : shown) soundButtons_->append(button);
 }
 
 void MainWindowViewModel::OnSelectedPageChanged(const QString& page)
@@ -136,11 +149,7 @@ void MainWindowViewModel::OnSelectedPageChanged(const QString& page)
         link_.SendMessageAsync((QStringLiteral("CHANGE_PAGE|") + m_SelectedGroup->LetterText() + QLatin1Char('|') + page)
                                    .toStdString());
 
-    ButtonList& list = GetOrCreatePageButtons(*m_SelectedGroup, page);
-    FitPageButtons(list);
-    for (int i = 0; i < list.size(); ++i) list.at(i)->Model().Index = i;
-    for (SoundButtonViewModel* button : list) soundButtons_->append(button);
-
+    ShowPageButtons(GetOrCreatePageButtons(*m_SelectedGroup, page));
     UpdateCueGroups();
     UpdatePageStatistics();
 }
@@ -148,11 +157,7 @@ void MainWindowViewModel::OnSelectedPageChanged(const QString& page)
 void MainWindowViewModel::AdjustButtonsCount()
 {
     if (!m_SelectedGroup || m_SelectedPage.isEmpty()) return;
-    ButtonList& list = GetOrCreatePageButtons(*m_SelectedGroup, m_SelectedPage);
-    FitPageButtons(list);
-    for (int i = 0; i < list.size(); ++i) list.at(i)->Model().Index = i;
-    soundButtons_->clear();
-    for (SoundButtonViewModel* button : list) soundButtons_->append(button);
+    ShowPageButtons(GetOrCreatePageButtons(*m_SelectedGroup, m_SelectedPage));
     UpdateCueGroups();
 }
 

@@ -28,6 +28,13 @@ QString MainWindowViewModel::FireMessage(const SoundButtonViewModel* button) con
     return WriteShowMessage(m);
 }
 
+bool MainWindowViewModel::HasPage(const QString& letter, const QString& page) const
+{
+    for (GroupItem* group : groups_->toList())
+        if (group->LetterText() == letter) return group->Pages()->contains(page);
+    return false;
+}
+
 void MainWindowViewModel::SelectSenderPage(const QString& letter, const QString& page)
 {
     for (GroupItem* group : groups_->toList()) {
@@ -52,6 +59,14 @@ void MainWindowViewModel::OnSyncMessageReceived(const QString& line)
         switch (m.command) {
         case ShowCommand::Play:
         case ShowCommand::Stop: {
+            // The same button number of another page would be the wrong cue: a page this machine
+            // lacks (renamed or added on the host) fires nothing.
+            if (!HasPage(m.letter, m.page)) {
+                WriteConsoleLine(("Ignored show message (no page " + m.letter + "|" + m.page
+                                  + " on this machine): " + PrintableMessage(line))
+                                     .toStdString());
+                return;
+            }
             SelectSenderPage(m.letter, m.page);
             for (SoundButtonViewModel* button : soundButtons_->toList()) {
                 if (button->Index() != m.index) continue;

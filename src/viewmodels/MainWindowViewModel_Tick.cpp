@@ -2,9 +2,12 @@
 // the idle display and the autosave.
 #include "viewmodels/MainWindowViewModel.h"
 
+#include "viewmodels/CueWindow.h"
 #include "viewmodels/TimeText.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/Culture.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -21,13 +24,6 @@ const QString kMinusInfinity = QStringLiteral("-\u221E");
 constexpr float kPeakFall = 0.05f;
 constexpr int kTicksPerAutosave = 30;
 
-// Minutes and seconds components of a time given in seconds; hours are not shown.
-QString SpanText(double seconds)
-{
-    if (!std::isfinite(seconds)) return kZeroTime;
-    return FormatMinutesSeconds(static_cast<Ticks>(std::llround(seconds * static_cast<double>(TicksPerSecond))));
-}
-
 float Decibels(float amplitude) { return static_cast<float>(20.0 * std::log10(static_cast<double>(amplitude))); }
 
 float Fall(float peak) { return std::max(0.0f, peak - kPeakFall); }
@@ -35,17 +31,15 @@ float Fall(float peak) { return std::max(0.0f, peak - kPeakFall); }
 // The held peak follows a rising level and otherwise falls slowly.
 float Hold(float peak, float level) { return level > peak ? level : Fall(peak); }
 
-int MsOf(double seconds) { return seconds > 0 ? static_cast<int>(std::min(std::trunc(seconds * 1000.0), 2e9)) : 0; }
-
 } // namespace
 
 void MainWindowViewModel::SetTimelineLabels(double lengthSeconds)
 {
     SetTimelineLabel0(kZeroTime);
-    SetTimelineLabel1(SpanText(lengthSeconds * 0.25));
-    SetTimelineLabel2(SpanText(lengthSeconds * 0.5));
-    SetTimelineLabel3(SpanText(lengthSeconds * 0.75));
-    SetTimelineLabel4(SpanText(lengthSeconds));
+    SetTimelineLabel1(FormatSecondsAsMinutesSeconds(lengthSeconds * 0.25));
+    SetTimelineLabel2(FormatSecondsAsMinutesSeconds(lengthSeconds * 0.5));
+    SetTimelineLabel3(FormatSecondsAsMinutesSeconds(lengthSeconds * 0.75));
+    SetTimelineLabel4(FormatSecondsAsMinutesSeconds(lengthSeconds));
 }
 
 void MainWindowViewModel::ResetTimeTexts()
@@ -129,6 +123,40 @@ void MainWindowViewModel::ResetLevelMeters()
     SetMasterVolume(0);
 }
 
+bool MainWindowViewModel::ApplyCueWindow(SoundButtonViewModel* cue, bool audible, double duration, double position,
+                                         bool advancePlaylist)
+{
+    if (!audible) return false;
+    auto& engine = AudioEngineFacade();
+    const SoundButton& model = cue->Model();
+    const CueWindow window = CueWindowOf(model, duration);
+    const int h = cue->AudioHandle();
+
+    // Automatic fade-out before the cue end, once per playback; looping cues too.
+    if (!cue->IsFadeOutTriggered() && FadeOutDue(window, model.FadeOut, position)) {
+        const int ms = SecondsToMilliseconds(model.FadeOut);
+        cue->SetIsFadeOutTriggered(true);
+        RestartFadeIndicator(FadeIndicator::FadeOut, ms);
+        engine.FadeOutAndStop(h, ms, cue->MonitorAudioHandle());
+        StartOneShot(ms, [cue = QPointer<SoundButtonViewModel>(cue), h] {
+            if (cue && cue->IsPlaying() && cue->AudioHandle() == h) {
+                cue->SetIsPlaying(false);
+                cue->SetPlayProgress(0);
+                cue->SetIsFadeOutTriggered(false);
+            }
+        });
+    }
+
+    if (!CueEndReached(window, position, model.IsLoop)) return false;
+    StopAndFreeStreams(cue);
+    cue->SetIsPlaying(false);
+    cue->SetPlayProgress(0);
+    cue->SetIsFadeOutTriggered(false);
+    cue->SetHasPlayed(true);
+    if (advancePlaylist) PostToUi([](MainWindowViewModel& vm) { vm.PlayNext(); });
+    return true;
+}
+
 void MainWindowViewModel::UpdatePlaybackStatus()
 {
     auto& engine = AudioEngineFacade();
@@ -194,7 +222,7 @@ void MainWindowViewModel::UpdatePlaybackStatus()
     for (SoundButtonViewModel* b : superButtons_->toList()) progress(b, false);
 
     // 6: the output meters follow the broadcast output.
-    const bool headphones = m_SelectedPlaybackMode && m_SelectedPlaybackMode->Mode() == PlaybackMode::HeadphonesOnly;
+    const bool headphones = RoutingIs(m_SelectedPlaybackMode, PlaybackMode::HeadphonesOnly);
     const float m = headphones ? 0.0f : static_cast<float>(m_BroadcastVolume / 100.0);
 
     // 7.8: the super buttons' meters.
@@ -239,48 +267,15 @@ void MainWindowViewModel::UpdatePlaybackStatus()
 
         const double duration = engine.GetDuration(h);
         const double position = engine.GetPosition(h);
-        const SoundButton& model = displayed->Model();
-        double start = 0;
-        double end = duration;
-        double length = duration;
-        if (model.CustomTrim) {
-            start = model.CueStart;
-            end = model.CueEnd > model.CueStart ? model.CueEnd : duration;
-            length = end - start;
-            if (length <= 0) length = duration;
-        }
-
-        // Automatic fade-out before the cue end, once per playback; looping cues too.
-        const double fade = model.FadeOut;
-        if (audioFlag && fade > 0 && !displayed->IsFadeOutTriggered() && position >= end - fade) {
-            displayed->SetIsFadeOutTriggered(true);
-            RestartFadeIndicator(FadeIndicator::FadeOut, MsOf(fade));
-            engine.FadeOutAndStop(h, MsOf(fade), displayed->MonitorAudioHandle());
-            StartOneShot(MsOf(fade), [cue = QPointer<SoundButtonViewModel>(displayed), h] {
-                if (cue && cue->IsPlaying() && cue->AudioHandle() == h) {
-                    cue->SetIsPlaying(false);
-                    cue->SetPlayProgress(0);
-                    cue->SetIsFadeOutTriggered(false);
-                }
-            });
-        }
-
-        // Stop at the cue end unless the cue loops.
-        if (audioFlag && position >= end && !model.IsLoop) {
-            StopAndFreeStreams(displayed);
-            displayed->SetIsPlaying(false);
-            displayed->SetPlayProgress(0);
-            displayed->SetIsFadeOutTriggered(false);
-            displayed->SetHasPlayed(true);
-            if (m_IsPlaylistMode) PostToUi([](MainWindowViewModel& vm) { vm.PlayNext(); });
-        }
+        const auto [start, end, length] = CueWindowOf(displayed->Model(), duration);
+        ApplyCueWindow(displayed, audioFlag, duration, position, m_IsPlaylistMode);
 
         if (duration > 0) {
             const double elapsed = std::clamp(position - start, 0.0, length);
             const double remaining = length - elapsed;
-            SetElapsedTimeText(SpanText(elapsed));
-            SetTotalTimeText(SpanText(length));
-            SetRemainingTimeText(SpanText(remaining));
+            SetElapsedTimeText(FormatSecondsAsMinutesSeconds(elapsed));
+            SetTotalTimeText(FormatSecondsAsMinutesSeconds(length));
+            SetRemainingTimeText(FormatSecondsAsMinutesSeconds(remaining));
             SetIsTimeRunningOut(remaining > 0.1 && remaining < 60 ? m_IsAudioPlaying : false);
             SetGlobalPlayProgress(elapsed / length * 100.0);
             SetTimelineLabels(length);
@@ -341,19 +336,32 @@ void MainWindowViewModel::UpdatePlaybackStatus()
         SetMasterVolume(superOut);
     }
 
+    // The window rules hold for every other playing cue too (multi-play, a super button beside a
+    // page cue), each applied once, as for the displayed one.
+    QSet<SoundButtonViewModel*> applied{displayed};
+    auto applyToRunning = [&](SoundButtonViewModel* b, bool onShownPage) {
+        if (applied.contains(b) || !isRunning(b)) return;
+        applied.insert(b);
+        const int h = b->AudioHandle();
+        ApplyCueWindow(b, stateOf(b) == StreamPlaying, engine.GetDuration(h), engine.GetPosition(h),
+                       onShownPage && m_IsPlaylistMode);
+    };
+    for (SoundButtonViewModel* b : soundButtons_->toList()) applyToRunning(b, true);
+    for (GroupItem* group : groups_->toList())
+        for (const auto& [page, buttons] : group->PageButtons.Entries())
+            for (SoundButtonViewModel* b : *buttons) applyToRunning(b, false);
+    for (SoundButtonViewModel* b : superButtons_->toList()) applyToRunning(b, false);
+
     // 9: the idle display.
     if (!audioFlag && !displayed) {
         SoundButtonViewModel* cued = m_CuedButton;
         if (cued && cued->HasFile()) {
             const SoundButton& model = cued->Model();
-            double length = static_cast<double>(model.Duration) / static_cast<double>(TicksPerSecond);
-            if (model.CustomTrim) {
-                const double end = model.CueEnd > model.CueStart ? model.CueEnd : length;
-                if (end - model.CueStart > 0) length = end - model.CueStart;
-            }
+            const double length =
+                CueWindowOf(model, static_cast<double>(model.Duration) / static_cast<double>(TicksPerSecond)).Length;
             SetElapsedTimeText(kZeroTime);
-            SetTotalTimeText(SpanText(length));
-            SetRemainingTimeText(SpanText(length));
+            SetTotalTimeText(FormatSecondsAsMinutesSeconds(length));
+            SetRemainingTimeText(FormatSecondsAsMinutesSeconds(length));
             SetGlobalPlayProgress(0);
             SetTimelineLabels(length);
             if (!m_NowPlayingText.startsWith(QLatin1String("Cued:"))) {

@@ -3,6 +3,7 @@
 #include "viewmodels/MainWindowViewModel.h"
 
 #include "core/util/Console.h"
+#include "viewmodels/CueWindow.h"
 #include "viewmodels/TimeText.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 
@@ -16,24 +17,6 @@ namespace kv {
 namespace {
 
 const QString kZeroTime = QStringLiteral("00:00");
-
-// Whole milliseconds of a fade time; a negative time counts as no fade.
-int Milliseconds(double seconds)
-{
-    if (!(seconds > 0)) return 0;
-    const double ms = std::trunc(seconds * 1000.0);
-    return ms >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(ms);
-}
-
-QString MinutesSeconds(double seconds)
-{
-    return FormatMinutesSeconds(static_cast<Ticks>(std::llround(seconds * static_cast<double>(TicksPerSecond))));
-}
-
-bool RoutingIs(const MainWindowViewModel& vm, PlaybackMode mode)
-{
-    return vm.SelectedPlaybackMode() && vm.SelectedPlaybackMode()->Mode() == mode;
-}
 
 } // namespace
 
@@ -53,20 +36,20 @@ void MainWindowViewModel::TriggerFadeIn()
         auto& engine = AudioEngineFacade();
         // A stream left over from an earlier start (ended or reset) would otherwise be lost.
         if (target->AudioHandle() != 0) StopAndFreeStreams(target);
-        const int device = RoutingIs(*this, PlaybackMode::HeadphonesOnly) ? engine.MonitorDeviceIndex()
+        const int device = RoutingIs(m_SelectedPlaybackMode, PlaybackMode::HeadphonesOnly) ? engine.MonitorDeviceIndex()
                                                                          : engine.BroadcastDeviceIndex();
         const std::string path = target->ResolveAudioPath(m_CurrentFilePath, settings_).toStdString();
         const int handle = engine.CreateStream(path, &target->Model(), device);
         if (handle == 0) return;
         target->SetAudioHandle(handle);
         int monitor = 0;
-        if (RoutingIs(*this, PlaybackMode::Both) && engine.MonitorDeviceIndex() >= 0) {
+        if (RoutingIs(m_SelectedPlaybackMode, PlaybackMode::Both) && engine.MonitorDeviceIndex() >= 0) {
             monitor = engine.CreateStream(path, &target->Model(), engine.MonitorDeviceIndex());
             target->SetMonitorAudioHandle(monitor);
             engine.RegisterMonitorHandle(handle, monitor);
         }
         const SoundButton& model = target->Model();
-        if (model.CustomTrim && model.CueStart > 0) engine.SetPosition(handle, model.CueStart, monitor);
+        if (const double start = CueStartPosition(model); start > 0) engine.SetPosition(handle, start, monitor);
         target->SetIsFadeOutTriggered(false);
         if (model.IsLoop) {
             engine.SetLoopFlag(handle, true);
@@ -74,7 +57,7 @@ void MainWindowViewModel::TriggerFadeIn()
         }
         const CueVolumes v = ComputeCueVolumes(*target);
         const double fadeSeconds = model.FadeIn > 0 ? model.FadeIn : m_GlobalFadeInTime;
-        if (!engine.FadeIn(handle, v.Broadcast, Milliseconds(fadeSeconds), monitor, v.Monitor)) return;
+        if (!engine.FadeIn(handle, v.Broadcast, SecondsToMilliseconds(fadeSeconds), monitor, v.Monitor)) return;
 
         target->SetIsPlaying(true);
         target->SetHasPlayed(true);
@@ -87,7 +70,7 @@ void MainWindowViewModel::TriggerFadeIn()
 
 void MainWindowViewModel::TriggerFadeOut()
 {
-    RestartFadeIndicator(FadeIndicator::FadeOut, Milliseconds(m_GlobalFadeOutTime));
+    RestartFadeIndicator(FadeIndicator::FadeOut, SecondsToMilliseconds(m_GlobalFadeOutTime));
     auto fade = [this](SoundButtonViewModel* button) {
         if (!button->IsPlaying() && button->AudioHandle() == 0) return;
         if (button->AudioHandle() != 0) FadeOutWithRelease(button, m_GlobalFadeOutTime);
@@ -154,7 +137,7 @@ void MainWindowViewModel::PlayRestart()
     const SoundButton& model = target->Model();
     const int handle = target->AudioHandle();
     const int monitor = target->MonitorAudioHandle();
-    engine.SetPosition(handle, model.CustomTrim && model.CueStart > 0 ? model.CueStart : 0.0, monitor);
+    engine.SetPosition(handle, CueStartPosition(model), monitor);
     if (engine.GetState(handle) != StreamPlaying) engine.Play(handle, monitor);
     SetGlobalPlayProgress(0);
     SetElapsedTimeText(kZeroTime);
@@ -215,24 +198,16 @@ void MainWindowViewModel::SeekToRatio(double ratio)
     const double duration = engine.GetDuration(target->AudioHandle());
     if (!(duration > 0)) return;
 
-    const SoundButton& model = target->Model();
-    double start = 0;
-    double length = duration;
-    if (model.CustomTrim) {
-        start = model.CueStart;
-        const double end = model.CueEnd > model.CueStart ? model.CueEnd : duration;
-        length = end - start;
-        if (!(length > 0)) length = duration;
-    }
+    const auto [start, end, length] = CueWindowOf(target->Model(), duration);
     const double position = start + length * ratio;
     engine.SetPosition(target->AudioHandle(), position, target->MonitorAudioHandle());
 
     const double elapsed = std::clamp(position - start, 0.0, length);
     const double remaining = length - elapsed;
     SetGlobalPlayProgress(elapsed / length * 100);
-    SetElapsedTimeText(MinutesSeconds(elapsed));
-    SetTotalTimeText(MinutesSeconds(length));
-    SetRemainingTimeText(MinutesSeconds(remaining));
+    SetElapsedTimeText(FormatSecondsAsMinutesSeconds(elapsed));
+    SetTotalTimeText(FormatSecondsAsMinutesSeconds(length));
+    SetRemainingTimeText(FormatSecondsAsMinutesSeconds(remaining));
     SetIsTimeRunningOut(m_IsAudioPlaying && remaining > 0.1 && remaining < 60);
 }
 

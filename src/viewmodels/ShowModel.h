@@ -43,6 +43,9 @@ private:
     QString displayName_;
 };
 
+// The selected routing is `mode` (none selected is no routing at all).
+inline bool RoutingIs(const PlaybackModeItem* selected, PlaybackMode mode) { return selected && selected->Mode() == mode; }
+
 // Stored title, note and fold state of one cue group of one page.
 struct CueGroupMetadata {
     QString Title;

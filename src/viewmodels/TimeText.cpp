@@ -31,6 +31,15 @@ QString FormatMinutesSeconds(Ticks duration)
     return PaddedNumber((s / 60) % 60, 2) + QLatin1Char(':') + PaddedNumber(s % 60, 2);
 }
 
+QString FormatSecondsAsMinutesSeconds(double seconds)
+{
+    // Beyond this the tick count would not fit; such a time shows its minutes and seconds anyway.
+    constexpr double kMaxSeconds = 9.0e11;
+    if (!std::isfinite(seconds)) return FormatMinutesSeconds(0);
+    const double clamped = std::fmax(-kMaxSeconds, std::fmin(seconds, kMaxSeconds));
+    return FormatMinutesSeconds(static_cast<Ticks>(std::llround(clamped * static_cast<double>(TicksPerSecond))));
+}
+
 QString FormatTotalHours(Ticks duration)
 {
     long long s = TotalSeconds(duration);

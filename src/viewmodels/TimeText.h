@@ -12,6 +12,9 @@ QString PaddedNumber(long long value, int minDigits);
 // Minutes component and seconds component of a duration, "mm:ss"; hours are not shown.
 QString FormatMinutesSeconds(Ticks duration);
 
+// The same for a time in seconds, rounded to the nearest tick; a time that is not finite shows "00:00".
+QString FormatSecondsAsMinutesSeconds(double seconds);
+
 // Total whole hours (at least two digits), minutes and seconds: "hh:mm:ss".
 QString FormatTotalHours(Ticks duration);
 

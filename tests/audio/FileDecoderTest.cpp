@@ -27,14 +27,20 @@ std::vector<float> readAll(FileDecoder& d, std::int64_t chunk = 1000)
 
 class DecoderFormats : public ::testing::TestWithParam<const char*> {};
 
+// The three-second ramp of the format tests, encoded once per format for all of them.
+const std::filesystem::path* SharedTone(const std::string& extension)
+{
+    return kvtest::sharedAudio("ramp-44100-2-132423" + extension, [] { return kvtest::ramp(44100, 2, 44100 * 3 + 123); });
+}
+
 } // namespace
 
 TEST_P(DecoderFormats, ExactLengthAndSeekThenReadEqualsContinuousRead)
 {
-    kvtest::TempDir dir;
-    const auto file = dir / (std::string("tone") + GetParam());
     const auto pcm = kvtest::ramp(44100, 2, 44100 * 3 + 123);
-    ASSERT_TRUE(kvtest::writeAudio(file, pcm));
+    const std::filesystem::path* shared = SharedTone(GetParam());
+    ASSERT_TRUE(shared);
+    const std::filesystem::path& file = *shared;
     int err = -2;
     auto d = FileDecoder::open(file, err);
     ASSERT_TRUE(d) << err;
@@ -69,10 +75,10 @@ TEST_P(DecoderFormats, ExactLengthAndSeekThenReadEqualsContinuousRead)
 // from the exact length at the end by a little (what the decoder gives is not cut or padded).
 TEST_P(DecoderFormats, AnEstimatedLengthReadsWhatTheDecoderGivesToTheEnd)
 {
-    kvtest::TempDir dir;
-    const auto file = dir / (std::string("tone") + GetParam());
     const auto pcm = kvtest::ramp(44100, 2, 44100 * 3 + 123);
-    ASSERT_TRUE(kvtest::writeAudio(file, pcm));
+    const std::filesystem::path* shared = SharedTone(GetParam());
+    ASSERT_TRUE(shared);
+    const std::filesystem::path& file = *shared;
     int err = -2;
     auto exact = FileDecoder::open(file, err);
     ASSERT_TRUE(exact) << err;
@@ -112,10 +118,10 @@ TEST_P(DecoderFormats, AnEstimatedLengthReadsWhatTheDecoderGivesToTheEnd)
 // last block finds them again.
 TEST_P(DecoderFormats, ReadsOfAnySizeGiveTheSameSamples)
 {
-    kvtest::TempDir dir;
-    const auto file = dir / (std::string("tone") + GetParam());
     const auto pcm = kvtest::ramp(44100, 2, 44100 * 3 + 123);
-    ASSERT_TRUE(kvtest::writeAudio(file, pcm));
+    const std::filesystem::path* shared = SharedTone(GetParam());
+    ASSERT_TRUE(shared);
+    const std::filesystem::path& file = *shared;
     const std::string ext = GetParam();
     const float tolerance = (ext == ".m4a" || ext == ".aac") ? 1e-3f : 0.0f;
     for (const bool exactLength : {true, false}) {

@@ -38,3 +38,18 @@ TEST(HotkeyMap, Reading)
         EXPECT_THROW(HotkeysSerializationContext::Deserialize(bad), kv::JsonError) << bad;
     }
 }
+
+TEST(HotkeyMap, ALargeMapReadsInOnePass)
+{
+    // Each name was once looked up among all earlier ones: 100,000 members took seconds.
+    constexpr int kCount = 100000;
+    std::string text = "{";
+    for (int i = 0; i < kCount; ++i) text += (i ? ",\"a" : "\"a") + std::to_string(i) + "\":\"F1\"";
+    text += R"(,"a7":"F2"})"; // a repeated name keeps its place and takes the later value
+    const auto map = HotkeysSerializationContext::Deserialize(text);
+    ASSERT_TRUE(map);
+    ASSERT_EQ(map->size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(map->Entries()[7].first, "a7");
+    EXPECT_EQ(*map->Entries()[7].second, "F2");
+    EXPECT_EQ(map->Find("a99999")->value(), "F1");
+}

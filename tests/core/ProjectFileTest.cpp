@@ -2,13 +2,20 @@
 #include "core/projectfile/PersistenceService.h"
 #include "core/projectfile/SetSerializationContext.h"
 
+#include "core/util/Utf8.h"
+
+#include "Console.h"
 #include "FileTestSupport.h"
 #include "ShowFixture.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -420,6 +427,21 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Nesting65", nested(65), "deeper than 64 levels"},
         ReadCase{"ByteOrderMark", "\xEF\xBB\xBF{\"Name\":\"bom\"}", nullptr,
                  [](const SetDto& s) { EXPECT_EQ(s.Name, "bom"); }},
+        ReadCase{"TwoByteOrderMarks", "\xEF\xBB\xBF\xEF\xBB\xBF{\"Name\":\"bom\"}", "more than one byte-order mark"},
+        ReadCase{"NulEndsNothing", std::string("{\"Name\":\"x\"}\0garbage", 20), "NUL byte at offset 12"},
+        ReadCase{"NulInsideAString", std::string("{\"Name\":\"a\0b\"}", 14), "NUL byte at offset 10"},
+        ReadCase{"NegativeZeroKeepsItsSign", withButton(R"("CueStart":-0,"Volume":-0,"EqGains":[-0,0])"), nullptr,
+                 [](const SetDto& s) {
+                     EXPECT_TRUE(std::signbit(firstButton(s).CueStart));
+                     EXPECT_TRUE(std::signbit(firstButton(s).Volume));
+                     EXPECT_TRUE(std::signbit(firstButton(s).EqGains->at(0)));
+                     EXPECT_FALSE(std::signbit(firstButton(s).EqGains->at(1)));
+                 }},
+        ReadCase{"NegativeZeroIndex", withButton(R"("Index":-0)"), nullptr,
+                 [](const SetDto& s) { EXPECT_EQ(firstButton(s).Index, 0); }},
+        ReadCase{"DeepForeignMember", R"({"Foreign":{"a":[{"b":{"c":[1,-0,"x",null,true]}}]},"Name":"n"})", nullptr,
+                 [](const SetDto& s) { EXPECT_EQ(s.Name, "n"); }},
+        ReadCase{"ForeignMemberInsideAKnownValue", R"({"Name":{"x":1}})", "$.Name as a string or null: found an object"},
         ReadCase{"LineComment", "{\"Name\":\"x\" // note\n}", "syntax error"},
         ReadCase{"BlockComment", "{/* note */\"Name\":\"x\"}", "syntax error"},
         ReadCase{"TrailingCommaObject", R"({"Name":"x",})", "syntax error"},
@@ -429,6 +451,122 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"SingleQuotes", R"({'Name':'x'})", "syntax error"},
         ReadCase{"Empty", "", "syntax error"}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+TEST(ProjectFile, NegativeZeroRoundTripsByteForByte)
+{
+    SetDto set = eveningShow();
+    ButtonDto& b = *set.Groups->at(0)->Pages->at(0)->Buttons->at(0);
+    b.CueStart = -0.0;
+    b.ReverbValue = -0.0f;
+    const std::string text = SetSerializationContext::Serialize(set);
+    ASSERT_NE(text.find("\"CueStart\": -0,"), std::string::npos);
+    EXPECT_EQ(SetSerializationContext::Serialize(*SetSerializationContext::Deserialize(text)), text);
+}
+
+// Files that must fail at once with a short, clear error, leaving nothing half-read.
+struct HostileFile {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* error; // nullptr: the file loads
+};
+
+void PrintTo(const HostileFile& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HostileFiles : public ::testing::TestWithParam<HostileFile> {};
+
+TEST_P(HostileFiles, FailFastWithAShortMessage)
+{
+    const HostileFile& c = GetParam();
+    kvtest::TempDir dir;
+    const auto path = dir / "x.kvs";
+    c.make(path);
+    if (!c.error) {
+        EXPECT_EQ(PersistenceService::LoadSet(path).Name, "n");
+        return;
+    }
+    const std::string message = errorOf([&] { PersistenceService::LoadSet(path); });
+    EXPECT_TRUE(message.starts_with("Failed to load set: ")) << message.substr(0, 300);
+    EXPECT_NE(message.find(c.error), std::string::npos) << message.substr(0, 300);
+    EXPECT_LT(message.size(), 600u);
+}
+
+const std::size_t kTenMegabytes = 10 * 1024 * 1024;
+
+INSTANTIATE_TEST_SUITE_P(
+    Reading, HostileFiles,
+    ::testing::Values(
+        HostileFile{"ForeignStringOf10MB",
+                    [](const auto& p) { writeFile(p, R"({"Junk":")" + std::string(kTenMegabytes, 'j') + R"(","Name":"n"})"); },
+                    nullptr},
+        HostileFile{"ForeignObjectOfAMillionMembers",
+                    [](const auto& p) {
+                        std::string text = R"({"Junk":{)";
+                        for (int i = 0; i < 1000000; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\":[0]";
+                        writeFile(p, text + R"(},"Name":"n"})");
+                    },
+                    nullptr},
+        HostileFile{"Fifo", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is not a regular file"},
+        HostileFile{"LinkToDevZero", [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); },
+                    "is not a regular file"},
+        HostileFile{"LargerThan64MB",
+                    [](const auto& p) {
+                        writeFile(p, "{}");
+                        std::filesystem::resize_file(p, PersistenceService::MaxSetFileBytes + 1);
+                    },
+                    "is larger than 64 MB"},
+        HostileFile{"HugeNumberToken",
+                    [](const auto& p) { writeFile(p, withButton(R"("CueEnd":)" + std::string(kTenMegabytes, '9'))); },
+                    "number overflow"},
+        HostileFile{"HugeBadToken", [](const auto& p) { writeFile(p, R"({"Name":)" + std::string(kTenMegabytes, 'x')); },
+                    "syntax error"},
+        HostileFile{"HugeWrongString",
+                    [](const auto& p) { writeFile(p, withButton(R"("Volume":")" + std::string(kTenMegabytes, 's') + "\"")); },
+                    "Volume as a number: found the string"},
+        HostileFile{"InvalidUtf8InTheQuotedText",
+                    [](const auto& p) { writeFile(p, "{\"Name\":\xFF\xFE}"); }, "syntax error"}),
+    [](const ::testing::TestParamInfo<HostileFile>& info) { return std::string(info.param.name); });
+
+TEST(ProjectFile, QuotedTextInAnErrorIsValidUtf8)
+{
+    kvtest::TempDir dir;
+    writeFile(dir / "x.kvs", "{\"Name\":\xFF\xFE" + std::string(1000, '\xC3') + "}");
+    const std::string message = errorOf([&] { PersistenceService::LoadSet(dir / "x.kvs"); });
+    std::size_t pos = 0;
+    while (pos < message.size()) utf8::Next(message, pos);
+    EXPECT_EQ(message.find('\xFF'), std::string::npos) << message;
+    EXPECT_LT(message.size(), 600u);
+}
+
+TEST(ProjectFile, NumbersReadTheSameUnderALocaleWithAMultiByteDecimalPoint)
+{
+    // glibc's ps_AF spells the decimal point as two bytes (U+066B).
+    kvtest::TempDir dir;
+    const std::string locale = "ps_AF.UTF-8";
+    const std::string build = "localedef -i ps_AF -f UTF-8 '" + (dir / locale).string() + "' >/dev/null 2>&1";
+    const char* oldLocPath = std::getenv("LOCPATH");
+    const std::string savedLocPath = oldLocPath ? oldLocPath : "";
+    if (!::setlocale(LC_ALL, locale.c_str())) {
+        if (std::system(build.c_str()) != 0) GTEST_SKIP() << "localedef cannot build " << locale;
+        ::setenv("LOCPATH", dir.path().c_str(), 1);
+    }
+    const bool set = ::setlocale(LC_ALL, locale.c_str()) != nullptr;
+    writeFile(dir / "x.kvs", withButton(R"("DurationMs":83500.25,"CueStart":1.5,"CueEnd":2.75E-3,"Volume":0.5)"));
+    SetDto loaded;
+    const std::string error = errorOf([&] { loaded = PersistenceService::LoadSet(dir / "x.kvs"); });
+    ::setlocale(LC_ALL, "C");
+    if (oldLocPath) ::setenv("LOCPATH", savedLocPath.c_str(), 1);
+    else ::unsetenv("LOCPATH");
+    if (!set) GTEST_SKIP() << locale << " is not available";
+    ASSERT_EQ(error, "(no error)");
+    const ButtonDto& b = firstButton(loaded);
+    EXPECT_EQ(b.DurationMs, 83500.25);
+    EXPECT_EQ(b.CueStart, 1.5);
+    EXPECT_EQ(b.CueEnd, 2.75E-3);
+    EXPECT_EQ(b.Volume, 0.5f);
+}
 
 TEST(ProjectFile, LoadingAMissingFile)
 {
@@ -504,6 +642,40 @@ TEST_F(FailedSave, UnwritableFolder)
     EXPECT_TRUE(message.starts_with("Failed to save set: Cannot create a file in")) << message;
     EXPECT_NE(message.find("Permission denied"), std::string::npos) << message;
     ExpectUntouched();
+}
+
+TEST_F(FailedSave, WriteProtectedFile)
+{
+    // The folder stays writable: only the file says no.
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_read | std::filesystem::perms::group_read
+                                            | std::filesystem::perms::others_read);
+    std::string message;
+    {
+        kvtest::WithoutFileAccessOverride asPlainUser;
+        message = errorOf([&] { PersistenceService::SaveSet(path_, SetDto{}); });
+    }
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
+    EXPECT_TRUE(message.starts_with("Failed to save set: Cannot replace")) << message;
+    EXPECT_NE(message.find("Permission denied"), std::string::npos) << message;
+    ExpectUntouched();
+}
+
+TEST_F(FailedSave, StaleTemporariesOfTheShowGoOnTheNextSave)
+{
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    auto make = [&](const std::string& name, bool stale) {
+        writeFile(dir_ / name, "partial");
+        if (stale) std::filesystem::last_write_time(dir_ / name, old);
+    };
+    make(".show.kvs.kvtmp-0123456789ab", true);   // left by a killed save
+    make(".show.kvs.kvtmp-ba9876543210", false);  // may be another process's save under way
+    make(".other.kvs.kvtmp-0123456789ab", true);  // another show's
+    make(".show.kvs.kvtmp-notahexnumber", true);  // not ours
+    kvtest::Console([&] { PersistenceService::SaveSet(path_, eveningShow()); });
+    EXPECT_FALSE(std::filesystem::exists(dir_ / ".show.kvs.kvtmp-0123456789ab"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / ".show.kvs.kvtmp-ba9876543210"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / ".other.kvs.kvtmp-0123456789ab"));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / ".show.kvs.kvtmp-notahexnumber"));
 }
 
 TEST_F(FailedSave, DiskFullMidWrite)

@@ -1,10 +1,13 @@
 #include "core/settings/SettingsService.h"
 
+#include "FileTestSupport.h"
 #include "SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <filesystem>
 #include <thread>
 
@@ -93,9 +96,70 @@ TEST_F(Settings, UnopenableDatabaseGivesDefaultsAndConsoleLines)
               "Error reading setting Theme: unable to open database file\n");
     EXPECT_EQ(console([] { SettingsService::SaveSetting("Theme", "x"); }),
               "Error saving setting Theme: unable to open database file\n");
-    EXPECT_EQ(console([] { SettingsService::Initialize(); }),
-              "Error initializing SQLite Settings DB: unable to open database file\n");
 }
+
+struct BrokenDatabase {
+    const char* name;
+    std::function<void(const std::string& path)> spoil;
+};
+
+void PrintTo(const BrokenDatabase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BrokenSettings : public kvtest::SettingsFixture, public ::testing::WithParamInterface<BrokenDatabase> {};
+
+TEST_P(BrokenSettings, AreMovedAsideForAFreshDatabase)
+{
+    const std::filesystem::path folder = std::filesystem::path(dbPath()).parent_path();
+    std::filesystem::create_directories(folder);
+    GetParam().spoil(dbPath());
+    const std::string first = console([] { SettingsService::Initialize(); });
+    EXPECT_TRUE(first.starts_with("The settings database could not be read (")) << first;
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
+
+    const auto notice = SettingsService::TakeRecoveryNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->starts_with(dbPath() + ".broken-")) << *notice;
+    EXPECT_TRUE(std::filesystem::exists(*notice));
+    EXPECT_NE(first.find(*notice), std::string::npos);
+    EXPECT_FALSE(SettingsService::TakeRecoveryNotice()); // said once
+
+    // What the operator changes from now on is kept.
+    EXPECT_EQ(console([] {
+                  SettingsService::SaveSetting("Theme", "Ice Cube");
+                  EXPECT_EQ(SettingsService::GetSetting("Theme", "Default Dark"), "Ice Cube");
+                  SettingsService::Initialize();
+              }),
+              "");
+    EXPECT_FALSE(SettingsService::TakeRecoveryNotice());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, BrokenSettings,
+    ::testing::Values(
+        BrokenDatabase{"NotADatabase", [](const std::string& path) { kvtest::writeFile(path, std::string(8192, 'x')); }},
+        BrokenDatabase{"FolderInItsPlace", [](const std::string& path) { std::filesystem::create_directories(path); }},
+        BrokenDatabase{"Truncated",
+                       [](const std::string& path) {
+                           SettingsService::Initialize();
+                           {
+                               kv::sqlite::Connection db(path);
+                               kv::sqlite::Transaction t(db);
+                               auto insert = db.Prepare("INSERT INTO Settings (Key, Value) VALUES ($k, $v);");
+                               for (int i = 0; i < 2000; ++i) {
+                                   insert.Bind("$k", std::to_string(i) + "k");
+                                   insert.Bind("$v", std::string(500, 'v'));
+                                   insert.Run();
+                                   insert.Reset();
+                               }
+                               t.Commit();
+                           }
+                           std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+                       }}),
+    [](const ::testing::TestParamInfo<BrokenDatabase>& info) { return std::string(info.param.name); });
+
 
 TEST_F(Settings, TypedValuesAreInvariant)
 {

@@ -287,9 +287,13 @@ TEST(SyncLink, SecondStandbyReplacesTheFirst)
     auto hs = HostSettings(port);
     auto s1s = StandbySettings(port);
     auto s2s = StandbySettings(port);
+    // The replaced standby's pause before it tries again is cut short (the test waits for it),
+    // yet long enough for the second standby to get its message first.
+    kv::SyncOptions quickRetry = Options(log);
+    quickRetry.RetryDelay = std::chrono::milliseconds(500);
     SyncService host(hs.Store(), Options(log));
-    SyncService first(s1s.Store(), Options(log));
-    SyncService second(s2s.Store(), Options(log));
+    SyncService first(s1s.Store(), quickRetry);
+    SyncService second(s2s.Store(), quickRetry);
     Probe hp(host), p1(first), p2(second);
 
     host.Start();

@@ -10,7 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace kvtest {
@@ -120,6 +124,32 @@ inline bool writeAudio(const std::filesystem::path& target, const Pcm& pcm)
     const bool ok = encode(wav, target, options);
     std::filesystem::remove(wav);
     return ok;
+}
+
+// A read-only fixture file made once and shared by every test that asks for the same name, in
+// every process (CTest runs each test in one of its own): encoding through ffmpeg is slow. The
+// files live beside the test program; the name must say what the file holds.
+inline const std::filesystem::path* sharedAudio(const std::string& name, const std::function<Pcm()>& make)
+{
+    static std::map<std::string, std::optional<std::filesystem::path>> made;
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    auto [it, added] = made.try_emplace(name);
+    if (!added) return it->second ? &*it->second : nullptr;
+    std::error_code ec;
+    const auto folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "fixtures";
+    std::filesystem::create_directories(folder, ec);
+    const auto path = folder / name;
+    if (!std::filesystem::exists(path, ec)) {
+        // Made under a name of this process and renamed, so that a test running beside this one
+        // never reads a half-written file.
+        const auto part = folder / ("part-" + std::to_string(::getpid()) + "-" + name);
+        if (!writeAudio(part, make())) return nullptr;
+        std::filesystem::rename(part, path, ec);
+        if (ec) return nullptr;
+    }
+    it->second = path;
+    return &*it->second;
 }
 
 } // namespace kvtest

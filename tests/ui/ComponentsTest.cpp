@@ -13,21 +13,6 @@ using namespace kv;
 
 namespace {
 
-// Drives every running animation by a clock the test advances.
-class ManualAnimationDriver : public QAnimationDriver {
-public:
-    ManualAnimationDriver() { install(); }
-    ~ManualAnimationDriver() override { uninstall(); }
-    void AdvanceBy(qint64 ms)
-    {
-        elapsed_ += ms;
-        advance();
-    }
-    qint64 elapsed() const override { return elapsed_; }
-
-private:
-    qint64 elapsed_ = 0;
-};
 
 QString ColorName(const QVariant& v) { return v.value<QColor>().name(QColor::HexArgb).toUpper(); }
 
@@ -110,7 +95,7 @@ TEST(SharedStyles, ButtonsHaveTheirColoursAndHoverColours)
 TEST(SharedStyles, BlinkingAndBreathingTextsCycleTheirOpacity)
 {
     kvtest::TestApp t;
-    ManualAnimationDriver clock;
+    kvtest::ManualAnimationDriver clock;
     auto root = t.Create(R"(
         import QtQuick
         import Korvalinde

@@ -1,11 +1,16 @@
 // Closing the main window: a clean show closes at once and the welcome window comes back; unsaved changes are asked about, and
 // only a save that worked (or the choice not to save) lets the window close.
+#include "Console.h"
+#include "FileTestSupport.h"
 #include "UiTestSupport.h"
 #include "app/MainWindow.h"
+#include "app/PickerAnswer.h"
 #include "app/WelcomeWindow.h"
 #include "core/localisation/LocalizationService.h"
+#include "core/settings/SettingsService.h"
 #include "viewmodels/MainWindowViewModel.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QUrl>
@@ -13,41 +18,10 @@
 
 using namespace kv;
 
-namespace {
-
-struct OpenShow {
-    kvtest::TestApp t;
-    MainWindow* main = nullptr;
-    QPointer<MainWindowViewModel> vm;
-    QPointer<QQuickWindow> window;
-
-    explicit OpenShow(const QString& path = QStringLiteral(""))
-    {
-        t.app.SetUiCultureName([] { return QStringLiteral("en-US"); });
-        t.app.OnFrameworkInitializationCompleted();
-        t.app.findChild<WelcomeWindow*>()->OpenMainWindow(path);
-        kvtest::ProcessEvents();
-        main = t.app.findChild<MainWindow*>();
-        vm = main ? main->ViewModel() : nullptr;
-        window = main ? main->Window() : nullptr;
-    }
-
-    QObject* Dialog() const { return kvtest::Named(window, "UnsavedChangesDialog"); }
-    bool DialogOpen() const { return Dialog() && Dialog()->property("visible").toBool(); }
-    // Presses a button of the unsaved-changes dialog, as the operator would.
-    void Press(const char* button) const
-    {
-        QObject* b = kvtest::Named(window, button);
-        ASSERT_TRUE(b) << button;
-        QMetaObject::invokeMethod(b, "clicked");
-    }
-};
-
-} // namespace
 
 TEST(MainWindowClose, ACleanShowClosesAtOnceAndTheWelcomeWindowReturns)
 {
-    OpenShow s;
+    kvtest::OpenShow s;
     ASSERT_TRUE(s.main && s.vm);
     s.vm->SetIsDirty(false);
     s.window->close();
@@ -65,7 +39,7 @@ TEST(MainWindowClose, UnsavedChangesAreAskedAbout)
 {
     kvtest::TempDir shows;
     const QString path = QString::fromStdString((shows / "Gala.kvs").string());
-    OpenShow s;
+    kvtest::OpenShow s;
     ASSERT_TRUE(s.vm);
     ASSERT_TRUE(s.vm->SaveSet(path));
     s.vm->SetGridColumns(5);
@@ -102,7 +76,7 @@ TEST(MainWindowClose, AFailedSaveKeepsTheWindowOpen)
     // A folder where the file should go: the show cannot be written there.
     const std::filesystem::path blocked = shows / "Blocked.kvs";
     std::filesystem::create_directories(blocked);
-    OpenShow s;
+    kvtest::OpenShow s;
     ASSERT_TRUE(s.vm);
     s.vm->SetCurrentFilePath(QString::fromStdString(blocked.string()));
     s.vm->SetIsDirty(true);
@@ -112,8 +86,10 @@ TEST(MainWindowClose, AFailedSaveKeepsTheWindowOpen)
     EXPECT_TRUE(s.window->isVisible());
     EXPECT_FALSE(s.vm->IsShutDown());
     EXPECT_TRUE(s.vm->IsDirty());
-
-    s.window->close();
+    // The dialog stays up and says what failed; the operator chooses again.
+    ASSERT_TRUE(s.DialogOpen());
+    EXPECT_EQ(s.Dialog()->property("title").toString(), QStringLiteral("Save Failed"));
+    EXPECT_EQ(s.Dialog()->property("message").toString(), QStringLiteral("Project could not be saved to:\nBlocked.kvs"));
     s.Press("UnsavedDontSaveButton");
     EXPECT_FALSE(s.window->isVisible());
     EXPECT_TRUE(s.vm->IsShutDown());
@@ -123,7 +99,7 @@ TEST(MainWindowClose, ANewShowIsSavedThroughTheSaveAsPicker)
 {
     kvtest::TempDir shows;
     const QString path = QString::fromStdString((shows / "Matinee.kvs").string());
-    OpenShow s;
+    kvtest::OpenShow s;
     ASSERT_TRUE(s.vm);
     s.vm->SetIsDirty(true);
     QSignalSpy saveAs(s.main, &MainWindow::saveAsRequested);
@@ -145,9 +121,95 @@ TEST(MainWindowClose, ANewShowIsSavedThroughTheSaveAsPicker)
     EXPECT_EQ(s.vm->CurrentFilePath(), path);
 }
 
+TEST(MainWindowClose, ATypedNameFromTheFallbackPickerIsSaved)
+{
+    // Qt's fallback pickers answer a typed name with a URL without a scheme.
+    kvtest::TempDir shows;
+    const QString path = QString::fromStdString((shows / "Typed name.kvs").string());
+    kvtest::OpenShow s;
+    ASSERT_TRUE(s.vm);
+    s.vm->SetIsDirty(true);
+    s.window->close();
+    s.Press("UnsavedSaveButton");
+    kvtest::Console([&] { s.main->OnSaveAsChosen(QUrl(path)); });
+    EXPECT_FALSE(s.window->isVisible());
+    EXPECT_TRUE(std::filesystem::is_regular_file(path.toStdString()));
+    EXPECT_EQ(s.vm->CurrentFilePath(), path);
+}
+
+TEST(MainWindowClose, AnUnwritableFolderFromThePickerIsSaidAndKeepsTheWindowOpen)
+{
+    kvtest::TempDir shows;
+    const auto folder = shows / "locked";
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    kvtest::OpenShow s;
+    ASSERT_TRUE(s.vm);
+    s.vm->SetIsDirty(true);
+    s.window->close();
+    s.Press("UnsavedSaveButton");
+    {
+        kvtest::WithoutFileAccessOverride asPlainUser;
+        const std::string console = kvtest::Console(
+            [&] { s.main->OnSaveAsChosen(QUrl::fromLocalFile(QString::fromStdString((folder / "x.kvs").string()))); });
+        EXPECT_NE(console.find("Error saving set: "), std::string::npos) << console;
+    }
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    kvtest::ProcessEvents();
+    EXPECT_TRUE(s.window->isVisible());
+    EXPECT_TRUE(s.vm->IsDirty());
+    // The closing dialog stays up and says where the save failed.
+    ASSERT_TRUE(s.DialogOpen());
+    EXPECT_EQ(s.Dialog()->property("title").toString(), QStringLiteral("Save Failed"));
+    EXPECT_EQ(s.Dialog()->property("message").toString(), QStringLiteral("Project could not be saved to:\nx.kvs"));
+}
+
+TEST(MainWindowClose, ABrokenSettingsDatabaseIsSaidWhenTheMainWindowOpens)
+{
+    kvtest::TestApp t; // its own data folder
+    const auto db = std::filesystem::path(SettingsService::GetDatabasePath());
+    kvtest::writeFile(db, std::string(4096, 'x'));
+    std::string console = kvtest::Console([] { SettingsService::Initialize(); });
+    EXPECT_NE(console.find("The settings database could not be read"), std::string::npos) << console;
+
+    t.app.SetUiCultureName([] { return QStringLiteral("en-US"); });
+    t.app.OnFrameworkInitializationCompleted();
+    kvtest::Console([&] {
+        t.app.findChild<WelcomeWindow*>()->OpenMainWindow(QStringLiteral(""));
+        kvtest::ProcessEvents();
+    });
+    auto* main = t.app.findChild<MainWindow*>();
+    ASSERT_TRUE(main);
+    QObject* warning = kvtest::Named(main->Window(), "WarningDialog");
+    ASSERT_TRUE(warning);
+    EXPECT_TRUE(warning->property("visible").toBool());
+    const QString text = warning->property("message").toString();
+    EXPECT_TRUE(text.contains("settings database could not be read")) << text.toStdString();
+}
+
+TEST(PickerAnswer, EveryFormOfAnswerGivesALocalPath)
+{
+    const QString cwd = QDir::currentPath();
+    const struct {
+        const char* name;
+        QVariant answer;
+        QString path;
+    } cases[] = {
+        {"file URL", QUrl::fromLocalFile("/shows/a b.kvs"), "/shows/a b.kvs"},
+        {"URL without a scheme", QUrl("/shows/typed.kvs"), "/shows/typed.kvs"},
+        {"URL without a scheme, escaped", QUrl("/shows/a%20b.kvs"), "/shows/a b.kvs"},
+        {"relative URL without a scheme", QUrl("typed.kvs"), cwd + "/typed.kvs"},
+        {"plain path", QStringLiteral("/shows/c.kvs"), "/shows/c.kvs"},
+        {"cancelled", QVariant(), ""},
+        {"empty URL", QUrl(), ""},
+        {"not a local file", QUrl("https://example.com/a.kvs"), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LocalPathOfPickerAnswer(c.answer), c.path) << c.name;
+}
+
 TEST(MainWindowClose, DialogTextsFollowTheInterfaceLanguage)
 {
-    OpenShow s;
+    kvtest::OpenShow s;
     ASSERT_TRUE(s.main);
     LocalizationService::Instance().SetCurrentLanguage("zh-CN");
     const QVariantMap chinese = s.main->UnsavedChangesTexts();

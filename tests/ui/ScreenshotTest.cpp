@@ -3,6 +3,7 @@
 #include "UiTestSupport.h"
 #include "app/WelcomeWindow.h"
 #include "core/localisation/LocalizationService.h"
+#include "core/settings/SettingsService.h"
 
 #include <QDir>
 #include <QImage>
@@ -26,28 +27,61 @@ void Save(QQuickWindow* window, const QString& name)
     ASSERT_TRUE(image.save(path)) << path.toStdString();
 }
 
+// Draws a window snippet in each theme, as it looks when it is the first one applied after start-up.
+void SavePerTheme(const QByteArray& qml, const QString& prefix)
+{
+    for (const ThemeInfo& theme : ThemeTable::Themes()) {
+        kvtest::TestApp t;
+        auto window = t.Create(qml);
+        auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
+        ASSERT_TRUE(quickWindow);
+        ThemeService::Apply(theme.DisplayName, &t.app, nullptr);
+        quickWindow->setTitle(theme.DisplayName);
+        QTest::qWait(50);
+        Save(quickWindow, QStringLiteral("%1-%2.png").arg(prefix, theme.FileName));
+    }
+}
+
 } // namespace
 
 TEST(Screenshots, SamplePanelPerTheme)
 {
     if (ScreenshotDir().isEmpty()) GTEST_SKIP() << "KORVALINDE_SCREENSHOT_DIR not set";
     QDir().mkpath(ScreenshotDir());
-    // Each theme as it looks when it is the first one applied after start-up.
+    SavePerTheme(R"(
+        import QtQuick
+        import Korvalinde
+        Window {
+            width: 640; height: 360; visible: true
+            ThemeSamplePanel { anchors.fill: parent }
+        }
+    )", QStringLiteral("theme"));
+}
+
+TEST(Screenshots, ComponentGalleryPerTheme)
+{
+    if (ScreenshotDir().isEmpty()) GTEST_SKIP() << "KORVALINDE_SCREENSHOT_DIR not set";
+    QDir().mkpath(ScreenshotDir());
+    SavePerTheme(R"(
+        import QtQuick
+        import Korvalinde
+        Window {
+            width: 960; height: 560; visible: true
+            ComponentGallery { anchors.fill: parent }
+        }
+    )", QStringLiteral("gallery"));
+}
+
+TEST(Screenshots, MainWindowPerTheme)
+{
+    if (ScreenshotDir().isEmpty()) GTEST_SKIP() << "KORVALINDE_SCREENSHOT_DIR not set";
+    QDir().mkpath(ScreenshotDir());
     for (const ThemeInfo& theme : ThemeTable::Themes()) {
-        kvtest::TestApp t;
-        auto window = t.Create(R"(
-            import QtQuick
-            import Korvalinde
-            Window {
-                width: 640; height: 360; visible: true
-                ThemeSamplePanel { anchors.fill: parent }
-            }
-        )");
-        auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
-        ASSERT_TRUE(quickWindow);
-        ThemeService::Apply(theme.DisplayName, &t.app, nullptr);
-        quickWindow->setTitle(theme.DisplayName);
-        Save(quickWindow, QStringLiteral("theme-%1.png").arg(theme.FileName));
+        kvtest::OpenShow s(QString(), theme.DisplayName.toStdString());
+        ASSERT_TRUE(s.window);
+        QTest::qWait(50);
+        Save(s.window, QStringLiteral("main-%1.png").arg(theme.FileName));
+        s.vm->SetIsDirty(false);
     }
 }
 

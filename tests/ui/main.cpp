@@ -1,7 +1,7 @@
-// The Qt Quick suite runs under one QGuiApplication; any QML warning fails the test that caused it.
+// The Qt Quick suite runs under one QApplication, as the program does; any QML warning fails the test that caused it.
 #include "app/App.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ int main(int argc, char* argv[])
     // Test discovery runs the program without the test environment: never look for a display then.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     kv::App::ConfigureToolkit();
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     kv::App::ConfigureFonts();
     g_previous = qInstallMessageHandler(FailOnQmlWarnings);
     return RUN_ALL_TESTS();

@@ -1,5 +1,6 @@
 // A host and a standby main view model: what the host sends, how the standby follows, the
 // mirror of a loaded show, and the whole road over a real link on 127.0.0.1.
+#include "Console.h"
 #include "MainWindowFixture.h"
 #include "TempDir.h"
 
@@ -109,6 +110,22 @@ TEST(HostMessages, ATimedStartAfterAPageChangeActsOnTheSameCue)
     EXPECT_TRUE(m.standbyCue->IsPlaying());
     EXPECT_EQ(m.standby.vm->SelectedGroup(), Group(*m.standby.vm, 'B'));
     EXPECT_EQ(m.standby.vm->SelectedPage(), "Intro");
+}
+
+TEST(StandbyFollows, PlayAndStopForAPageThisMachineLacksFireNothing)
+{
+    HostAndStandby m;
+    m.standby.vm->SelectGroup("B");
+    m.standby.vm->SetSelectedPage("Intro");
+    for (const char* line : {"PLAY|B|Renamed|5", "STOP|B|Renamed|5", "PLAY|J|Intro|5", "PLAY|B||5"}) {
+        SCOPED_TRACE(line);
+        const std::string out = kvtest::Console([&] { m.standby.vm->OnSyncMessageReceived(QString::fromUtf8(line)); });
+        EXPECT_TRUE(out.starts_with("Ignored show message (no page ")) << out;
+        EXPECT_FALSE(m.standbyCue->IsPlaying());
+        EXPECT_EQ(m.standby.vm->SelectedPage(), "Intro");
+    }
+    kvtest::Console([&] { m.standby.vm->OnSyncMessageReceived(QStringLiteral("PLAY|B|Intro|5")); });
+    EXPECT_TRUE(m.standbyCue->IsPlaying());
 }
 
 TEST(StandbyFollows, PlayAndStopAct)

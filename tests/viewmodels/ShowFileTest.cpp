@@ -113,17 +113,40 @@ TEST_F(ShowFile, AbsentGainsBecomeTenZeros)
     EXPECT_EQ(PageList(h, 'B', "Intro").at(0)->Model().EqGains, std::vector<float>(10, 0.0f));
 }
 
-TEST_F(ShowFile, ButtonsBeyondTheGridStayUntilThePageIsShown)
+TEST_F(ShowFile, ButtonsBeyondTheGridAreHiddenKeptAndSaved)
 {
-    ASSERT_TRUE(h.vm->LoadSet(Q(Write("s.kvs", OnePageShow({Button(0, "zero"), Button(60, "sixty")})))));
-    kv::ButtonList& list = PageList(h, 'B', "Intro");
-    ASSERT_EQ(list.size(), 61);
-    EXPECT_EQ(list.at(60)->Title(), "sixty");
-    EXPECT_EQ(list.at(60)->Index(), 60);
-    for (int i = 1; i < 60; ++i) EXPECT_FALSE(list.at(i)->HasFile()) << i;
+    // A show made on a 10 x 12 grid, opened on this machine's 6 x 8.
+    std::vector<ButtonDto> buttons;
+    for (int i = 0; i < 120; ++i) buttons.push_back(Button(i, "cue" + std::to_string(i)));
+    buttons[119].Hotkey = "F9";
+    const auto path = Write("s.kvs", OnePageShow(buttons));
+    ASSERT_TRUE(h.vm->LoadSet(Q(path)));
     h.vm->SelectGroup(QStringLiteral("B"));
-    EXPECT_EQ(h.vm->SoundButtons().size(), 48);
-    EXPECT_EQ(PageList(h, 'B', "Intro").size(), 48);
+    kv::ButtonList& list = PageList(h, 'B', "Intro");
+    ASSERT_EQ(list.size(), 120);
+    ASSERT_EQ(h.vm->SoundButtons().size(), 48);
+    EXPECT_EQ(h.vm->SoundButtons().at(47)->Title(), "cue47");
+
+    // Not fired: the hidden cue's hotkey does nothing.
+    h.vm->TriggerHotkey(QStringLiteral("F9"));
+    EXPECT_FALSE(list.at(119)->IsPlaying());
+
+    // The autosave writes every cue, in Index order.
+    Console([&] { h.vm->AutoSaveActiveSet(); });
+    const SetDto saved = kv::PersistenceService::LoadSet(path);
+    const auto& savedButtons = *saved.Groups->at(1)->Pages->at(0)->Buttons;
+    ASSERT_EQ(savedButtons.size(), 120u);
+    for (int i = 0; i < 120; ++i) {
+        EXPECT_EQ(savedButtons[static_cast<std::size_t>(i)]->Index, i);
+        EXPECT_EQ(*savedButtons[static_cast<std::size_t>(i)]->Title, "cue" + std::to_string(i));
+    }
+
+    // A bigger grid shows them again.
+    h.vm->SetGridRows(10);
+    h.vm->SetGridColumns(12);
+    ASSERT_EQ(h.vm->SoundButtons().size(), 120);
+    EXPECT_EQ(h.vm->SoundButtons().at(119)->Title(), "cue119");
+    EXPECT_EQ(h.vm->SoundButtons().at(119)->Hotkey(), "F9");
 }
 
 TEST_F(ShowFile, AbsurdIndicesAreIgnoredAndTheFirstOfTwoEqualIndicesWins)

@@ -38,20 +38,24 @@ QList<int> CueGroupSizes(const MainWindowHarness& h)
     return sizes;
 }
 
-// Position i holds the button whose Index is i, and the shown list is the stored one.
+// Position i holds the button whose Index is i, and the shown list is the stored one's first
+// grid's worth; buttons beyond the grid stay stored, hidden.
 void ExpectShownPageConsistent(const MainWindowHarness& h)
 {
     const kv::ButtonList& list = *h.vm->SelectedGroup()->PageButtons.Find(h.vm->SelectedPage());
-    ASSERT_EQ(list.size(), h.vm->GridRows() * h.vm->GridColumns());
-    ASSERT_EQ(h.vm->SoundButtons().size(), list.size());
+    const int grid = h.vm->GridRows() * h.vm->GridColumns();
+    ASSERT_GE(list.size(), grid);
+    ASSERT_EQ(h.vm->SoundButtons().size(), grid);
     for (int i = 0; i < list.size(); ++i) {
         EXPECT_EQ(list.at(i)->Index(), i);
-        EXPECT_EQ(h.vm->SoundButtons().at(i), list.at(i));
+        if (i < grid) {
+            EXPECT_EQ(h.vm->SoundButtons().at(i), list.at(i));
+        }
     }
     const int size = h.vm->CueGroupSize();
-    const int groups = (static_cast<int>(list.size()) + size - 1) / size;
-    EXPECT_EQ(h.vm->CueGroups().size(), groups);
-    EXPECT_EQ(h.vm->SelectedGroup()->PageGroupMetadata.Find(h.vm->SelectedPage())->size(), groups);
+    EXPECT_EQ(h.vm->CueGroups().size(), (grid + size - 1) / size);
+    EXPECT_EQ(h.vm->SelectedGroup()->PageGroupMetadata.Find(h.vm->SelectedPage())->size(),
+              (static_cast<int>(list.size()) + size - 1) / size);
     int k = 0;
     for (auto* cueGroup : h.vm->CueGroups().toList())
         for (auto* b : cueGroup->Buttons().toList()) EXPECT_EQ(b, list.at(k++));
@@ -100,27 +104,30 @@ TEST(ShowModel, IconChangesAnnounceTheTabTexts)
 
 TEST(ShowModel, CueGroupsAreTwoRowsOfAtLeastTwoButtons)
 {
+    // The cue groups split the shown grid; their records cover the whole page, hidden buttons
+    // beyond the grid included, so that titles come back when the grid grows.
     struct Case {
         int rows, columns, extra;
         QList<int> sizes;
+        int records;
     };
     const Case cases[] = {
-        {6, 8, 0, {16, 16, 16}},
-        {6, 1, 0, {2, 2, 2}},
-        {6, 8, 2, {16, 16, 16, 2}},
-        {3, 5, 0, {10, 5}},
-        {1, 1, 0, {1}},
+        {6, 8, 0, {16, 16, 16}, 3},
+        {6, 1, 0, {2, 2, 2}, 24},
+        {6, 8, 2, {16, 16, 16}, 4},
+        {3, 5, 0, {10, 5}, 5},
+        {1, 1, 0, {1}, 24},
     };
     for (const Case& c : cases) {
         MainWindowHarness h;
         h.vm->SetGridRows(c.rows);
         h.vm->SetGridColumns(c.columns);
-        // A page can hold more buttons than the grid until it is shown again (a loaded page).
+        // A page can hold more buttons than the grid (a show made on a bigger grid).
         kv::ButtonList& list = PageList(h, 'F', QStringLiteral("Page 1"));
         for (int i = 0; i < c.extra; ++i) list.append(new SoundButtonViewModel(static_cast<int>(list.size()), h.vm.get()));
         h.vm->UpdateCueGroups();
         EXPECT_EQ(CueGroupSizes(h), c.sizes) << c.rows << "x" << c.columns << "+" << c.extra;
-        EXPECT_EQ(Group(h, 'F')->PageGroupMetadata.Find(QStringLiteral("Page 1"))->size(), c.sizes.size());
+        EXPECT_EQ(Group(h, 'F')->PageGroupMetadata.Find(QStringLiteral("Page 1"))->size(), c.records);
     }
 }
 
@@ -152,7 +159,7 @@ TEST(ShowModel, CueGroupEditsAreKeptInThePageRecords)
     EXPECT_EQ(h.vm->CueGroups().at(0)->GroupTitle(), "Group 1");
 }
 
-TEST(ShowModel, FewerColumnsKeepTheFirstButtonsAndStopRemovedOnes)
+TEST(ShowModel, FewerColumnsHideTheLastButtonsAndStopHiddenOnes)
 {
     MainWindowHarness h;
     const QList<SoundButtonViewModel*> before = h.vm->SoundButtons().toList();
@@ -172,7 +179,14 @@ TEST(ShowModel, FewerColumnsKeepTheFirstButtonsAndStopRemovedOnes)
     EXPECT_EQ(playing->PlayProgress(), 0);
     EXPECT_EQ(h.engine.calls, (std::vector<std::string>{"Stop 21 22", "Free 21 22"}));
     DeliverDeferredDeletes();
-    EXPECT_TRUE(watch.isNull());
+    ASSERT_FALSE(watch.isNull()); // hidden, not deleted
+    EXPECT_EQ(h.vm->SelectedGroup()->PageButtons.Find(h.vm->SelectedPage())->mid(0, 48), before);
+
+    // Back to eight columns: the hidden buttons are shown again, titles and all.
+    h.vm->SetGridColumns(8);
+    ExpectShownPageConsistent(h);
+    EXPECT_EQ(h.vm->SoundButtons().toList(), before);
+    EXPECT_EQ(CueGroupTitles(h), (QStringList{"Intro", "Group 2", "Group 3"}));
 }
 
 TEST(ShowModel, MoreRowsAppendEmptyButtons)
@@ -204,12 +218,12 @@ TEST(ShowModel, PagesNotShownFollowTheGridWhenShownAgain)
 
     h.vm->SelectGroup(QStringLiteral("B"));
     ExpectShownPageConsistent(h);
-    EXPECT_EQ(other.size(), 24);
+    EXPECT_EQ(other.size(), 48);
     EXPECT_EQ(h.engine.calls, (std::vector<std::string>{"Stop 31 32", "Free 31 32"}));
     EXPECT_EQ(stale->AudioHandle(), 0);
 }
 
-TEST(ShowModel, ButtonsLeavingTheShowDropEveryReference)
+TEST(ShowModel, ButtonsLeavingTheGridDropTheirDisplayReferences)
 {
     MainWindowHarness h;
     auto* cued = h.Shown(47);
@@ -219,6 +233,7 @@ TEST(ShowModel, ButtonsLeavingTheShowDropEveryReference)
     h.vm->SetCuedButton(cued);
     h.vm->SetActiveDraggedButton(dragged);
     h.vm->SetGridColumns(7);
+    ExpectShownPageConsistent(h);
     EXPECT_EQ(h.vm->CuedButton(), nullptr);
     EXPECT_EQ(h.vm->ActiveDraggedButton(), nullptr);
     EXPECT_EQ(h.engine.calls, (std::vector<std::string>{"Stop 9 0", "Free 9 0"}));

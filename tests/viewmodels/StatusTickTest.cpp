@@ -96,6 +96,36 @@ TEST_F(StatusTick, TrimmedCueShowsItsWindowAndStopsAtItsEnd)
     EXPECT_EQ(h.vm->RemainingTimeText(), "00:00");
 }
 
+TEST_F(StatusTick, EveryPlayingCueKeepsItsWindowNotOnlyTheDisplayedOne)
+{
+    // Multi-play: the dashboard shows the first cue; the second, trimmed to end at 6 s with a
+    // 2 s fade-out, and a super button trimmed to end at 4 s play beside it.
+    h.vm->SetIsMultiPlay(true);
+    SoundButtonViewModel* shown = Cue(0, "long", 60);
+    SoundButtonViewModel* second = Cue(1, "second", 60);
+    second->Model().CustomTrim = true;
+    second->Model().CueEnd = 6;
+    second->Model().FadeOut = 2;
+    SoundButtonViewModel* super = Super(0, "super", 60);
+    super->Model().CustomTrim = true;
+    super->Model().CueEnd = 4;
+    Fire(shown);
+    Fire(second);
+    Fire(super);
+    h.Run(3900ms);
+    EXPECT_TRUE(h.engine.CallsStartingWith("FadeOut").empty());
+    EXPECT_TRUE(super->IsPlaying());
+    h.Run(100ms);
+    EXPECT_EQ(h.engine.CallsStartingWith("FadeOut"), (std::vector<std::string>{"FadeOut 2 2000 0"}));
+    EXPECT_FALSE(super->IsPlaying());
+    EXPECT_TRUE(super->HasPlayed());
+    EXPECT_EQ(super->AudioHandle(), 0);
+    h.Run(2000ms);
+    EXPECT_FALSE(second->IsPlaying());
+    EXPECT_TRUE(shown->IsPlaying());
+    EXPECT_EQ(h.engine.CallsStartingWith("FadeOut").size(), 1u); // each rule once
+}
+
 TEST_F(StatusTick, CueEndNotAfterCueStartMeansTheEndOfTheFile)
 {
     SoundButtonViewModel* b = Cue(0, "tail", 30);

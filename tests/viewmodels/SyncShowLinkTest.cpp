@@ -1,10 +1,14 @@
 // The show link over the real host/standby link: a host and a standby on 127.0.0.1, each with a main
 // view model, the way two machines run one show.
+#include "Console.h"
 #include "ManualRuntime.h"
+#include "ShowFixture.h"
 #include "SyncTestSupport.h"
+#include "TempDir.h"
 #include "ViewModelFakes.h"
 
 #include "core/localisation/LocalizationService.h"
+#include "core/projectfile/PersistenceService.h"
 #include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/seams/SyncShowLink.h"
 
@@ -148,4 +152,45 @@ TEST(SyncShowLink, TheHostsShowMessagesReachTheStandbysViewModelOnTheUiThread)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_EQ(standby.observer.Lines().size(), 1u);
     EXPECT_EQ(posted.count, 1);
+}
+
+TEST(SyncShowLink, TheStandbyLoadsTheShowTheHostOpens)
+{
+    LogSink log;
+    const int port = FreePort();
+    MemorySettings hostSettings = HostSettings(port);
+    MemorySettings standbySettings = StandbySettings(port);
+    Machine host(hostSettings, log, false);
+    Probe hostProbe(*host.sync);
+    ASSERT_TRUE(hostProbe.WaitStatus(kv::SyncStatus::Listening));
+    Machine standby(standbySettings, log, false);
+    Probe standbyProbe(*standby.sync);
+    ASSERT_TRUE(standbyProbe.WaitStatus(kv::SyncStatus::Connected));
+    ASSERT_TRUE(hostProbe.WaitStatus(kv::SyncStatus::Connected));
+
+    kvtest::TempDir dir;
+    const auto path = dir / "show.kvs";
+    kvtest::Console([&] { kv::PersistenceService::SaveSet(path, kvtest::onePageShow(u'C', "Act 1", {})); });
+    const QString qpath = QString::fromStdString(path.string());
+
+    // Opening a project from the welcome window builds a new main view model on the same link;
+    // its show messages go out at once and must not meet a link that is reconnecting.
+    hostProbe.ClearStatuses();
+    auto opened = std::make_unique<kv::MainWindowViewModel>(host.loc, host.settings, host.link, host.runtime.Runtime());
+    EXPECT_TRUE(hostProbe.Statuses().empty());
+    EXPECT_EQ(host.sync->Status(), kv::SyncStatus::Connected);
+    kvtest::Console([&] { EXPECT_TRUE(opened->LoadSet(qpath)); });
+
+    const std::string loadLine = "LOAD_SET|" + path.string();
+    bool received = false;
+    for (std::size_t n = 1; n <= 8 && !received && standbyProbe.WaitMessages(n); ++n)
+        received = standbyProbe.Messages().back() == loadLine;
+    ASSERT_TRUE(received);
+    kvtest::Console([] { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); });
+    EXPECT_EQ(standby.vm->CurrentFilePath(), qpath);
+    for (kv::GroupItem* group : standby.vm->Groups().toList())
+        if (group->Letter() == QLatin1Char('C')) {
+            EXPECT_EQ(group->Pages()->toStringList(), QStringList{"Act 1"});
+        }
+    opened->Shutdown();
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Global hotkey map: action identifier -> key-combination text, kept in the order entries were
 // first added. Names compare exactly; a value may be absent.
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,8 +17,12 @@ public:
     // Replaces the value of an existing name in place, or appends a new entry.
     void Set(std::string name, std::optional<std::string> value)
     {
-        if (auto* existing = findEntry(name)) existing->second = std::move(value);
-        else entries_.emplace_back(std::move(name), std::move(value));
+        if (auto* existing = findEntry(name)) {
+            existing->second = std::move(value);
+            return;
+        }
+        positions_.emplace(name, entries_.size());
+        entries_.emplace_back(std::move(name), std::move(value));
     }
 
     bool Contains(std::string_view name) const { return findEntry(name) != nullptr; }
@@ -36,13 +40,14 @@ public:
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
 
-    friend bool operator==(const HotkeyMap&, const HotkeyMap&) = default;
+    friend bool operator==(const HotkeyMap& a, const HotkeyMap& b) { return a.entries_ == b.entries_; }
 
 private:
     const Entry* findEntry(std::string_view name) const
     {
-        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == name; });
-        return it == entries_.end() ? nullptr : &*it;
+        // By name through an index, so that reading a map of n entries takes time linear in n.
+        auto it = positions_.find(std::string(name));
+        return it == positions_.end() ? nullptr : &entries_[it->second];
     }
     Entry* findEntry(std::string_view name)
     {
@@ -50,6 +55,7 @@ private:
     }
 
     std::vector<Entry> entries_;
+    std::unordered_map<std::string, std::size_t> positions_;
 };
 
 } // namespace kv

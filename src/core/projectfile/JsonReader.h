@@ -18,16 +18,36 @@ struct JsonValue {
     std::int64_t integer = 0;
     std::uint64_t unsignedInteger = 0;
     double number = 0.0;
-    std::string text; // a string's value, or a non-integer number's text
+    std::string text; // a string's value, a non-integer number's text, or "-0" for a negative zero
     std::vector<JsonValue> elements;
     std::vector<std::pair<std::string, JsonValue>> members;
 };
 
 inline constexpr int MaxJsonDepth = 64;
 
+// What a reader keeps of a value. For an object, only the members named here are built, each with
+// its own shape; any other member is checked for syntax and skipped as it is read, so foreign data
+// costs neither time nor memory. For an array, every element has the shape `elements`.
+struct JsonShape {
+    struct Member {
+        std::string_view name;
+        const JsonShape* shape;
+    };
+    std::vector<Member> members;
+    const JsonShape* elements = nullptr;
+
+    const JsonShape* Find(std::string_view name) const
+    {
+        for (const Member& m : members)
+            if (m.name == name) return m.shape;
+        return nullptr;
+    }
+};
+
 // RFC 8259 and nothing more: no comments, no trailing commas, nothing but white space after the
-// root value, at most 64 nested arrays and objects. A UTF-8 byte-order mark at the start is skipped.
-// Throws JsonError with a description of the first fault.
-JsonValue ParseJson(std::string_view text);
+// root value, no NUL byte, at most 64 nested arrays and objects (skipped members included). One
+// UTF-8 byte-order mark at the start is skipped. Without a shape every member is kept.
+// Throws JsonError with a description of the first fault; quoted document text in it is cut short.
+JsonValue ParseJson(std::string_view text, const JsonShape* shape = nullptr);
 
 } // namespace kv

@@ -30,6 +30,9 @@ private:
 
 class PersistenceService {
 public:
+    // A show is a few MB at most; anything larger is refused before it is read.
+    static constexpr std::size_t MaxSetFileBytes = 64 * 1024 * 1024;
+
     // The whole text is made first, then written through a temporary file renamed over the target,
     // so any failure leaves an existing file byte for byte as it was. Console line on success.
     static void SaveSet(const std::filesystem::path& path, const SetDto& set);

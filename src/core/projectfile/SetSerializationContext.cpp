@@ -11,6 +11,7 @@
 #include <limits>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <variant>
 
 namespace kv {
@@ -100,6 +101,46 @@ template <> constexpr std::string_view recordName<PageDto>() { return "PageDto";
 template <> constexpr std::string_view recordName<GroupDto>() { return "GroupDto"; }
 template <> constexpr std::string_view recordName<SetDto>() { return "SetDto"; }
 
+// What the reader keeps of a document: exactly the members of the tables above.
+const JsonShape* leafShape()
+{
+    static const JsonShape shape{{}, &shape};
+    return &shape;
+}
+
+template <class R> const JsonShape* recordShape();
+
+template <class R>
+const JsonShape* listShape()
+{
+    static const JsonShape shape{{}, recordShape<R>()};
+    return &shape;
+}
+
+template <class T> struct ListElement { using type = void; };
+template <class R> struct ListElement<NullableRecordList<R>> { using type = R; };
+
+template <class R>
+const JsonShape* recordShape()
+{
+    static const JsonShape shape = [] {
+        JsonShape s;
+        for (const auto& field : fieldsOf<R>()) {
+            const JsonShape* member = std::visit(
+                [](auto ptr) -> const JsonShape* {
+                    using Member = std::remove_cvref_t<decltype(std::declval<R>().*ptr)>;
+                    using Element = typename ListElement<Member>::type;
+                    if constexpr (std::is_void_v<Element>) return leafShape();
+                    else return listShape<Element>();
+                },
+                field.ptr);
+            s.members.push_back({field.name, member});
+        }
+        return s;
+    }();
+    return &shape;
+}
+
 // ---- writing ----
 
 template <class R> void writeRecord(JsonWriter& w, const R& record);
@@ -180,7 +221,7 @@ std::string describe(const JsonValue& v)
     case JsonValue::Kind::Bool: return v.boolean ? "true" : "false";
     case JsonValue::Kind::Integer: return "the number " + std::to_string(v.integer);
     case JsonValue::Kind::Unsigned: return "the number " + std::to_string(v.unsignedInteger);
-    case JsonValue::Kind::Float: return "the number " + v.text;
+    case JsonValue::Kind::Float: return "the number " + utf8::ClipForMessage(v.text);
     case JsonValue::Kind::String: {
         std::string quoted;
         JsonWriter::AppendQuoted(quoted, v.text.size() > 40 ? v.text.substr(0, 40) + "..." : v.text);
@@ -220,7 +261,7 @@ void readValue(const JsonValue& v, bool& out, Path& path)
 void readValue(const JsonValue& v, double& out, Path& path)
 {
     switch (v.kind) {
-    case JsonValue::Kind::Integer: out = static_cast<double>(v.integer); break;
+    case JsonValue::Kind::Integer: out = v.text == "-0" ? -0.0 : static_cast<double>(v.integer); break;
     case JsonValue::Kind::Unsigned: out = static_cast<double>(v.unsignedInteger); break;
     case JsonValue::Kind::Float: out = v.number; break;
     default: fail(path, "a number", v);
@@ -230,7 +271,7 @@ void readValue(const JsonValue& v, double& out, Path& path)
 void readValue(const JsonValue& v, float& out, Path& path)
 {
     switch (v.kind) {
-    case JsonValue::Kind::Integer: out = static_cast<float>(v.integer); return;
+    case JsonValue::Kind::Integer: out = v.text == "-0" ? -0.0f : static_cast<float>(v.integer); return;
     case JsonValue::Kind::Unsigned: out = static_cast<float>(v.unsignedInteger); return;
     case JsonValue::Kind::Float: {
         // Straight from the text: rounding through a double first could miss the nearest float.
@@ -338,7 +379,7 @@ std::string SetSerializationContext::Serialize(const SetDto& set)
 
 std::optional<SetDto> SetSerializationContext::Deserialize(std::string_view text)
 {
-    const JsonValue root = ParseJson(text);
+    const JsonValue root = ParseJson(text, recordShape<SetDto>());
     Path path;
     if (root.kind == JsonValue::Kind::Null) return std::nullopt;
     if (root.kind != JsonValue::Kind::Object) fail(path, "a SetDto object", root);

@@ -5,8 +5,13 @@
 #include "core/util/NumberText.h"
 #include "core/util/Utf8.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <utility>
 #include <exception>
 #include <filesystem>
 #include <limits>
@@ -70,7 +75,55 @@ std::filesystem::path dataHome()
     return std::filesystem::path(home) / ".local" / "share";
 }
 
+void createSchema(const std::string& path)
+{
+    sqlite::Connection db(path);
+    db.Execute(CreateSettingsTable);
+    db.Execute(CreateMediaLibrariesTable);
+    db.Execute(CreateLibraryFilesTable);
+    for (const char* migration : Migrations) {
+        try {
+            db.Execute(migration);
+        } catch (const sqlite::DatabaseError&) {
+            // "duplicate column name" on every database that already has the column.
+        }
+    }
+    // A file damaged past its first page still takes the statements above; reading the settings
+    // finds it out now rather than at every later read and write.
+    auto check = db.Prepare("SELECT count(*) FROM Settings;");
+    check.Step();
+}
+
+// Failures that no retry can mend: the file is not (or no longer) a database, or cannot be opened
+// although something is there. A busy, locked, read-only or full database is left alone.
+bool isBroken(const sqlite::DatabaseError& e, const std::string& path)
+{
+    const int code = e.code() & 0xFF;
+    std::error_code ec;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT
+        || (code == SQLITE_CANTOPEN && std::filesystem::exists(std::filesystem::symlink_status(path, ec)));
+}
+
+std::string utcStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm {};
+    ::gmtime_r(&now, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
+    return text;
+}
+
+std::mutex recoveryMutex;
+std::optional<std::string> recoveryNotice;
+
 } // namespace
+
+std::optional<std::string> SettingsService::TakeRecoveryNotice()
+{
+    std::lock_guard lock(recoveryMutex);
+    return std::exchange(recoveryNotice, std::nullopt);
+}
 
 std::string SettingsService::GetDatabasePath()
 {
@@ -83,18 +136,40 @@ std::string SettingsService::GetDatabasePath()
 
 void SettingsService::Initialize()
 {
+    std::string path;
     try {
-        sqlite::Connection db(GetDatabasePath());
-        db.Execute(CreateSettingsTable);
-        db.Execute(CreateMediaLibrariesTable);
-        db.Execute(CreateLibraryFilesTable);
-        for (const char* migration : Migrations) {
-            try {
-                db.Execute(migration);
-            } catch (const sqlite::DatabaseError&) {
-                // "duplicate column name" on every database that already has the column.
-            }
+        path = GetDatabasePath();
+        createSchema(path);
+        return;
+    } catch (const sqlite::DatabaseError& e) {
+        if (!isBroken(e, path)) {
+            WriteConsoleLine(std::string("Error initializing SQLite Settings DB: ") + e.what());
+            return;
         }
+        // Its journal goes too: replayed into the fresh file, it would damage that one as well.
+        const std::string aside = path + ".broken-" + utcStamp();
+        std::error_code ec;
+        std::filesystem::rename(path, aside, ec);
+        if (ec) {
+            WriteConsoleLine(std::string("Error initializing SQLite Settings DB: ") + e.what() + " (cannot move it aside: "
+                             + ec.message() + ")");
+            return;
+        }
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            if (std::filesystem::exists(path + suffix, ec)) std::filesystem::rename(path + suffix, aside + suffix, ec);
+        const std::string notice = "The settings database could not be read (" + std::string(e.what())
+            + "). It was moved to " + aside + " and a new one was started; settings are back to their defaults.";
+        WriteConsoleLine(notice);
+        {
+            std::lock_guard lock(recoveryMutex);
+            recoveryNotice = aside;
+        }
+    } catch (const std::exception& e) {
+        WriteConsoleLine(std::string("Error initializing SQLite Settings DB: ") + e.what());
+        return;
+    }
+    try {
+        createSchema(path);
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error initializing SQLite Settings DB: ") + e.what());
     }

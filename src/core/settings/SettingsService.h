@@ -18,8 +18,14 @@ public:
     // creates the folder when missing. Throws when the folder cannot be made or no home is known
     // (the operations below report that as their own failure).
     static std::string GetDatabasePath();
-    // Creates the tables when missing and adds the columns older files lack.
+    // Creates the tables when missing and adds the columns older files lack. A database file that
+    // cannot be opened or read at all (not a database, damaged, a folder in its place) would make
+    // every later write fail: it is moved aside as settings.db.broken-<UTC time>, a fresh one is
+    // started, and the console and RecoveryNotice say so once.
     static void Initialize();
+
+    // Where the broken database of this process's start went, once: a later call gives nothing.
+    static std::optional<std::string> TakeRecoveryNotice();
 
     static std::string GetSetting(const std::string& key, const std::string& defaultValue = {});
     static void SaveSetting(const std::string& key, const std::string& value);

@@ -45,6 +45,9 @@ public:
     virtual void Initialize(MainWindowViewModel* mainViewModel) = 0;
     // Stops whatever runs, then starts the loop of the current role when enabled. Returns at once.
     virtual void Start() = 0;
+    // Start, unless the link already runs with the current settings and has not failed: then it is
+    // kept as it is, connection and all.
+    virtual void EnsureStarted() { Start(); }
     // Ends every loop and connection; no link thread is left running when it returns.
     virtual void Stop() = 0;
     // Queues one line for the connected peer when enabled and connected; never waits on the network.

@@ -121,6 +121,7 @@ struct SyncService::Run {
     asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
     std::thread thread;
     std::atomic<bool> stopped{false};
+    std::atomic<bool> failed{false}; // the host could not listen: only a new start mends that
 
     SyncRole role = SyncRole::Host;
     int localPort = kDefaultPort;
@@ -332,6 +333,19 @@ void SyncService::RaiseMessage(const std::string& line)
     }
 }
 
+void SyncService::EnsureStarted()
+{
+    {
+        // A link that runs with these very settings is kept: restarting it would drop the
+        // connection, and what is sent while the standby reconnects would be lost.
+        std::lock_guard lock(mutex_);
+        if (run_ && isEnabled_ && !run_->failed && run_->role == role_ && run_->localPort == localPort_
+            && run_->partnerIp == partnerIp_ && run_->partnerPort == partnerPort_)
+            return;
+    }
+    Start();
+}
+
 void SyncService::Start()
 {
     Stop();
@@ -448,6 +462,7 @@ void SyncService::HostListen(Run& run)
     if (ec) {
         if (run.stopped) return;
         Log("Sync Host Error: " + ec.message());
+        run.failed = true;
         asio::error_code ignored;
         run.acceptor.close(ignored);
         SetRunStatus(run, SyncStatus::Disconnected);
@@ -463,6 +478,7 @@ void SyncService::HostAccept(Run& run)
         if (run.stopped) return;
         if (ec) {
             Log("Sync Host Error: " + ec.message());
+            run.failed = true;
             SetRunStatus(run, SyncStatus::Disconnected);
             return;
         }

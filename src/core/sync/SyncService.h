@@ -58,6 +58,7 @@ public:
 
     void Initialize(MainWindowViewModel* mainViewModel) override;
     void Start() override;
+    void EnsureStarted() override;
     void Stop() override;
     void SendMessageAsync(const std::string& message) override;
 

@@ -1,10 +1,14 @@
 #include "core/util/AtomicFile.h"
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -16,6 +20,45 @@ namespace {
 [[noreturn]] void throwErrno(int error, const std::string& what)
 {
     throw std::system_error(error, std::generic_category(), what);
+}
+
+// Every temporary file of a target is named "." + the target's name + ".kvtmp-" + twelve
+// hexadecimal digits, so that one left by a killed save can be recognised and removed later.
+constexpr std::string_view kTempMarker = ".kvtmp-";
+constexpr std::size_t kTempDigits = 12;
+constexpr std::size_t kMaxNameInTemp = 200; // room for the rest within a name's 255 bytes
+
+std::string tempPrefix(const std::filesystem::path& target)
+{
+    std::string prefix(1, '.');
+    prefix.append(target.filename().string(), 0, kMaxNameInTemp);
+    prefix.append(kTempMarker);
+    return prefix;
+}
+
+bool isTempOf(const std::string& name, const std::string& prefix)
+{
+    if (name.size() != prefix.size() + kTempDigits || !name.starts_with(prefix)) return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+// Temporaries of this target that a killed save left behind. One younger than a minute may
+// belong to a save running in another process right now, so it stays.
+void removeStaleTemporaries(const std::filesystem::path& folder, const std::string& prefix)
+{
+    std::error_code ec;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!isTempOf(name, prefix)) continue;
+        std::error_code entryEc;
+        if (!it->is_regular_file(entryEc) || it->is_symlink(entryEc)) continue;
+        const auto written = it->last_write_time(entryEc);
+        if (entryEc || now - written < std::chrono::minutes(1)) continue;
+        std::filesystem::remove(it->path(), entryEc);
+    }
 }
 
 class TempFile {
@@ -49,14 +92,18 @@ void WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) throwErrno(EISDIR, "Cannot write '" + target.string() + "'");
+    // The rename below needs only the folder's rights: a file the user protected from writing
+    // would be replaced all the same.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        throwErrno(errno, "Cannot replace '" + target.string() + "'");
+    const std::string prefix = tempPrefix(target);
 
     TempFile temp;
     std::random_device random;
     for (int attempt = 0; temp.fd_ < 0; ++attempt) {
-        std::string name(1, '.');
-        name += target.filename().string().substr(0, 200); // room for the suffix within a name's 255 bytes
-        name += ".tmp";
-        name += std::to_string(random() % 1000000000u);
+        char digits[kTempDigits + 1];
+        std::snprintf(digits, sizeof digits, "%06x%06x", random() & 0xFFFFFFu, random() & 0xFFFFFFu);
+        const std::string name = prefix + digits;
         const std::string path = (folder / name).string();
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -82,6 +129,7 @@ void WriteFileAtomically(const std::filesystem::path& requested, std::string_vie
     if (::close(fd) != 0) throwErrno(errno, "Cannot write '" + target.string() + "'");
     if (::rename(temp.path_.c_str(), target.c_str()) != 0) throwErrno(errno, "Cannot replace '" + target.string() + "'");
     temp.path_.clear();
+    removeStaleTemporaries(folder, prefix);
 
     // Make the rename itself durable; the file is complete either way, so a failure here is not one.
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

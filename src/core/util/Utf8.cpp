@@ -1,5 +1,6 @@
 #include "core/util/Utf8.h"
 
+#include <algorithm>
 #include <locale.h>
 #include <wctype.h>
 
@@ -94,6 +95,26 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b)
     while (i < a.size() && j < b.size())
         if (ToUpper(Next(a, i)) != ToUpper(Next(b, j))) return false;
     return i == a.size() && j == b.size();
+}
+
+} // namespace kv::utf8
+
+namespace kv::utf8 {
+
+std::string ClipForMessage(std::string_view text, std::size_t maxBytes)
+{
+    std::string out;
+    out.reserve(std::min(text.size(), maxBytes) + 3);
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::string piece;
+        Append(piece, Next(text, pos));
+        if (out.size() + piece.size() > maxBytes) {
+            out += "...";
+            break;
+        }
+        out += piece;
+    }
+    return out;
 }
 
 } // namespace kv::utf8

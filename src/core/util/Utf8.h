@@ -29,3 +29,11 @@ char32_t ToUpper(char32_t codePoint);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
 } // namespace kv::utf8
+
+namespace kv::utf8 {
+
+// A piece of outside text made safe to quote in a message: ill-formed UTF-8 becomes U+FFFD and
+// the text is cut, at a character boundary, to at most `maxBytes` bytes followed by "...".
+std::string ClipForMessage(std::string_view text, std::size_t maxBytes = 200);
+
+} // namespace kv::utf8

@@ -19,7 +19,7 @@ public:
 
     // Hands the link the view model of the open show; the link only keeps the reference.
     virtual void Initialize(QObject* mainViewModel) = 0;
-    // (Re)starts the link as its settings say; returns at once.
+    // Starts the link as its settings say, keeping one that already runs with them; returns at once.
     virtual void Start() = 0;
     // Received lines arrive on a link thread. Returns an id for UnsubscribeMessageReceived; once
     // that returns, the handler is not called again.

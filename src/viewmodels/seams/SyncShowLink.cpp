@@ -19,7 +19,7 @@ void SyncShowLink::Initialize(QObject* mainViewModel)
     sync_->Initialize(qobject_cast<MainWindowViewModel*>(mainViewModel));
 }
 
-void SyncShowLink::Start() { sync_->Start(); }
+void SyncShowLink::Start() { sync_->EnsureStarted(); }
 
 int SyncShowLink::SubscribeMessageReceived(MessageHandler handler)
 {

@@ -1,10 +1,14 @@
 #include "viewmodels/themes/ThemeDictionary.h"
 
+#include "core/util/RegularFile.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
+
+#include <exception>
 
 namespace kv {
 
@@ -84,6 +88,16 @@ QByteArray ReadThemeResource(const QString& address)
     QString path = address;
     if (address.startsWith(QLatin1String("qrc:"))) path = QLatin1Char(':') + address.mid(4);
     else if (address.startsWith(QLatin1String("file:"))) path = QUrl(address).toLocalFile();
+    if (!path.startsWith(QLatin1Char(':'))) {
+        // A theme on disk: a regular file of a theme's size, never a FIFO or a device.
+        constexpr std::size_t kMaxThemeBytes = 4 * 1024 * 1024;
+        try {
+            const std::string bytes = ReadRegularFile(path.toStdString(), kMaxThemeBytes);
+            return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        } catch (const std::exception& e) {
+            Fail(QStringLiteral("No resource found at %1: %2").arg(address, QString::fromStdString(e.what())));
+        }
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) Fail(QStringLiteral("No resource found at %1").arg(address));
     return file.readAll();
