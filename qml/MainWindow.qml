@@ -113,6 +113,8 @@ Window {
         DragOverlay {
             objectName: "DragPreviewCanvas"
             anchors.fill: parent
+            viewModel: window.viewModel
+            controller: window.controller
         }
 
         ToastHost {

@@ -1,62 +1,56 @@
 import QtQuick
-import QtQuick.Layouts
+import QtQuick.Controls.Basic as Basic
 import Korvalinde
 
-// The scrolling sound-grid area: the cue groups of the selected page. Meanwhile the grid of the shown page.
+// The sound grid: the cue-group cards of the shown page, one below the other, scrolling vertically only,
+// with its bar always shown. Every card and cell of the page exists, shown or scrolled out.
 Flickable {
     id: area
 
     required property var viewModel
     required property var controller
+    readonly property var grid: controller.SoundGrid
+    readonly property real padding: 8
 
     clip: true
-    contentWidth: width
-    contentHeight: Math.max(height, groups.implicitHeight)
+    flickableDirection: Flickable.VerticalFlick
     boundsBehavior: Flickable.StopAtBounds
+    contentWidth: width
+    contentHeight: groups.height + 2 * padding
 
-    Item {
+    Binding { target: area.grid; property: "container"; value: area }
+    Binding { target: area.grid; property: "list"; value: groups }
+
+    Basic.ScrollBar.vertical: Basic.ScrollBar {
+        id: bar
+        objectName: "SoundGridScrollBar"
+        policy: Basic.ScrollBar.AlwaysOn
+    }
+
+    Column {
         id: groups
         objectName: "CueGroupsControl"
-        width: area.width
-        height: area.contentHeight
-        implicitHeight: grid.implicitHeight + 12
+        x: area.padding
+        y: area.padding
+        width: Math.max(0, area.width - 2 * area.padding - bar.width)
 
-        GridLayout {
-            id: grid
-            objectName: "SoundGrid"
-            anchors.fill: parent
-            anchors.margins: 6
-            columns: Math.max(1, area.viewModel.GridColumns)
-            rowSpacing: 4
-            columnSpacing: 4
-            Repeater {
-                model: area.viewModel.SoundButtons
-                Rectangle {
-                    required property var modelData
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.preferredWidth: 100
-                    Layout.preferredHeight: 40
-                    radius: 4
-                    color: modelData.ColorHex
-                    Text {
-                        anchors.fill: parent
-                        anchors.margins: 4
-                        text: parent.modelData.DisplayTitle
-                        color: parent.modelData.TextColorHex
-                        font.pixelSize: area.viewModel.CellFontSize
-                        wrapMode: Text.Wrap
-                        elide: Text.ElideRight
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: area.controller.OnButtonClick(parent.modelData)
-                        onDoubleClicked: area.controller.OnButtonDoubleTapped(parent.modelData)
-                    }
-                }
+        Repeater {
+            model: area.viewModel.CueGroups
+            CueGroupCard {
+                required property var modelData
+                group: modelData
+                viewModel: area.viewModel
+                controller: area.controller
+                grid: area.grid
+                width: groups.width
             }
         }
+    }
+
+    // Escape ends a sort-mode drag without a swap.
+    Shortcut {
+        sequence: "Escape"
+        enabled: area.grid.drag ? area.grid.drag.PreviewVisible : false
+        onActivated: area.grid.cancelDrag()
     }
 }

@@ -71,13 +71,16 @@ Item {
                 width: keyArea.width / 2
                 height: keyArea.height / 2
 
-                // SLOT for the grid's super cells: the super-cell panel (2 x 2, margin 2) replaces this
-                // repeater once the sound-grid templates are in the module.
                 Item {
                     objectName: "SuperCellSlot" + cell.index
                     anchors.fill: parent
                     anchors.margins: 2
-                    property var buttonViewModel: cell.modelData
+                    SuperCell {
+                        anchors.fill: parent
+                        button: cell.modelData
+                        viewModel: column.viewModel
+                        controller: column.controller
+                    }
                 }
             }
         }

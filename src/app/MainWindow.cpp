@@ -11,6 +11,8 @@
 #include "app/HotkeysWindow.h"
 #include "app/MainWindowKeys.h"
 #include "app/MainWindowShell.h"
+#include "app/LayoutChange.h"
+#include "app/SoundGridController.h"
 #include "app/WindowChrome.h"
 #include "viewmodels/PlayheadWeights.h"
 #include "viewmodels/themes/ThemeService.h"
@@ -20,6 +22,7 @@
 #include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/main/MainWindowCommands.h"
 #include "viewmodels/seams/SettingsStore.h"
+#include "viewmodels/grid/CellDrops.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -58,8 +61,10 @@ std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString&
 
 MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel, ITimerFactory* keyTimers)
     : QObject(&app), app_(app), viewModel_(std::move(viewModel)), shell_(new QmlMainWindowShell(app, this)),
-      commands_(new MainWindowCommands(*viewModel_, *shell_, SettingsStore(), this))
+      commands_(new MainWindowCommands(*viewModel_, *shell_, SettingsStore(), this)),
+      soundGrid_(new SoundGridController(this))
 {
+    soundGrid_->SetViewModel(viewModel_.get());
     window_ = CreateAppWindow(app.Engine(), QStringLiteral("MainWindow.qml"),
                               {{QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(viewModel_.get())},
                                {QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)}});
@@ -97,6 +102,7 @@ MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel,
 MainWindow::~MainWindow()
 {
     window_.reset();
+    delete soundGrid_;
     MainWindowViewModel::ShowWarningMessage = nullptr;
 }
 
@@ -121,10 +127,7 @@ void MainWindow::OnOpened()
 
 void MainWindow::KeepDirtyState(const std::function<void()>& layoutChange)
 {
-    // The window's size and state shape the layout, not the show: they never make it unsaved.
-    const bool dirty = viewModel_->IsDirty();
-    layoutChange();
-    if (!dirty) viewModel_->SetIsDirty(false);
+    kv::KeepDirtyState(*viewModel_, layoutChange);
 }
 
 void MainWindow::StartUpdateCheck()
@@ -233,6 +236,23 @@ void MainWindow::OnButtonDoubleTapped(QObject* button)
 {
     auto* cell = qobject_cast<SoundButtonViewModel*>(button);
     if (cell && viewModel_->IsDoubleClickToPlay()) viewModel_->PlayButton(cell);
+}
+
+bool MainWindow::OnButtonDragOver(QObject* button, const QList<QUrl>& urls) const
+{
+    auto* cell = qobject_cast<SoundButtonViewModel*>(button);
+    return cell
+           && DecideCellDragOver(viewModel_->IsSortMode(), viewModel_->ActiveDraggedButton() != nullptr, urls,
+                                 cell->IsLocked())
+                  == DropEffect::Copy;
+}
+
+bool MainWindow::OnButtonDrop(QObject* button, const QList<QUrl>& urls)
+{
+    auto* cell = qobject_cast<SoundButtonViewModel*>(button);
+    if (!OnButtonDragOver(button, urls)) return false;
+    viewModel_->LoadSoundIntoViewModel(cell, *DroppedAudioFile(urls));
+    return true;
 }
 
 void MainWindow::SelectTheme(const QString& themeName) { commands_->SelectTheme(themeName); }

@@ -1,8 +1,12 @@
 #pragma once
 // The main window of an opened project, with its view model as data context for as long as it is open.
+#include "app/SoundGridController.h"
+
 #include <QObject>
 #include <QQuickWindow>
+#include <QList>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -31,6 +35,8 @@ class MainWindow : public QObject {
     // The menu, context-menu and page-drag handlers, and the window side they reach.
     Q_PROPERTY(QObject* Commands READ CommandsObject CONSTANT)
     Q_PROPERTY(QObject* Shell READ ShellObject CONSTANT)
+    // The window code of the sound grid and its drag overlay.
+    Q_PROPERTY(kv::SoundGridController* SoundGrid READ SoundGrid CONSTANT)
     // A warning the window shows in a dialog until it is dismissed; empty when there is none.
 
 public:
@@ -45,10 +51,15 @@ public:
     MainWindowCommands* Commands() const { return commands_; }
     QObject* CommandsObject() const;
     QObject* ShellObject() const;
+    SoundGridController* SoundGrid() const { return soundGrid_; }
 
     // A click and a double click on a sound-button cell or a super button.
     Q_INVOKABLE void OnButtonClick(QObject* button);
     Q_INVOKABLE void OnButtonDoubleTapped(QObject* button);
+    // Files dragged from outside over a sound cell or super cell: whether the cell takes them (a local
+    // audio file first, a button that is not locked); and their drop, which loads the first file.
+    Q_INVOKABLE bool OnButtonDragOver(QObject* button, const QList<QUrl>& urls) const;
+    Q_INVOKABLE bool OnButtonDrop(QObject* button, const QList<QUrl>& urls);
     // An entry of the Themes menu: applies the theme by its display name, then remembers it.
     Q_INVOKABLE void SelectTheme(const QString& themeName);
 
@@ -118,6 +129,7 @@ private:
     MainWindowCommands* commands_ = nullptr;
     // The unsaved-changes question of New or Open waiting for its answer, else 0 (the closing flow's).
     int pendingQuestion_ = 0;
+    SoundGridController* soundGrid_ = nullptr;
     std::unique_ptr<QQuickWindow> window_;
     // Owned by the window.
     MainWindowKeys* keys_ = nullptr;

@@ -5,6 +5,7 @@
 #include "app/PickerAnswer.h"
 #include "app/PromptWindow.h"
 #include "app/SelectIconWindow.h"
+#include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/ShowModel.h"
 
 #include <QUrl>
@@ -113,8 +114,10 @@ void QmlMainWindowShell::Open(DialogWindow window, QObject* target)
     }
 }
 
-// Loading a file onto a button comes with the sound grid.
-void QmlMainWindowShell::LoadSoundIntoViewModel(SoundButtonViewModel*, const QString&) {}
+void QmlMainWindowShell::LoadSoundIntoViewModel(SoundButtonViewModel* button, const QString& path)
+{
+    if (auto* main = qobject_cast<MainWindow*>(parent())) main->ViewModel()->LoadSoundIntoViewModel(button, path);
+}
 
 void QmlMainWindowShell::CloseWindow()
 {

@@ -1,9 +1,11 @@
 #include "controls/BoxShadowItem.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace kv {
@@ -210,12 +212,41 @@ void BoxShadowItem::setTransitionDuration(int ms)
     emit lookChanged();
 }
 
+namespace {
+
+// Layers shared by every box of one size, radius and list: a page of cells renders each look once.
+// Windows may paint on their own render threads.
+struct SharedLayers {
+    std::mutex Lock;
+    QHash<QString, BoxShadowItem::Layers> Entries;
+};
+
+SharedLayers& Shared()
+{
+    static SharedLayers shared;
+    return shared;
+}
+
+} // namespace
+
 const BoxShadowItem::Layers& BoxShadowItem::Cached()
 {
     const QSize sz = size().toSize();
     if (!cacheValid_ || sz != cachedSize_ || radius_ != cachedRadius_ || list_ != cachedList_) {
         const QSizeF box(std::max(0.0, width() - 2 * extent_), std::max(0.0, height() - 2 * extent_));
-        layers_ = Render(box, radius_, list_, extent_);
+        const QString key = QStringLiteral("%1x%2 %3 %4").arg(sz.width()).arg(sz.height()).arg(radius_).arg(text_);
+        SharedLayers& shared = Shared();
+        std::unique_lock lock(shared.Lock);
+        if (auto it = shared.Entries.constFind(key); it != shared.Entries.cend()) {
+            layers_ = *it;
+        } else {
+            lock.unlock();
+            layers_ = Render(box, radius_, list_, extent_);
+            lock.lock();
+            // A bound on what the sizes of a resized window leave behind.
+            if (shared.Entries.size() >= 256) shared.Entries.clear();
+            shared.Entries.insert(key, layers_);
+        }
         cachedSize_ = sz;
         cachedRadius_ = radius_;
         cachedList_ = list_;

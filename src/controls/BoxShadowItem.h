@@ -2,8 +2,8 @@
 // `BoxShadow` in QML: a rounded box with CSS-like shadows ("x y blur spread colour", "inset ...", several
 // separated by commas, or a theme's shadow text). Outer shadows fall outside the box, inset shadows inside
 // it over its fill. The item reaches `extent` beyond the box on every side, so a user lays it out with
-// `anchors.fill: frame; anchors.margins: -extent`. The blurred layers are cached per size and list; a
-// change of the list glides over `transitionDuration` ms.
+// `anchors.fill: frame; anchors.margins: -extent`. The blurred layers are cached per size and list, and
+// shared by all boxes; a change of the list glides over `transitionDuration` ms.
 #include "viewmodels/themes/ThemeValue.h"
 
 #include <QColor>

@@ -249,6 +249,10 @@ public:
     // Fills the free buttons of the shown page from the start button on, one file each.
     Q_INVOKABLE void LoadQuickPlaylist(kv::SoundButtonViewModel* start, const QStringList& files);
     Q_INVOKABLE void SwapSoundButtons(kv::SoundButtonViewModel* dragged, kv::SoundButtonViewModel* target);
+    // Assigns the file to the button at once and measures its length off the UI thread; the length
+    // arrives later, unless the button has another file by then or the show has ended. A file whose
+    // length cannot be measured gets none (a console line says why).
+    Q_INVOKABLE void LoadSoundIntoViewModel(kv::SoundButtonViewModel* button, const QString& path);
     Q_INVOKABLE void ReorderPage(const QString& page, const QString& target);
     Q_INVOKABLE void RenamePage(const QString& oldName, const QString& newName);
     Q_INVOKABLE void DeletePage(const QString& name);

@@ -108,7 +108,7 @@ void MainWindowViewModel::LoadQuickPlaylist(SoundButtonViewModel* start, const Q
         button->SetFilePath(file);
         // A temporary stream only to learn the length; a file that cannot be opened keeps its place.
         if (int handle = engine.CreateStream(file.toStdString(), nullptr, -1); handle != 0) {
-            button->Model().Duration = static_cast<Ticks>(std::llround(engine.GetDuration(handle) * TicksPerSecond));
+            button->Model().Duration = TicksFromSeconds(engine.GetDuration(handle));
             engine.FreeStream(handle, 0);
         }
         button->RefreshDisplay();

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
+#include <functional>
 
 using namespace kv;
 
@@ -240,18 +241,21 @@ TEST(Startup, TheMainWindowShowsTheShowAndPlaysAClickedCell)
     EXPECT_EQ(on(groups, "checked"), QStringList{vm->SelectedGroup()->DisplayText()});
     EXPECT_EQ(on(pages, "selected"), QStringList{vm->SelectedPage()});
 
-    auto* grid = kvtest::Named<QQuickItem>(window, "SoundGrid");
-    ASSERT_TRUE(grid);
+    auto* list = kvtest::Named<QQuickItem>(window, "CueGroupsControl");
+    ASSERT_TRUE(list);
     QList<QQuickItem*> cells;
-    for (QQuickItem* child : grid->childItems())
-        if (child->property("modelData").isValid()) cells << child;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->objectName() == QLatin1String("SoundCell")) cells << item;
+        for (QQuickItem* child : item->childItems()) collect(child);
+    };
+    collect(list);
     ASSERT_EQ(cells.size(), vm->GridRows() * vm->GridColumns());
 
     SoundButtonViewModel* button = vm->SoundButtons().at(9);
     button->SetFilePath(QStringLiteral("/music/Overture.mp3"));
     kvtest::ProcessEvents();
     QQuickItem* cell = cells.at(9);
-    EXPECT_EQ(cell->property("modelData").value<QObject*>(), button);
+    EXPECT_EQ(cell->property("button").value<QObject*>(), button);
     ASSERT_GT(cell->width(), 0);
     QTest::mouseClick(window, Qt::LeftButton, {}, cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2)).toPoint());
     EXPECT_EQ(vm->CuedButton(), button);

@@ -1,5 +1,6 @@
 #pragma once
 // Persistent data of one cue button. Plain data: no behaviour, no notifications.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@ namespace kv {
 using Ticks = std::int64_t;
 inline constexpr Ticks TicksPerSecond = 10'000'000;
 inline constexpr Ticks TicksPerMillisecond = 10'000;
+
+// Seconds as ticks, rounded to the nearest tick.
+inline Ticks TicksFromSeconds(double seconds) { return static_cast<Ticks>(std::llround(seconds * static_cast<double>(TicksPerSecond))); }
 
 class SoundButton {
 public:

@@ -1,0 +1,98 @@
+#pragma once
+// `CellStyle` in QML: the resolved look of one sound cell or super cell, following its button, the
+// pointer and the theme. The rules are the look resolvers'; this object only feeds them and turns
+// their colour sources into colours.
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QQmlPropertyMap>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace kv {
+
+class SoundButtonViewModel;
+
+class CellStyle : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject* button READ Button WRITE SetButton NOTIFY inputsChanged)
+    Q_PROPERTY(QObject* theme READ Theme WRITE SetTheme NOTIFY inputsChanged)
+    Q_PROPERTY(bool hovered READ Hovered WRITE SetHovered NOTIFY inputsChanged)
+    Q_PROPERTY(bool pressed READ Pressed WRITE SetPressed NOTIFY inputsChanged)
+    Q_PROPERTY(bool superCell READ SuperCell WRITE SetSuperCell NOTIFY inputsChanged)
+
+    Q_PROPERTY(QColor surface READ Surface NOTIFY lookChanged)
+    Q_PROPERTY(QColor edge READ Edge NOTIFY lookChanged)
+    Q_PROPERTY(double edgeWidth READ EdgeWidth NOTIFY lookChanged)
+    Q_PROPERTY(QString shadow READ Shadow NOTIFY lookChanged)
+    Q_PROPERTY(QColor text READ Text NOTIFY lookChanged)
+    Q_PROPERTY(bool lifted READ Lifted NOTIFY lookChanged)
+    Q_PROPERTY(double scale READ Scale NOTIFY lookChanged)
+    Q_PROPERTY(int z READ Z NOTIFY lookChanged)
+    Q_PROPERTY(bool cuedIcon READ CuedIcon NOTIFY lookChanged)
+    Q_PROPERTY(QColor badgeBackground READ BadgeBackground NOTIFY lookChanged)
+    Q_PROPERTY(bool flatBadges READ FlatBadges NOTIFY lookChanged)
+    Q_PROPERTY(double badgeTextOpacity READ BadgeTextOpacity CONSTANT)
+    // Length of the surface, edge, shadow and lift glides; 0 while transitions are off.
+    Q_PROPERTY(int transitionMs READ TransitionMs CONSTANT)
+
+public:
+    explicit CellStyle(QObject* parent = nullptr);
+
+    // Tests turn the glides off so that a state shows at once.
+    static void SetTransitionsEnabled(bool enabled);
+    static constexpr int kTransitionMs = 120;
+
+    QObject* Button() const;
+    void SetButton(QObject* button);
+    QObject* Theme() const { return theme_; }
+    void SetTheme(QObject* theme);
+    bool Hovered() const { return hovered_; }
+    void SetHovered(bool value);
+    bool Pressed() const { return pressed_; }
+    void SetPressed(bool value);
+    bool SuperCell() const { return superCell_; }
+    void SetSuperCell(bool value);
+
+    QColor Surface() const { return surface_; }
+    QColor Edge() const { return edge_; }
+    double EdgeWidth() const { return edgeWidth_; }
+    QString Shadow() const { return shadow_; }
+    QColor Text() const { return text_; }
+    bool Lifted() const { return lifted_; }
+    double Scale() const;
+    int Z() const;
+    bool CuedIcon() const { return cuedIcon_; }
+    QColor BadgeBackground() const { return badgeBackground_; }
+    bool FlatBadges() const { return flatBadges_; }
+    double BadgeTextOpacity() const;
+    int TransitionMs() const;
+
+signals:
+    void inputsChanged();
+    void lookChanged();
+
+private:
+    void Update();
+
+    QPointer<SoundButtonViewModel> button_;
+    QPointer<QQmlPropertyMap> theme_;
+    QMetaObject::Connection buttonConnection_;
+    QMetaObject::Connection themeConnection_;
+    bool hovered_ = false;
+    bool pressed_ = false;
+    bool superCell_ = false;
+
+    QColor surface_;
+    QColor edge_;
+    double edgeWidth_ = 1;
+    QString shadow_;
+    QColor text_;
+    bool lifted_ = false;
+    bool cuedIcon_ = false;
+    QColor badgeBackground_;
+    bool flatBadges_ = false;
+};
+
+} // namespace kv
