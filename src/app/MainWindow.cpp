@@ -151,7 +151,7 @@ void MainWindow::OnAboutClick() { AboutWindow::Open(app_.Engine(), window_.get()
 
 void MainWindow::OnAudioSettingsClick()
 {
-    auto viewModel = std::make_unique<AudioSettingsViewModel>(*viewModel_, viewModel_->Settings());
+    auto viewModel = std::make_unique<AudioSettingsViewModel>(*viewModel_, SettingsStore());
     (new AudioSettingsWindow(app_.Engine(), std::move(viewModel), {window_.get()}))->Show();
 }
 

@@ -150,7 +150,8 @@ void MainWindowViewModel::OnSelectedPageChanged(const QString& page)
         link_.SendMessageAsync((QStringLiteral("CHANGE_PAGE|") + m_SelectedGroup->LetterText() + QLatin1Char('|') + page)
                                    .toStdString());
 
-    ShowPageButtons(GetOrCreatePageButtons(*m_SelectedGroup, page));
+    ButtonList& list = GetOrCreatePageButtons(*m_SelectedGroup, page);
+    ShowPageButtons(list);
     UpdateCueGroups();
     UpdatePageStatistics();
     PrepareShownFiles(list);
