@@ -351,7 +351,7 @@ TEST(HotkeyWindowOpeners, EachEntryOpensItsWindowModalToTheMainWindow)
     EXPECT_TRUE(appearance.isNull());
 
     // The Setup menu's entry.
-    QObject* entry = kvtest::Named(main->Window(), "HotkeysSettingsMenuItem");
+    QObject* entry = kvtest::Named(main->Window(), "HotkeysSettingsItem");
     ASSERT_TRUE(entry);
     QMetaObject::invokeMethod(entry, "triggered");
     const QString title = QString::fromStdString(LocalizationService::Instance().Item("hotkey_window_title"));

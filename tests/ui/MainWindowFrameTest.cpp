@@ -176,11 +176,7 @@ TEST(MainWindowFrame, AClickUnderTheDragOverlayReachesTheRegionBelow)
     kvtest::OpenShow s;
     ASSERT_TRUE(s.window && s.vm);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(s.window));
-    auto* groups = Region(s.window, "GroupTabs");
-    ASSERT_TRUE(groups);
-    QQuickItem* second = nullptr;
-    for (QQuickItem* child : groups->childItems())
-        if (child->property("text").toString() == s.vm->Groups().at(1)->DisplayText()) second = child;
+    QQuickItem* second = Region(s.window, "GroupButton_B");
     ASSERT_TRUE(second);
     Click(s.window, second);
     ASSERT_TRUE(s.vm->SelectedGroup());

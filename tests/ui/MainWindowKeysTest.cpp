@@ -227,9 +227,9 @@ TEST(MainWindowKeys, APressNoControlTakesUnfocusesATextField)
     KeyedShow s;
     QQuickItem* field = s.Put("TextField { x: 300; y: 300; width: 200 }");
     ASSERT_TRUE(field && field->hasActiveFocus());
-    QQuickItem* dashboard = kvtest::Named<QQuickItem>(s.window, "NowPlayingText");
+    QQuickItem* dashboard = kvtest::Named<QQuickItem>(s.window, "Dashboard");
     ASSERT_TRUE(dashboard);
-    QTest::mouseClick(s.window, Qt::LeftButton, {}, dashboard->mapToScene({5, 5}).toPoint());
+    QTest::mouseClick(s.window, Qt::LeftButton, {}, dashboard->mapToScene({3, 3}).toPoint());
     EXPECT_FALSE(field->hasActiveFocus());
     auto* cue = s.h.Cue(0);
     s.h.vm->SetCuedButton(cue);
@@ -240,13 +240,15 @@ TEST(MainWindowKeys, APressNoControlTakesUnfocusesATextField)
 TEST(MainWindowKeys, WindowShortcutsPassUntouched)
 {
     KeyedShow s;
-    auto* sButton = s.h.Cue(2, "s");
-    sButton->SetHotkey(QStringLiteral("S"));
+    // The window's own menu shortcuts take Ctrl+S and the like; a shortcut of its kind on a free
+    // combination shows that the key handling lets them through.
+    auto* sButton = s.h.Cue(2, "k");
+    sButton->SetHotkey(QStringLiteral("K"));
     QQuickItem* holder = s.Put("Item { id: holder; property int fired: 0;"
-                               " Shortcut { sequences: [\"Ctrl+S\", \"Ctrl+Shift+S\"]; onActivated: holder.fired++ } }");
+                               " Shortcut { sequences: [\"Ctrl+K\", \"Ctrl+Shift+K\"]; onActivated: holder.fired++ } }");
     ASSERT_TRUE(holder);
-    s.Click(Qt::Key_S, Qt::ControlModifier);
-    s.Click(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    s.Click(Qt::Key_K, Qt::ControlModifier);
+    s.Click(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(holder->property("fired").toInt(), 2);
     EXPECT_FALSE(sButton->IsPlaying());
 }

@@ -28,24 +28,7 @@ namespace {
 
 // Any object below the root by name: QObject children, visual children (delegates of views and
 // repeaters) and the content of pop-ups (menus, flyouts).
-QObject* Find(QObject* root, const QString& name)
-{
-    if (!root) return nullptr;
-    QList<QObject*> queue{root};
-    QSet<QObject*> seen;
-    while (!queue.isEmpty()) {
-        QObject* o = queue.takeFirst();
-        if (!o || seen.contains(o)) continue;
-        seen.insert(o);
-        if (o != root && o->objectName() == name) return o;
-        queue += o->children();
-        if (auto* item = qobject_cast<QQuickItem*>(o))
-            for (QQuickItem* child : item->childItems()) queue.append(child);
-        if (o->inherits("QQuickPopup")) queue.append(o->property("contentItem").value<QQuickItem*>());
-        if (auto* window = qobject_cast<QQuickWindow*>(o)) queue.append(window->contentItem());
-    }
-    return nullptr;
-}
+QObject* Find(QObject* root, const QString& name) { return kvtest::Named<QObject>(root, name.toLatin1().constData()); }
 
 struct OpenWindow {
     kvtest::TestApp t;

@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -45,7 +46,25 @@ struct TestApp {
 template <class T = QObject>
 T* Named(QObject* root, const char* name)
 {
-    return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    if (!root) return nullptr;
+    if (T* direct = root->findChild<T*>(QString::fromLatin1(name))) return direct;
+    // Delegates of repeaters and views, and popup contents, hang in the item tree only.
+    const QString wanted = QString::fromLatin1(name);
+    QList<QObject*> queue{root};
+    QSet<QObject*> seen;
+    while (!queue.isEmpty()) {
+        QObject* o = queue.takeFirst();
+        if (!o || seen.contains(o)) continue;
+        seen.insert(o);
+        if (o != root && o->objectName() == wanted)
+            if (T* found = qobject_cast<T*>(o)) return found;
+        queue += o->children();
+        if (auto* item = qobject_cast<QQuickItem*>(o))
+            for (QQuickItem* child : item->childItems()) queue.append(child);
+        if (o->inherits("QQuickPopup")) queue.append(o->property("contentItem").value<QQuickItem*>());
+        if (auto* window = qobject_cast<QQuickWindow*>(o)) queue.append(window->contentItem());
+    }
+    return nullptr;
 }
 
 // Lets queued work (deferred deletes, window visibility) settle.
