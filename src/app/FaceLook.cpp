@@ -46,15 +46,15 @@ void FaceLook::Update()
     state.Duck = duck_;
     state.Active = active_;
     state.Selected = selected_;
-    const FaceSpec spec = ResolveFace(*family_, state, &resources_);
-    const quint32 surface = FaceArgb(spec.Surface, resources_);
-    const quint32 edge = FaceArgb(spec.Edge, resources_);
-    const quint32 text = FaceArgb(spec.Text, resources_);
-    if (surface == surface_ && edge == edge_ && text == text_ && spec.Opacity == opacity_) return;
+    const FaceSpec face = ResolveFace(*family_, state, &resources_);
+    const quint32 surface = FaceArgb(face.Surface, resources_);
+    const quint32 edge = FaceArgb(face.Edge, resources_);
+    const quint32 text = FaceArgb(face.Text, resources_);
+    if (surface == surface_ && edge == edge_ && text == text_ && face.Opacity == opacity_) return;
     surface_ = surface;
     edge_ = edge;
     text_ = text;
-    opacity_ = spec.Opacity;
+    opacity_ = face.Opacity;
     emit faceChanged();
 }
 
