@@ -65,6 +65,8 @@ Window {
         RowLayout {
             id: buttonRow
             Layout.alignment: Qt.AlignRight
+            // A layout fills its row by default: kept at its buttons' width, it sits at the right.
+            Layout.fillWidth: false
             // Buttons wider than the dialog share its width rather than run past its edge.
             Layout.maximumWidth: dialog.width - 40
             Layout.margins: 20

@@ -9,6 +9,9 @@ Switch {
 
     hoverEnabled: true
     padding: 0
+    // Without captions the switch is its track; the template counts only the content.
+    implicitWidth: implicitIndicatorWidth + leftPadding + rightPadding
+    implicitHeight: implicitIndicatorHeight + topPadding + bottomPadding
     opacity: enabled ? 1 : 0.5
 
     indicator: Rectangle {

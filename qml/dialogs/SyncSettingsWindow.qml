@@ -90,6 +90,8 @@ Window {
                             Layout.fillWidth: true
                             ColumnLayout {
                                 Layout.fillWidth: true
+                                // Takes what the switch leaves; its texts elide rather than push it out.
+                                Layout.preferredWidth: 0
                                 spacing: 2
                                 Text {
                                     text: "启用双机热备"
@@ -163,6 +165,7 @@ Window {
                         width: parent.width
                         ColumnLayout {
                             Layout.fillWidth: true
+                            Layout.preferredWidth: 0
                             spacing: 2
                             Text {
                                 text: "连接与服务状态"
