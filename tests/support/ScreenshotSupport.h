@@ -14,6 +14,8 @@ inline QString ScreenshotDir() { return qEnvironmentVariable("KORVALINDE_SCREENS
 inline void SaveScreenshot(QQuickWindow* window, const QString& name)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // Lets the X server deliver the last frame before it is grabbed.
+    QTest::qWait(50);
     const QImage image = window->grabWindow();
     ASSERT_FALSE(image.isNull());
     QDir().mkpath(ScreenshotDir());

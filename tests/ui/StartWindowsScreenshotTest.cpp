@@ -3,6 +3,7 @@
 // KORVALINDE_SCREENSHOT_DIR names a folder (scripts/screenshots, under a virtual X display).
 #include "ManualRuntime.h"
 #include "ShowFixture.h"
+#include "ScreenshotSupport.h"
 #include "UiTestSupport.h"
 #include "app/AboutWindow.h"
 #include "app/PromptWindow.h"
@@ -21,18 +22,9 @@ using namespace kv;
 
 namespace {
 
-QString ScreenshotDir() { return qEnvironmentVariable("KORVALINDE_SCREENSHOT_DIR"); }
+using kvtest::ScreenshotDir;
 
-void Save(QQuickWindow* window, const QString& name)
-{
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    QTest::qWait(50);
-    const QImage image = window->grabWindow();
-    ASSERT_FALSE(image.isNull());
-    QDir().mkpath(ScreenshotDir());
-    const QString path = QDir(ScreenshotDir()).filePath(name);
-    ASSERT_TRUE(image.save(path)) << path.toStdString();
-}
+void Save(QQuickWindow* window, const QString& name) { kvtest::SaveScreenshot(window, name); }
 
 void DrawAll(const ThemeInfo& theme, const char* language, bool everyWindow)
 {
