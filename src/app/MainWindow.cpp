@@ -14,7 +14,6 @@
 #include "app/LayoutChange.h"
 #include "app/SoundGridController.h"
 #include "app/WindowChrome.h"
-#include "viewmodels/PlayheadWeights.h"
 #include "viewmodels/themes/ThemeService.h"
 #include "app/PickerAnswer.h"
 #include "core/localisation/LocalizationService.h"
@@ -197,12 +196,6 @@ void MainWindow::ToggleMaximized()
 {
     if (window_->windowStates().testFlag(Qt::WindowMaximized)) window_->showNormal();
     else window_->showMaximized();
-}
-
-QVariantList MainWindow::WaveformColumnWeights(double progress) const
-{
-    const PlayheadWeights w = PlayheadColumnWeights(progress);
-    return {w.Played, w.Rest};
 }
 
 QVariantList MainWindow::ThemeMenuEntries() const

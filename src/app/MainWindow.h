@@ -88,8 +88,6 @@ public:
     // the press), a left double press maximises or restores, anything else moves the window.
     Q_INVOKABLE void OnTitleBarPointerPressed(QQuickItem* under, bool leftButtonDown, int clickCount);
     Q_INVOKABLE void ToggleMaximized();
-    // The star weights of the waveform's played and unplayed columns at a progress in percent.
-    Q_INVOKABLE QVariantList WaveformColumnWeights(double progress) const;
     // The Themes menu: one {name, key} per theme, name the theme's display name, key its menu text key.
     Q_INVOKABLE QVariantList ThemeMenuEntries() const;
     // A toast at the window's bottom right; kind "Information", "Success", "Warning" or "Error".
