@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -24,6 +25,8 @@ public:
 
     std::chrono::milliseconds Now() const { return timers_.now; }
     void SetTimeOfDay(QTime time) { clock_.timeOfDayBase = time; }
+    void SetUtcSecondsOfDay(double seconds) { clock_.utcSecondsBase = seconds; }
+    const kv::IClock& ClockSeam() const { return clock_; }
 
     // Moves virtual time forward, firing every due timer in due order (ties: start order).
     void Advance(std::chrono::milliseconds by) { timers_.AdvanceTo(timers_.now + by); }
@@ -42,8 +45,10 @@ private:
         explicit Clock(const Timers* t) : timers(t) {}
         const Timers* timers;
         QTime timeOfDayBase{0, 0, 0};
+        double utcSecondsBase = 0.0;
         std::chrono::nanoseconds SteadyNow() const override;
         QTime LocalTimeOfDay() const override;
+        double UtcSecondsOfDay() const override;
     };
 
     struct Timer final : kv::ITimer {
@@ -165,5 +170,31 @@ inline QTime ManualRuntime::Clock::LocalTimeOfDay() const
 {
     return timeOfDayBase.addMSecs(static_cast<int>(timers->now.count() % (24LL * 3600 * 1000)));
 }
+
+inline double ManualRuntime::Clock::UtcSecondsOfDay() const
+{
+    const double seconds = utcSecondsBase + static_cast<double>(timers->now.count()) / 1000.0;
+    return std::fmod(seconds, 24.0 * 3600.0);
+}
+
+// A clock that stands still until the test moves it; for painted controls, which read
+// ControlsClock() rather than a runtime.
+struct FixedClock final : kv::IClock {
+    std::chrono::nanoseconds steady{0};
+    QTime localTime{0, 0, 0};
+    double utcSeconds = 0.0;
+    std::chrono::nanoseconds SteadyNow() const override { return steady; }
+    QTime LocalTimeOfDay() const override { return localTime; }
+    double UtcSecondsOfDay() const override { return utcSeconds; }
+};
+
+// Installs a clock for painted controls for the scope's life.
+class ScopedControlsClock {
+public:
+    explicit ScopedControlsClock(const kv::IClock& clock) { kv::SetControlsClock(&clock); }
+    ~ScopedControlsClock() { kv::SetControlsClock(nullptr); }
+    ScopedControlsClock(const ScopedControlsClock&) = delete;
+    ScopedControlsClock& operator=(const ScopedControlsClock&) = delete;
+};
 
 } // namespace kvtest

@@ -1,6 +1,7 @@
 #include "viewmodels/seams/Runtime.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QMetaObject>
 #include <QThreadPool>
 #include <QTimer>
@@ -20,7 +21,14 @@ public:
             std::chrono::steady_clock::now().time_since_epoch());
     }
     QTime LocalTimeOfDay() const override { return QTime::currentTime(); }
+    double UtcSecondsOfDay() const override
+    {
+        const QTime t = QDateTime::currentDateTimeUtc().time();
+        return t.msecsSinceStartOfDay() / 1000.0;
+    }
 };
+
+const IClock* g_controlsClock = nullptr;
 
 class QtTimer final : public ITimer {
 public:
@@ -76,6 +84,17 @@ ViewModelRuntime ViewModelRuntime::System()
     static ThreadPoolExecutor executor;
     static SeededRandom random;
     return {&clock, &timers, &executor, &random};
+}
+
+const IClock& ControlsClock()
+{
+    static SystemClock system;
+    return g_controlsClock ? *g_controlsClock : system;
+}
+
+void SetControlsClock(const IClock* clock)
+{
+    g_controlsClock = clock;
 }
 
 void PostToThreadOf(QObject* context, std::function<void()> fn)

@@ -17,7 +17,14 @@ public:
     virtual std::chrono::nanoseconds SteadyNow() const = 0;
     // Wall-clock time of day in the local time zone.
     virtual QTime LocalTimeOfDay() const = 0;
+    // Seconds since midnight UTC, with their fraction; animations keyed to the wall clock use it.
+    virtual double UtcSecondsOfDay() const = 0;
 };
+
+// The clock painted controls read (they are created by QML, not by a view model). Tests
+// install their own; passing null restores the system clock. Set it on the UI thread only.
+const IClock& ControlsClock();
+void SetControlsClock(const IClock* clock);
 
 class ITimer {
 public:
