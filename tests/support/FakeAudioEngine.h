@@ -49,11 +49,24 @@ public:
     std::map<std::string, std::uint32_t> levels; // level per path while playing; others 0
     std::set<std::string> failingLevels;   // level reads fail for these paths
     std::map<std::string, std::vector<float>> peaks;
+    // Analysis answers per path; others get the defaults. Set them before work starts.
+    std::map<std::string, double> estimatedLoudness;
+    double defaultEstimatedLoudness = -16.0;
+    std::map<std::string, double> fullLoudness;
+    double defaultFullLoudness = -16.0;
+    std::map<std::string, std::string> tags;
+    std::string defaultTags;
 
     // --- what happened ---
     std::vector<std::string> calls;
     std::vector<std::string> peakRequests; // "path start end", from any thread
     std::vector<std::vector<std::string>> preparedFiles; // each PrepareFiles call's list
+    // One entry per analysis call, from any thread: "Estimate path", "Full path", "Tag path".
+    std::vector<std::string> AnalysisCalls() const
+    {
+        std::lock_guard lock(peaksMutex_);
+        return analysisCalls_;
+    }
 
     struct Stream {
         std::string path;
@@ -323,6 +336,19 @@ public:
     }
     void PrepareFiles(const std::vector<std::string>& filePaths) override { preparedFiles.push_back(filePaths); }
 
+    double EstimateFileLoudness(const std::string& filePath) override
+    {
+        return Analysed("Estimate", filePath, estimatedLoudness, defaultEstimatedLoudness);
+    }
+    double CalculateFullLoudnessLUFS(const std::string& filePath) override
+    {
+        return Analysed("Full", filePath, fullLoudness, defaultFullLoudness);
+    }
+    std::string AnalyzeAcousticFeaturesAndTag(const std::string& filePath) override
+    {
+        return Analysed("Tag", filePath, tags, defaultTags);
+    }
+
     std::string GenerateWaveformPathData(const std::vector<float>& p, double width, double height) override
     {
         std::string out = "wave";
@@ -459,7 +485,17 @@ private:
     bool normalization_ = false;
     float target_ = -16.0f;
     float outputGain_ = 0.0f;
-    std::mutex peaksMutex_;
+    mutable std::mutex peaksMutex_;
+    std::vector<std::string> analysisCalls_;
+
+    template <typename T>
+    T Analysed(const char* kind, const std::string& path, const std::map<std::string, T>& answers, const T& fallback)
+    {
+        std::lock_guard lock(peaksMutex_);
+        analysisCalls_.push_back(std::string(kind) + " " + path);
+        auto it = answers.find(path);
+        return it == answers.end() ? fallback : it->second;
+    }
 };
 
 } // namespace kvtest

@@ -1,6 +1,7 @@
 #include "viewmodels/seams/AudioEngineAdapter.h"
 
 #include "audio/engine/AudioEngine.h"
+#include "audio/analysis/LoudnessAndSemanticService.h"
 #include "audio/lib/AudioLibrary.h"
 
 namespace kv {
@@ -144,6 +145,23 @@ std::vector<float> AudioEngineAdapter::GetWaveformPeaks(const std::string& fileP
 std::string AudioEngineAdapter::GenerateWaveformPathData(const std::vector<float>& peaks, double width, double height)
 {
     return AudioEngine::GenerateWaveformPathData(peaks, width, height);
+}
+
+// --- file analysis ---
+
+double AudioEngineAdapter::EstimateFileLoudness(const std::string& filePath)
+{
+    return AudioEngine::EstimateFileLoudness(filePath);
+}
+
+double AudioEngineAdapter::CalculateFullLoudnessLUFS(const std::string& filePath)
+{
+    return LoudnessAndSemanticService::CalculateFullLoudnessLUFS(filePath);
+}
+
+std::string AudioEngineAdapter::AnalyzeAcousticFeaturesAndTag(const std::string& filePath)
+{
+    return LoudnessAndSemanticService::AnalyzeAcousticFeaturesAndTag(filePath);
 }
 
 void InstallRealAudioEngine()

@@ -48,6 +48,10 @@ public:
     std::vector<float> GetWaveformPeaks(const std::string& filePath, int pointsCount, double startTimeSec,
                                         double endTimeSec) override;
     std::string GenerateWaveformPathData(const std::vector<float>& peaks, double width, double height) override;
+
+    double EstimateFileLoudness(const std::string& filePath) override;
+    double CalculateFullLoudnessLUFS(const std::string& filePath) override;
+    std::string AnalyzeAcousticFeaturesAndTag(const std::string& filePath) override;
 };
 
 // Makes the audio engine the process-wide engine facade (one adapter for the process lifetime).

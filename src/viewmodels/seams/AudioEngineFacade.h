@@ -97,6 +97,14 @@ public:
     virtual std::vector<float> GetWaveformPeaks(const std::string& filePath, int pointsCount, double startTimeSec,
                                                 double endTimeSec) = 0;
     virtual std::string GenerateWaveformPathData(const std::vector<float>& peaks, double width, double height) = 0;
+
+    // --- file analysis (thread-pool callers; each reads the whole or part of the file) ---
+    // Integrated loudness from the first seconds of the file.
+    virtual double EstimateFileLoudness(const std::string& filePath) = 0;
+    // Integrated loudness of the whole file.
+    virtual double CalculateFullLoudnessLUFS(const std::string& filePath) = 0;
+    // Comma-separated tags describing what the file sounds like.
+    virtual std::string AnalyzeAcousticFeaturesAndTag(const std::string& filePath) = 0;
 };
 
 class NullAudioEngineFacade final : public IAudioEngineFacade {
@@ -131,6 +139,9 @@ public:
     std::uint32_t GetLevel(int) override { return LevelReadFailed; }
     std::vector<float> GetWaveformPeaks(const std::string&, int, double, double) override { return {}; }
     std::string GenerateWaveformPathData(const std::vector<float>&, double, double) override { return {}; }
+    double EstimateFileLoudness(const std::string&) override { return -16.0; }
+    double CalculateFullLoudnessLUFS(const std::string&) override { return -16.0; }
+    std::string AnalyzeAcousticFeaturesAndTag(const std::string&) override { return {}; }
 };
 
 // The process-wide engine facade. Installing nullptr restores the one that does nothing.
