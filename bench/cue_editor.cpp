@@ -5,13 +5,11 @@
 // again). On the UI thread: making the view model once the length is back, taking the waveform text,
 // and starting and stopping a preview. Targets: window shown <= 250 ms, waveform shown <= 2 s.
 // Wall-clock times with the file in the page cache.
-#include "core/settings/SettingsService.h"
 #include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/seams/AudioEngineAdapter.h"
 #include "viewmodels/tools/AudioEditorViewModel.h"
 
-#include "../tests/support/AudioFixtures.h"
-#include "../tests/support/TempDir.h"
+#include "MusicFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,10 +17,7 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
 namespace {
@@ -31,27 +26,9 @@ constexpr int kRate = 44100;
 constexpr double kSeconds = 600.0;
 constexpr std::array<const char*, 2> kFormats{".mp3", ".flac"};
 
-// No sound card: "Default" renders silently in real time.
-const int kSilentDevices = (::setenv("KORVALINDE_AUDIO", "null", 0), 0);
-
-struct Setup {
-    kvtest::TempDir home{true}; // settings database and audio log
-    kvtest::TempDir dir;
-    std::array<std::string, kFormats.size()> paths;
+struct Setup : kvbench::MusicFiles<kFormats.size()> {
     kv::AudioEngineAdapter engine;
-    bool ok = true;
-
-    Setup()
-    {
-        kv::SettingsService::Initialize();
-        const auto music = kvtest::musicLike(kRate, kSeconds);
-        for (std::size_t i = 0; i < kFormats.size(); ++i) {
-            paths[i] = (dir / (std::string("music") + kFormats[i])).string();
-            ok = kvtest::writeAudio(paths[i], music) && ok;
-        }
-        if (!ok) std::fprintf(stderr, "could not encode the test files (is ffmpeg installed?)\n");
-        ok = engine.Initialize(1, 1, kRate, 0) && ok;
-    }
+    Setup() : MusicFiles(kFormats, kRate, kSeconds) { ok = engine.Initialize(1, 1, kRate, 0) && ok; }
 };
 
 Setup& setup()
@@ -67,11 +44,6 @@ const std::string& File(benchmark::State& state)
     return setup().paths[i];
 }
 
-void Touch(const std::string& file)
-{
-    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now());
-}
-
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // Worker: the length of a file opened for the first time since it changed.
@@ -81,7 +53,7 @@ void LengthKnown(benchmark::State& state)
     if (!setup().ok) return state.SkipWithError("no set-up");
     for (auto _ : state) {
         state.PauseTiming();
-        Touch(file);
+        kvbench::Touch(file);
         state.ResumeTiming();
         benchmark::DoNotOptimize(kv::AudioEditorViewModel::MeasureDuration(setup().engine, Q(file)));
     }
@@ -94,7 +66,7 @@ void PeaksReady(benchmark::State& state)
     if (!setup().ok) return state.SkipWithError("no set-up");
     for (auto _ : state) {
         state.PauseTiming();
-        Touch(file);
+        kvbench::Touch(file);
         state.ResumeTiming();
         benchmark::DoNotOptimize(kv::AudioEditorViewModel::BuildWaveformPathData(setup().engine, Q(file)));
     }
