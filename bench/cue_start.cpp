@@ -30,19 +30,6 @@ constexpr int kRate = 44100;
 constexpr double kSeconds = 300.0;
 constexpr std::array<const char*, 6> kFormats{".wav", ".flac", ".mp3", ".ogg", ".opus", ".m4a"};
 
-// Something like music: a slowly changing chord over a little noise.
-kvtest::Pcm Music(double seconds)
-{
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<float> noise(-0.02f, 0.02f);
-    return kvtest::makePcm(kRate, 2, static_cast<std::size_t>(seconds * kRate), [&](std::size_t i, int c) {
-        const double t = static_cast<double>(i) / kRate;
-        const double root = 110.0 * std::pow(2.0, std::floor(std::fmod(t, 16.0) / 4.0) / 12.0 * 5.0);
-        return static_cast<float>(0.2 * std::sin(2 * M_PI * root * t) + 0.1 * std::sin(2 * M_PI * root * 1.5 * t + c))
-            + noise(rng);
-    });
-}
-
 // No sound card: "Default" renders silently in real time.
 const int kSilentDevices = (::setenv("KORVALINDE_AUDIO", "null", 0), 0);
 
@@ -55,7 +42,7 @@ struct Setup {
     Setup()
     {
         kv::SettingsService::Initialize();
-        const auto music = Music(kSeconds);
+        const auto music = kvtest::musicLike(kRate, kSeconds);
         for (std::size_t i = 0; i < kFormats.size(); ++i) {
             paths[i] = (dir / (std::string("music") + kFormats[i])).string();
             ok = kvtest::writeAudio(paths[i], music) && ok;
