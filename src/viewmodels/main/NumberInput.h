@@ -17,5 +17,7 @@ std::optional<double> ParseTimedStartSeconds(const QString& text, const QLocale&
 
 // A number box's typed text, taken within the box's bounds.
 std::optional<double> ParseNumberBox(const QString& text, double minimum, double maximum, const QLocale& culture);
+// A typed number only when it lies within the inclusive bounds; nothing otherwise (never clamped).
+std::optional<double> ParseNumberWithin(const QString& text, double minimum, double maximum, const QLocale& culture);
 
 } // namespace kv
