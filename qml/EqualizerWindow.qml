@@ -27,7 +27,7 @@ Window {
     color: Theme.ThemeBackgroundBrush ?? "#FF121214"
 
     component Label: Text {
-        font.pixelSize: 12.5
+        font.pointSize: 12.5 * 72 / 96
         font.weight: 600
         opacity: 0.8
         color: window.foreground
@@ -75,7 +75,7 @@ Window {
             objectName: "FrequencyReadout"
             Layout.preferredWidth: group.readoutWidth
             text: NumberText.FormatSingle("{0:0} Hz", group.frequency)
-            font.pixelSize: 11.5
+            font.pointSize: 11.5 * 72 / 96
             font.weight: 700
             color: group.tint
         }
@@ -95,7 +95,7 @@ Window {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: band.tenBand ? 6 : 4
             text: band.label
-            font.pixelSize: band.tenBand ? 11 : 9.5
+            font.pointSize: (band.tenBand ? 11 : 9.5) * 72 / 96
             color: window.foreground
             opacity: 0.5
         }
@@ -113,7 +113,7 @@ Window {
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: band.tenBand ? 6 : 4
             text: NumberText.FormatSingle(band.tenBand ? "{0:0.0} dB" : "{0:0.0}", band.gain)
-            font.pixelSize: band.tenBand ? 10.5 : 9
+            font.pointSize: (band.tenBand ? 10.5 : 9) * 72 / 96
             font.weight: band.tenBand ? (band.bold ? 700 : 600) : 400
             color: window.accent
         }
@@ -145,7 +145,7 @@ Window {
             Text {
                 Layout.alignment: Qt.AlignHCenter
                 text: Loc.Item[card.titleKey]
-                font.pixelSize: 12
+                font.pointSize: 12 * 72 / 96
                 font.weight: 700
                 color: window.accent
             }
@@ -162,7 +162,7 @@ Window {
                 objectName: "NodeGainReadout"
                 Layout.alignment: Qt.AlignHCenter
                 text: NumberText.FormatSingle("{0:0.0} dB", card.gain)
-                font.pixelSize: 10.5
+                font.pointSize: 10.5 * 72 / 96
                 font.weight: 700
                 color: window.accent
             }
@@ -182,14 +182,14 @@ Window {
                 Text {
                     Layout.alignment: Qt.AlignHCenter
                     text: Loc.Item["eq_peq_freq"]
-                    font.pixelSize: 9
+                    font.pointSize: 9 * 72 / 96
                     opacity: 0.5
                     color: window.foreground
                 }
                 Text {
                     Layout.alignment: Qt.AlignHCenter
                     text: Loc.Item["eq_peq_q"]
-                    font.pixelSize: 9
+                    font.pointSize: 9 * 72 / 96
                     opacity: 0.5
                     color: window.foreground
                 }
@@ -306,13 +306,23 @@ Window {
             }
         }
 
-        // The live curve display's place.
-        Item {
-            id: visualizerSlot
+        // The live curve display: the edited curve, the filter corners and the spectrum of what plays.
+        EqualizerVisualizer {
+            id: visualizer
             objectName: "EqualizerVisualizer"
             Layout.fillWidth: true
             Layout.preferredHeight: 200
             Layout.bottomMargin: 12
+            displayBackgroundBrush: Theme.ThemeDisplayBackgroundBrush
+            gridLineBrush: Theme.ThemeWaveformGridLineBrush
+            displayMutedBrush: Theme.ThemeDisplayMutedBrush
+            foregroundBrush: Theme.ThemeForegroundBrush
+        }
+        // An upper-case property name cannot be bound in place.
+        Binding {
+            target: visualizer
+            property: "MonitorEditMode"
+            value: window.vm ? window.vm.IsMonitorEditMode : false
         }
 
         // Filter strip.
@@ -513,7 +523,7 @@ Window {
                     Text {
                         Layout.rightMargin: 4
                         text: Loc.Item["eq_label_channels"]
-                        font.pixelSize: 11.5
+                        font.pointSize: 11.5 * 72 / 96
                         opacity: 0.8
                         color: window.foreground
                     }
@@ -542,7 +552,7 @@ Window {
                     spacing: 8
                     Text {
                         text: Loc.Item["eq_label_output_gain"]
-                        font.pixelSize: 11.5
+                        font.pointSize: 11.5 * 72 / 96
                         opacity: 0.8
                         color: window.foreground
                     }
@@ -559,7 +569,7 @@ Window {
                         objectName: "OutputGainReadout"
                         Layout.preferredWidth: 55
                         text: NumberText.FormatSingle("{0:+0.0;-0.0;0.0} dB", window.vm ? window.vm.OutputGain : 0)
-                        font.pixelSize: 11.5
+                        font.pointSize: 11.5 * 72 / 96
                         font.weight: 700
                         color: window.accent
                     }

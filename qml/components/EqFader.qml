@@ -9,7 +9,6 @@ import Korvalinde
 T.Slider {
     id: control
 
-    readonly property bool vertical: orientation === Qt.Vertical
     readonly property color trackColor: Theme.ThemeFaderTrackBorderBrush ?? "#FF3F3F46"
     readonly property color thumbColor: Theme.ThemeFaderThumbBackgroundBrush ?? "#FF27272A"
     readonly property color thumbBorderColor: Theme.ThemeFaderThumbBorderBrush ?? "#FF52525B"

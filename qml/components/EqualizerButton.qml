@@ -15,8 +15,8 @@ StyledButton {
     rightPadding: 12
     topPadding: 5
     bottomPadding: 5
-    font.pixelSize: 11.5
-    font.weight: 600
+    // A whole font: the base's pixel size would otherwise win over a point size.
+    font: Qt.font({ pointSize: 11.5 * 72 / 96, weight: 600 })
     cornerRadius: 4
     borderWidth: 1
     backgroundColor: lit ? litColor : "#00FFFFFF"

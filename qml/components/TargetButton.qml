@@ -11,5 +11,5 @@ EqualizerButton {
     rightPadding: 8
     topPadding: 4
     bottomPadding: 4
-    font.pixelSize: 11
+    font: Qt.font({ pointSize: 11 * 72 / 96, weight: 600 })
 }

@@ -1,6 +1,7 @@
 // The master equaliser window on the fake engine: it loads without and with its view model in every
 // theme, shows one band editor per mode, draws its faders by the window's look, formats its read-outs,
 // takes only in-range node values, follows the language, and writes only on the operator's signals.
+#include "Console.h"
 #include "FakeAudioEngine.h"
 #include "ScreenshotSupport.h"
 #include "UiTestSupport.h"
@@ -66,6 +67,12 @@ struct OpenEqualizer {
     }
     // The fader (an EqFader) whose cap is `thumb`.
     static QQuickItem* FaderOf(QQuickItem* thumb) { return thumb->parentItem(); }
+    // The fader of a graphic band, by its read-out's name.
+    QQuickItem* BandFader(const char* readout) const
+    {
+        auto* column = kvtest::Named<QQuickItem>(window.data(), readout)->parentItem();
+        return column->childItems().at(1);
+    }
     static bool Visible(QObject* o) { return o->property("visible").toBool(); }
 };
 
@@ -175,8 +182,8 @@ TEST(EqualizerWindow, ThumbLooksFollowTheStyleTable)
     OpenEqualizer s;
     s.Open();
     ThemeService::Apply(QStringLiteral("Default Dark"), &s.t.app, nullptr);
-    QQuickItem* thumb = s.All("Thumb").front();
-    QQuickItem* fader = OpenEqualizer::FaderOf(thumb);
+    QQuickItem* fader = s.BandFader("BandReadout4");
+    auto* thumb = fader->property("handle").value<QQuickItem*>();
     const QColor rest = Colour(fader, "thumbColor");
     const QColor restEdge = Colour(fader, "thumbBorderColor");
     EXPECT_EQ(Colour(thumb, "fill"), rest);
@@ -278,8 +285,7 @@ TEST(EqualizerWindow, WritesOnlyOnTheOperatorsSignals)
     s.engine.ClearCalls();
     s.vm->SetBand0(3.0f); // the fader follows without writing back
     EXPECT_EQ(s.engine.calls, (std::vector<std::string>{"Eq 0 3"}));
-    auto thumbs = s.All("Thumb");
-    QQuickItem* fader = OpenEqualizer::FaderOf(thumbs.front());
+    QQuickItem* fader = s.BandFader("BandReadout0");
     EXPECT_DOUBLE_EQ(fader->property("value").toDouble(), 3.0);
     s.engine.ClearCalls();
     fader->setProperty("value", -2.5);
@@ -322,7 +328,9 @@ TEST(EqualizerWindow, FollowsTheLanguageLive)
 
 TEST(EqualizerWindow, TheMainWindowOpensANewOneEachTime)
 {
-    kvtest::OpenShow show;
+    std::unique_ptr<kvtest::OpenShow> opened;
+    kvtest::Console([&] { opened = std::make_unique<kvtest::OpenShow>(); });
+    kvtest::OpenShow& show = *opened;
     ASSERT_TRUE(show.main);
     kvtest::FakeAudioEngine engine;
     QPointer<EqualizerWindow> first = show.main->OnEqualizerClick();
