@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <cmath>
+
 using namespace kv;
 
 namespace {
@@ -351,11 +353,15 @@ TEST(Screenshots, EqualizerWindow)
     KV_SKIP_WITHOUT_SCREENSHOT_DIR();
     for (const ThemeInfo& theme : ThemeTable::Themes()) {
         OpenEqualizer s;
+        // A quiet 1 kHz tone over a low floor, as the engine's spectrum shows it.
+        s.engine.fft.assign(512, 0.002f);
+        for (int bin = 20; bin <= 26; ++bin) s.engine.fft[static_cast<std::size_t>(bin)] = 0.06f / (1.0f + std::abs(static_cast<float>(bin - 23)));
         s.Open();
         ThemeService::Apply(theme.DisplayName, &s.t.app, nullptr);
         s.vm->SetSelectedPreset(QStringLiteral("eq_preset_pop"));
         s.vm->SetIsHpfActive(true);
         s.vm->SetHpfFreqValue(120.0f);
+        QTest::qWait(400); // the display's smoothing settles on the tone
         kvtest::SaveScreenshot(s.window, QStringLiteral("equalizer-%1.png").arg(theme.FileName));
         if (theme.FileName != QLatin1String("DefaultDarkTheme")) continue;
         s.vm->SetSelectedEqMode(QStringLiteral("eq_mode_15band"));
