@@ -203,6 +203,20 @@ TEST(EqualizerWindow, ThumbLooksFollowTheStyleTable)
     QTest::mouseRelease(s.window, Qt::LeftButton, Qt::NoModifier, centre);
 }
 
+TEST(EqualizerWindow, CyberHudKeepsTheRestingBorderUnderThePointer)
+{
+    OpenEqualizer s;
+    s.Open();
+    ThemeService::Apply(QStringLiteral("Cyber HUD"), &s.t.app, nullptr);
+    QQuickItem* fader = s.BandFader("BandReadout2");
+    auto* thumb = fader->property("handle").value<QQuickItem*>();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.window));
+    QTest::mouseMove(s.window, thumb->mapToScene(QPointF(thumb->width() / 2, thumb->height() / 2)).toPoint());
+    kvtest::ProcessEvents();
+    ASSERT_TRUE(thumb->property("hovered").toBool());
+    EXPECT_EQ(Colour(thumb, "edge"), Colour(fader, "thumbBorderColor"));
+}
+
 TEST(EqualizerWindow, TargetSelectorOnlyWhileTheCurvesAreApart)
 {
     OpenEqualizer s;
