@@ -76,6 +76,16 @@ struct OpenEqualizer {
         return column->childItems().at(1);
     }
     static bool Visible(QObject* o) { return o->property("visible").toBool(); }
+    // Moves the pointer onto a band fader's cap, as the operator would; returns where it is.
+    QPoint Hover(QQuickItem* thumb) const
+    {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        const QPoint centre = thumb->mapToScene(QPointF(thumb->width() / 2, thumb->height() / 2)).toPoint();
+        QTest::mouseMove(window, QPoint(1, 1)); // an earlier window may have left the pointer there
+        QTest::mouseMove(window, centre);
+        kvtest::ProcessEvents();
+        return centre;
+    }
 };
 
 QColor Colour(QObject* o, const char* property) { return o->property(property).value<QColor>(); }
@@ -181,40 +191,29 @@ TEST(EqualizerWindow, FilterSliderStaysAtItsFrequencyDimmedWhileOff)
 
 TEST(EqualizerWindow, ThumbLooksFollowTheStyleTable)
 {
-    OpenEqualizer s;
-    s.Open();
-    ThemeService::Apply(QStringLiteral("Default Dark"), &s.t.app, nullptr);
-    QQuickItem* fader = s.BandFader("BandReadout4");
-    auto* thumb = fader->property("handle").value<QQuickItem*>();
-    const QColor rest = Colour(fader, "thumbColor");
-    const QColor restEdge = Colour(fader, "thumbBorderColor");
-    EXPECT_EQ(Colour(thumb, "fill"), rest);
-    EXPECT_EQ(Colour(thumb, "edge"), restEdge);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.window));
-    const QPoint centre = thumb->mapToScene(QPointF(thumb->width() / 2, thumb->height() / 2)).toPoint();
-    QTest::mouseMove(s.window, centre);
-    kvtest::ProcessEvents();
-    ASSERT_TRUE(thumb->property("hovered").toBool());
-    EXPECT_NE(Colour(thumb, "fill"), rest);
-    QTest::mousePress(s.window, Qt::LeftButton, Qt::NoModifier, centre);
-    // Pressed beats hover: the resting face with the indicator colour as its border.
-    EXPECT_EQ(Colour(thumb, "fill"), rest);
-    EXPECT_EQ(Colour(thumb, "edge"), Colour(fader, "indicatorColor"));
-    QTest::mouseRelease(s.window, Qt::LeftButton, Qt::NoModifier, centre);
-}
-
-TEST(EqualizerWindow, CyberHudKeepsTheRestingBorderUnderThePointer)
-{
-    OpenEqualizer s;
-    s.Open();
-    ThemeService::Apply(QStringLiteral("Cyber HUD"), &s.t.app, nullptr);
-    QQuickItem* fader = s.BandFader("BandReadout2");
-    auto* thumb = fader->property("handle").value<QQuickItem*>();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.window));
-    QTest::mouseMove(s.window, thumb->mapToScene(QPointF(thumb->width() / 2, thumb->height() / 2)).toPoint());
-    kvtest::ProcessEvents();
-    ASSERT_TRUE(thumb->property("hovered").toBool());
-    EXPECT_EQ(Colour(thumb, "edge"), Colour(fader, "thumbBorderColor"));
+    // Cyber HUD has no hover border of its own: its cap keeps the resting border under the pointer.
+    for (const char* themeName : {"Default Dark", "Cyber HUD"}) {
+        SCOPED_TRACE(themeName);
+        const bool ownHoverBorder = std::string(themeName) != "Cyber HUD";
+        OpenEqualizer s;
+        s.Open();
+        ThemeService::Apply(QString::fromLatin1(themeName), &s.t.app, nullptr);
+        QQuickItem* fader = s.BandFader("BandReadout4");
+        auto* thumb = fader->property("handle").value<QQuickItem*>();
+        const QColor rest = Colour(fader, "thumbColor");
+        const QColor restEdge = Colour(fader, "thumbBorderColor");
+        EXPECT_EQ(Colour(thumb, "fill"), rest);
+        EXPECT_EQ(Colour(thumb, "edge"), restEdge);
+        const QPoint centre = s.Hover(thumb);
+        ASSERT_TRUE(thumb->property("hovered").toBool());
+        EXPECT_NE(Colour(thumb, "fill"), rest);
+        EXPECT_EQ(Colour(thumb, "edge") == restEdge, !ownHoverBorder);
+        QTest::mousePress(s.window, Qt::LeftButton, Qt::NoModifier, centre);
+        // Pressed beats hover: the resting face with the indicator colour as its border.
+        EXPECT_EQ(Colour(thumb, "fill"), rest);
+        EXPECT_EQ(Colour(thumb, "edge"), Colour(fader, "indicatorColor"));
+        QTest::mouseRelease(s.window, Qt::LeftButton, Qt::NoModifier, centre);
+    }
 }
 
 TEST(EqualizerWindow, TargetSelectorOnlyWhileTheCurvesAreApart)
