@@ -88,6 +88,37 @@ BENCHMARK_CAPTURE(DisplayFrame, 10Band, "10Band")->Unit(benchmark::kMicrosecond)
 BENCHMARK_CAPTURE(DisplayFrame, 15Band, "15Band")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(DisplayFrame, PEQ, "PEQ")->Unit(benchmark::kMicrosecond);
 
+// The two halves of a frame: painting a display with a half-height spectrum and both corners, and one
+// spectrum pull with its smoothing.
+void DisplayPaintOnly(benchmark::State& state)
+{
+    kv::EqualizerDisplayInput in;
+    in.hpfEnabled = true;
+    in.lpfEnabled = true;
+    in.spectrum.fill(0.5f);
+    QImage target(940, 200, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        kv::DrawEqualizerDisplay(painter, in, QSizeF(940, 200));
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(DisplayPaintOnly)->Unit(benchmark::kMicrosecond);
+
+void SpectrumPullOnly(benchmark::State& state)
+{
+    PlayingEngine engine(1);
+    if (!engine.ok) {
+        state.SkipWithError("the silent device did not open");
+        return;
+    }
+    kv::EqualizerVisualizer display;
+    for (auto _ : state) display.UpdateFft();
+    benchmark::DoNotOptimize(display.Spectrum().Smooth().data());
+}
+BENCHMARK(SpectrumPullOnly)->Unit(benchmark::kMicrosecond);
+
 // One step of a ten-band fader as a drag makes it: the engine re-applies the curve to every playing
 // stream and the gain is queued for the settings database (written by the worker, not here).
 void FaderStep(benchmark::State& state)

@@ -67,24 +67,31 @@ QFont LabelFont(const QPainter& painter, double pixelSize, int weight)
     return font;
 }
 
+// One font of the frame with its metrics, resolved once for all the labels that use it.
+struct TextStyle {
+    QFont font;
+    QFontMetricsF metrics;
+    TextStyle(const QPainter& painter, double pixelSize, int weight)
+        : font(LabelFont(painter, pixelSize, weight)), metrics(font, painter.device())
+    {
+    }
+};
+
 struct Text {
     QString text;
-    QFont font;
+    const TextStyle* style;
     QSizeF size;
 };
 
-Text Layout(const QPainter& painter, const QString& text, double pixelSize, int weight)
+Text Layout(const TextStyle& style, const QString& text)
 {
-    Text t{text, LabelFont(painter, pixelSize, weight), {}};
-    const QFontMetricsF metrics(t.font, painter.device());
-    t.size = QSizeF(metrics.horizontalAdvance(text), metrics.height());
-    return t;
+    return {text, &style, QSizeF(style.metrics.horizontalAdvance(text), style.metrics.height())};
 }
 
 // Text with its layout box's top-left corner at the point.
 void DrawTextAt(QPainter& painter, const Text& t, QPointF topLeft, const QBrush& brush)
 {
-    painter.setFont(t.font);
+    painter.setFont(t.style->font);
     painter.setPen(QPen(brush, 1));
     painter.drawText(QRectF(topLeft, t.size), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, t.text);
 }
@@ -102,14 +109,15 @@ QPen RoundPen(const QColor& color, double width)
     return QPen(QBrush(color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
-void DrawFilterMarker(QPainter& painter, const EqualizerPlot& plot, double x, const QString& label, bool labelLeft)
+void DrawFilterMarker(QPainter& painter, const EqualizerPlot& plot, double x, const QString& label, bool labelLeft,
+                      const TextStyle& style)
 {
     const QRectF shade = labelLeft ? QRectF(x, plot.top, plot.Right() - x, plot.height)
                                    : QRectF(plot.left, plot.top, x - plot.left, plot.height);
     painter.fillRect(shade, WithOpacity(kFilterShade, 0.08));
     painter.setPen(DashedPen(QBrush(kFilterLine), 1.5, 3, 3));
     painter.drawLine(QPointF(x, plot.top), QPointF(x, plot.Bottom()));
-    const Text text = Layout(painter, label, 8.5, 700);
+    const Text text = Layout(style, label);
     const double left = labelLeft ? x - text.size.width() - 4 : x + 4;
     DrawTextAt(painter, text, QPointF(left, plot.top + 6), QBrush(WithOpacity(kFilterLine, 0.8)));
 }
@@ -212,6 +220,9 @@ void DrawEqualizerDisplay(QPainter& painter, const EqualizerDisplayInput& input,
     painter.drawRoundedRect(QRectF(0, 0, w, h), 6, 6);
     painter.setBrush(Qt::NoBrush);
 
+    const TextStyle gainStyle(painter, 9, 400);
+    const TextStyle frequencyStyle(painter, 9.5, 400);
+
     // Grid and its labels.
     const QPen gridPen = DashedPen(input.gridLine.value_or(QBrush(kDefaultGridLine)), 1, 4, 4);
     const QBrush labelBrush = input.displayMuted.value_or(input.foreground.value_or(QBrush(kDefaultLabel)));
@@ -219,12 +230,12 @@ void DrawEqualizerDisplay(QPainter& painter, const EqualizerDisplayInput& input,
         const double y = plot.GainToY(g);
         painter.setPen(gridPen);
         painter.drawLine(QPointF(plot.left, y), QPointF(plot.Right(), y));
-        DrawTextAt(painter, Layout(painter, EqualizerGainLabel(g), 9, 400), QPointF(5, y - 6), labelBrush);
+        DrawTextAt(painter, Layout(gainStyle, EqualizerGainLabel(g)), QPointF(5, y - 6), labelBrush);
     }
     auto verticalLine = [&](double x, const char* label) {
         painter.setPen(gridPen);
         painter.drawLine(QPointF(x, plot.top), QPointF(x, plot.Bottom()));
-        const Text text = Layout(painter, QString::fromLatin1(label), 9.5, 400);
+        const Text text = Layout(frequencyStyle, QString::fromLatin1(label));
         DrawTextAt(painter, text, QPointF(x - text.size.width() / 2, plot.Bottom() + 6), labelBrush);
     };
     if (input.eqMode == QLatin1String("15Band")) {
@@ -258,12 +269,15 @@ void DrawEqualizerDisplay(QPainter& painter, const EqualizerDisplayInput& input,
     }
 
     // Filter corners.
-    if (input.hpfEnabled)
-        DrawFilterMarker(painter, plot, plot.FrequencyToX(input.hpfFrequency),
-                         EqualizerFilterLabel(QStringLiteral("HPF"), input.hpfFrequency), false);
-    if (input.lpfEnabled)
-        DrawFilterMarker(painter, plot, plot.FrequencyToX(input.lpfFrequency),
-                         EqualizerFilterLabel(QStringLiteral("LPF"), input.lpfFrequency), true);
+    if (input.hpfEnabled || input.lpfEnabled) {
+        const TextStyle filterStyle(painter, 8.5, 700);
+        if (input.hpfEnabled)
+            DrawFilterMarker(painter, plot, plot.FrequencyToX(input.hpfFrequency),
+                             EqualizerFilterLabel(QStringLiteral("HPF"), input.hpfFrequency), false, filterStyle);
+        if (input.lpfEnabled)
+            DrawFilterMarker(painter, plot, plot.FrequencyToX(input.lpfFrequency),
+                             EqualizerFilterLabel(QStringLiteral("LPF"), input.lpfFrequency), true, filterStyle);
+    }
 
     // Curve and nodes.
     const std::vector<QPointF> nodes = EqualizerCurveNodes(input, size);
@@ -274,7 +288,8 @@ void DrawEqualizerDisplay(QPainter& painter, const EqualizerDisplayInput& input,
     painter.setBrush(Qt::NoBrush);
     if (input.bypassed) {
         // The banner's text is the same in both interface languages.
-        const Text banner = Layout(painter, QStringLiteral("BYPASS (旁通已开启)"), 10.5, 700);
+        const TextStyle bannerStyle(painter, 10.5, 700);
+        const Text banner = Layout(bannerStyle, QStringLiteral("BYPASS (旁通已开启)"));
         DrawTextAt(painter, banner, QPointF(plot.Right() - banner.size.width() - 10, plot.top + 6), QBrush(kBypassRed));
         curvePen = RoundPen(kBypassCurve, 1.5);
         curvePen.setStyle(Qt::CustomDashLine);
@@ -425,7 +440,6 @@ void EqualizerVisualizer::UpdateTimer()
     } else {
         timer_.reset();
     }
-    emit timerRunningChanged();
 }
 
 void EqualizerVisualizer::Tick()

@@ -104,7 +104,6 @@ class EqualizerVisualizer : public QQuickPaintedItem {
     Q_PROPERTY(QVariant gridLineBrush MEMBER gridLineBrush_ WRITE setGridLineBrush NOTIFY brushesChanged)
     Q_PROPERTY(QVariant displayMutedBrush MEMBER displayMutedBrush_ WRITE setDisplayMutedBrush NOTIFY brushesChanged)
     Q_PROPERTY(QVariant foregroundBrush MEMBER foregroundBrush_ WRITE setForegroundBrush NOTIFY brushesChanged)
-    Q_PROPERTY(bool timerRunning READ HasTimer NOTIFY timerRunningChanged)
 
 public:
     static constexpr int kTickMs = 33;
@@ -135,7 +134,6 @@ public:
 signals:
     void monitorEditModeChanged();
     void brushesChanged();
-    void timerRunningChanged();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;

@@ -61,7 +61,6 @@ void ShapeEngine(kvtest::FakeAudioEngine& engine)
 
 TEST(EqualizerVisualizerQml, LoadsBeforeAnyThemeAndInEachWithoutWarnings)
 {
-    kvtest::FakeAudioEngine engine;
     kvtest::TestApp t;
     auto window = t.Create(kDisplayWindow);
     auto* display = kvtest::Named<EqualizerVisualizer>(window.get(), "EqualizerVisualizer");
@@ -82,10 +81,14 @@ TEST(Screenshots, EqualizerDisplayPerThemeAndMode)
 {
     KV_SKIP_WITHOUT_SCREENSHOT_DIR();
     QDir().mkpath(kvtest::ScreenshotDir());
-    kvtest::FakeAudioEngine engine;
-    ShapeEngine(engine);
-    auto draw = [&](const ThemeInfo& theme, const QString& name, bool monitor) {
+    auto draw = [](const ThemeInfo& theme, const QString& name, const char* mode, bool monitor, bool bypass) {
         kvtest::TestApp t;
+        // After the application, which installs the real engine.
+        kvtest::FakeAudioEngine engine;
+        ShapeEngine(engine);
+        engine.SetEqMode(mode);
+        engine.SetEqBypassed(bypass);
+        if (bypass) engine.UpdateLpfState(false, 16000.0f); // its label and the banner share a corner
         auto window = t.Create(kDisplayWindow);
         auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
         ASSERT_TRUE(quickWindow);
@@ -97,14 +100,10 @@ TEST(Screenshots, EqualizerDisplayPerThemeAndMode)
         kvtest::SaveScreenshot(quickWindow, name);
     };
     for (const ThemeInfo& theme : ThemeTable::Themes())
-        draw(theme, QStringLiteral("eq-display-%1.png").arg(theme.FileName), false);
+        draw(theme, QStringLiteral("eq-display-%1.png").arg(theme.FileName), "10Band", false, false);
     const ThemeInfo& first = ThemeTable::Themes().front();
-    draw(first, QStringLiteral("eq-display-monitor.png"), true);
-    for (const char* mode : {"15Band", "PEQ"}) {
-        engine.SetEqMode(mode);
-        draw(first, QStringLiteral("eq-display-%1.png").arg(QString::fromLatin1(mode)), false);
-    }
-    engine.SetEqMode("10Band");
-    engine.SetEqBypassed(true);
-    draw(first, QStringLiteral("eq-display-bypass.png"), false);
+    draw(first, QStringLiteral("eq-display-monitor.png"), "10Band", true, false);
+    draw(first, QStringLiteral("eq-display-15Band.png"), "15Band", false, false);
+    draw(first, QStringLiteral("eq-display-PEQ.png"), "PEQ", false, false);
+    draw(first, QStringLiteral("eq-display-bypass.png"), "10Band", false, true);
 }

@@ -308,6 +308,22 @@ TEST(EqualizerVisualizerItem, ReadsTheEngineAndTheChosenCurve)
     EXPECT_EQ(in.gains15[7], -4.0f);
     EXPECT_EQ(in.peqFrequencies[2], 1500.0f);
 
+    // Painted: the monitor curve's +6 dB node of band 3 (x = 40 + 3 x 880 / 9, y = 57.5) in the 10-band grid.
+    engine.SetEqMode("10Band");
+    engine.SetEqBypassed(false);
+    QImage image(940, 200, QImage::Format_ARGB32_Premultiplied);
+    auto paint = [&] {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        display.paint(&painter);
+    };
+    paint();
+    EXPECT_TRUE(Near(image.pixel(333, 57), 0xFF38BDF8, 2)) << std::hex << image.pixel(333, 57);
+    display.SetMonitorEditMode(false);
+    paint();
+    EXPECT_FALSE(Near(image.pixel(333, 57), 0xFF38BDF8, 20)) << "the broadcast curve is flat";
+    EXPECT_TRUE(Near(image.pixel(333, 95), 0xFF38BDF8, 2));
+
     display.setDisplayBackgroundBrush(QStringLiteral("#FF0F172A"));
     in = display.Input();
     ASSERT_TRUE(in.displayBackground.has_value());
