@@ -6,6 +6,8 @@
 #include "controls/EqualizerVisualizer.h"
 #include "core/settings/SettingsService.h"
 #include "viewmodels/seams/AudioEngineAdapter.h"
+#include "viewmodels/seams/SettingWriteQueue.h"
+#include "viewmodels/tools/EqualizerViewModel.h"
 
 #include "../tests/support/AudioFixtures.h"
 #include "../tests/support/TempDir.h"
@@ -116,6 +118,25 @@ void SpectrumPullOnly(benchmark::State& state)
     benchmark::DoNotOptimize(display.Spectrum().Smooth().data());
 }
 BENCHMARK(SpectrumPullOnly)->Unit(benchmark::kMicrosecond);
+
+// One step of a ten-band fader as a drag makes it: the engine re-applies the curve to every playing
+// stream and the gain is queued for the settings database (written by the worker, not here).
+void FaderStep(benchmark::State& state)
+{
+    PlayingEngine engine(static_cast<int>(state.range(0)));
+    if (!engine.ok) {
+        state.SkipWithError("the silent device did not open");
+        return;
+    }
+    kv::EqualizerViewModel vm;
+    float gain = 0.0f;
+    for (auto _ : state) {
+        gain = gain >= 12.0f ? -12.0f : gain + 0.1f;
+        vm.SetBand3(gain);
+    }
+    kv::SettingWrites().Drain();
+}
+BENCHMARK(FaderStep)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

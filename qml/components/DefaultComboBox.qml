@@ -4,15 +4,18 @@ import Korvalinde
 
 // The look of a drop-down list in the dialogs and tool windows: the theme's input face with a chevron,
 // and a list on the theme's menu colours. For a C++ list of objects, `displayMember` names the member
-// shown; `textRole` serves role-based models as usual.
+// shown; `textRole` serves role-based models as usual. `translated` shows each item (a localisation
+// key) as its text in the current language, the closed box included, following a language switch.
 ComboBox {
     id: control
 
     property string displayMember: ""
+    property bool translated: false
 
     function itemText(item) {
         if (item === undefined || item === null) return ""
-        return displayMember ? (item[displayMember] ?? "") : item
+        const raw = displayMember ? (item[displayMember] ?? "") : item
+        return translated ? Converters.TranslationConverter([raw, Loc.CurrentLanguage]) : raw
     }
 
     // Point sizes, so elements can ask for the fractional pixel sizes of their layouts.
@@ -56,7 +59,8 @@ ComboBox {
         }
     }
 
-    displayText: displayMember && currentIndex >= 0 && model && model.get
+    displayText: translated ? (currentIndex >= 0 && model ? itemText(model[currentIndex]) : "")
+               : displayMember && currentIndex >= 0 && model && model.get
                  ? itemText(model.get(currentIndex)) : (displayMember ? "" : currentText)
 
     contentItem: Text {

@@ -2,15 +2,16 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Korvalinde
 
-// A number box without spinner: shows `value` as a whole number and, when editing finishes, takes the
-// typed number within `from` and `to` (`valueModified` then carries it); anything else shows the value
-// again. The value itself keeps its fraction.
+// A number box without spinner: shows `value` in `format` (a whole number by default) and, when editing
+// finishes, takes the typed number within `from` and `to` (`valueModified` then carries it); anything
+// else shows the value again. The value itself keeps its fraction.
 TextField {
     id: box
 
     property real value: 0
     property real from: 0
     property real to: 100
+    property string format: "F0"
     // Reads a typed text within the bounds: ParseNumberBox(text, from, to), NaN when it is no number.
     required property var formatter
     signal valueModified(real value)
@@ -24,7 +25,7 @@ TextField {
     color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
     selectByMouse: true
     opacity: enabled ? 1 : 0.5
-    text: NumberText.Format("F0", value)
+    text: NumberText.Format(format, value)
 
     background: Rectangle {
         radius: 4
@@ -36,6 +37,6 @@ TextField {
     onEditingFinished: {
         const typed = formatter.ParseNumberBox(text, from, to)
         if (!isNaN(typed) && typed !== value) valueModified(typed)
-        text = Qt.binding(() => NumberText.Format("F0", box.value))
+        text = Qt.binding(() => NumberText.Format(box.format, box.value))
     }
 }

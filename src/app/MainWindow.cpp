@@ -2,6 +2,7 @@
 
 #include "app/AboutWindow.h"
 #include "app/AudioSettingsWindow.h"
+#include "app/EqualizerWindow.h"
 #include "app/SyncSettingsWindow.h"
 #include "viewmodels/AudioSettingsViewModel.h"
 #include "app/App.h"
@@ -147,6 +148,13 @@ void MainWindow::StartUpdateCheck()
 }
 
 void MainWindow::OnAboutClick() { AboutWindow::Open(app_.Engine(), window_.get()); }
+
+EqualizerWindow* MainWindow::OnEqualizerClick()
+{
+    auto* window = new EqualizerWindow(app_.Engine(), {window_.get()});
+    window->Show();
+    return window;
+}
 
 void MainWindow::OnAudioSettingsClick()
 {

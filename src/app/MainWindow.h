@@ -19,6 +19,7 @@ class QQuickItem;
 namespace kv {
 
 class App;
+class EqualizerWindow;
 class HotkeyAppearanceWindow;
 class HotkeysWindow;
 class ITimerFactory;
@@ -93,6 +94,8 @@ public:
     // A toast at the window's bottom right; kind "Information", "Success", "Warning" or "Error".
     // The about window, modal to this one and not waited for.
     Q_INVOKABLE void OnAboutClick();
+    // A new master equaliser window each time, modal to this one, not waited for.
+    Q_INVOKABLE kv::EqualizerWindow* OnEqualizerClick();
     // The audio and sync settings windows, modal over this one, not waited for.
     Q_INVOKABLE void OnAudioSettingsClick();
     Q_INVOKABLE void OnSyncSettingsClick();

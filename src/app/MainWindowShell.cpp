@@ -83,6 +83,7 @@ bool QmlMainWindowShell::CanOpen(DialogWindow window) const
     case DialogWindow::SyncSettings:
     case DialogWindow::Hotkeys:
     case DialogWindow::HotkeyAppearance:
+    case DialogWindow::Equalizer:
     case DialogWindow::About: return true;
     default: return false;
     }
@@ -109,6 +110,9 @@ void QmlMainWindowShell::Open(DialogWindow window, QObject* target)
         break;
     case DialogWindow::About:
         if (main) main->OnAboutClick();
+        break;
+    case DialogWindow::Equalizer:
+        if (main) main->OnEqualizerClick();
         break;
     default: break;
     }

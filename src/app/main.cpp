@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "viewmodels/seams/SettingWriteQueue.h"
 
 #include <QApplication>
 #include <QtQml/qqmlextensionplugin.h>
@@ -18,5 +19,8 @@ int main(int argc, char* argv[])
     app.Initialize();
     app.OnFrameworkInitializationCompleted();
     // Ends when the last window closes: the welcome window, unless a project's main window replaced it.
-    return QGuiApplication::exec();
+    const int code = QGuiApplication::exec();
+    // Settings queued by the last windows reach the database before the program ends.
+    kv::SettingWrites().Drain();
+    return code;
 }

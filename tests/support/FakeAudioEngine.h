@@ -716,14 +716,16 @@ private:
             (broadcastCurve.*member)[k] = value;
             (monitorCurve.*member)[k] = value;
         } else {
-            ((isMonitor ? monitorCurve : broadcastCurve).*member)[k] = value;
+            Curve& curve = isMonitor ? monitorCurve : broadcastCurve;
+            (curve.*member)[k] = value;
         }
     }
     template <std::size_t N>
     float Read(bool isMonitor, std::array<float, N> Curve::*member, int index, float fallback) const
     {
         if (index < 0 || static_cast<std::size_t>(index) >= N) return fallback;
-        return ((isMonitor ? monitorCurve : broadcastCurve).*member)[static_cast<std::size_t>(index)];
+        const Curve& curve = isMonitor ? monitorCurve : broadcastCurve;
+        return (curve.*member)[static_cast<std::size_t>(index)];
     }
 
     template <typename T>

@@ -388,21 +388,16 @@ TEST_F(EqualizerViewModelTest, GainsAreStoredInvariantAndTheLastOfManyWins)
     EXPECT_EQ(Stored()["EqGain_0"], "1.5");
     for (int i = 1; i <= 100; ++i) m.SetBand7(static_cast<float>(i) / 10.0f);
     EXPECT_EQ(Stored()["EqGain_7"], "10");
-    EXPECT_EQ(EqualizerViewModel::FormatDb(1.5), "1,5 dB");
     kv::InstallUiCulture(std::nullopt);
 }
 
-TEST_F(EqualizerViewModelTest, ReadOuts)
+TEST_F(EqualizerViewModelTest, NodeBoxesTakeOnlyNumbersWithinTheirBounds)
 {
     kv::InstallUiCulture(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(EqualizerViewModel::FormatSignedDb(1.5), "+1.5 dB");
-    EXPECT_EQ(EqualizerViewModel::FormatSignedDb(-0.04), "0.0 dB");
-    EXPECT_EQ(EqualizerViewModel::FormatSignedDb(-12.0), "-12.0 dB");
-    EXPECT_EQ(EqualizerViewModel::FormatDb(6.0), "6.0 dB");
-    EXPECT_EQ(EqualizerViewModel::FormatGain(6.0), "6.0");
-    EXPECT_EQ(EqualizerViewModel::FormatHertz(80.4), "80 Hz");
-    EXPECT_EQ(EqualizerViewModel::FormatWhole(1000.4), "1000");
-    EXPECT_EQ(EqualizerViewModel::FormatOneDecimal(1.0), "1.0");
+    EXPECT_TRUE(std::isnan(EqualizerViewModel::ParseNumberBox("10", 20, 500)));
+    EXPECT_EQ(EqualizerViewModel::ParseNumberBox("500", 20, 500), 500.0);
+    EXPECT_EQ(EqualizerViewModel::ParseNumberBox("500", 500, 5000), 500.0);
+    EXPECT_TRUE(std::isnan(EqualizerViewModel::ParseNumberBox("loud", 0.1, 10)));
     kv::InstallUiCulture(std::nullopt);
 }
 

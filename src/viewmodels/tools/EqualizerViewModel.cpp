@@ -406,18 +406,7 @@ void EqualizerViewModel::Reset()
     SetOutputGain(0.0f);
 }
 
-// ------------------------------------------------------------------ read-outs
-
-QString EqualizerViewModel::FormatDb(double value) { return CultureNumberText(static_cast<float>(value), u"{0:0.0} dB"); }
-QString EqualizerViewModel::FormatGain(double value) { return CultureNumberText(static_cast<float>(value), u"{0:0.0}"); }
-QString EqualizerViewModel::FormatSignedDb(double value)
-{
-    return CultureNumberText(static_cast<float>(value), u"{0:+0.0;-0.0;0.0} dB");
-}
-QString EqualizerViewModel::FormatHertz(double value) { return CultureNumberText(static_cast<float>(value), u"{0:0} Hz"); }
-QString EqualizerViewModel::FormatWhole(double value) { return CultureNumberText(static_cast<float>(value), u"0"); }
-QString EqualizerViewModel::FormatOneDecimal(double value) { return CultureNumberText(static_cast<float>(value), u"0.0"); }
-
+// ------------------------------------------------------------------ number boxes
 
 double EqualizerViewModel::ParseNumberBox(const QString& text, double minimum, double maximum)
 {

@@ -159,13 +159,6 @@ public:
     void SaveGain(int band, float gain);
     void RefreshAllEqProperties();
 
-    // Read-outs of the window, in the UI culture.
-    Q_INVOKABLE static QString FormatDb(double value);        // "{0:0.0} dB"
-    Q_INVOKABLE static QString FormatGain(double value);      // "{0:0.0}"
-    Q_INVOKABLE static QString FormatSignedDb(double value);  // "{0:+0.0;-0.0;0.0} dB"
-    Q_INVOKABLE static QString FormatHertz(double value);     // "{0:0} Hz"
-    Q_INVOKABLE static QString FormatWhole(double value);     // "0"
-    Q_INVOKABLE static QString FormatOneDecimal(double value); // "0.0"
     // A node box's typed text in the UI culture: the number when it lies within the inclusive
     // bounds, else NaN (the box then shows the bound value again).
     Q_INVOKABLE static double ParseNumberBox(const QString& text, double minimum, double maximum);
