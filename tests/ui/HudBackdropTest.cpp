@@ -6,6 +6,7 @@
 #include "UiTestSupport.h"
 #include "controls/AnalogVuMeter.h"
 #include "controls/CyberScanLinePanel.h"
+#include "controls/SpectrumVisualizer.h"
 
 #include <QImage>
 #include <QPainter>
@@ -312,4 +313,37 @@ TEST(HudPanel, TicksEvery33MsOnlyWhileShownInAWindow)
     EXPECT_EQ(panel.TimerInterval(), 33);
     panel.setParentItem(nullptr);
     EXPECT_EQ(panel.TimerInterval(), 0);
+}
+
+TEST(HudPanel, DressesTheConsoleUnderTheCyberAndMechaThemesOnly)
+{
+    kvtest::OpenShow show;
+    ASSERT_TRUE(show.window);
+    show.window->resize(1600, 900);
+    auto* hud = kvtest::Named<CyberScanLinePanel>(show.window, "HudOverlay");
+    auto* spectrum = kvtest::Named<SpectrumVisualizer>(show.window, "LeftSpectrum");
+    ASSERT_TRUE(hud && spectrum);
+    EXPECT_EQ(hud->parentItem()->childItems().last(), hud); // drawn over the rest of the console
+    EXPECT_FALSE(hud->isEnabled());
+    struct Case {
+        const char* theme;
+        bool cyber;
+        bool mecha;
+        bool spectra;
+    };
+    for (const Case c : {Case{"Cyber HUD", true, false, false}, Case{"Dark Mecha", false, true, false},
+                         Case{"Black Gold", false, false, false}, Case{"Default Dark", false, false, true}}) {
+        SCOPED_TRACE(c.theme);
+        show.main->SelectTheme(QString::fromLatin1(c.theme));
+        kvtest::ProcessEvents();
+        EXPECT_EQ(hud->IsCyberHud(), c.cyber);
+        EXPECT_EQ(hud->IsMechaDark(), c.mecha);
+        EXPECT_EQ(hud->TimerInterval(), 33);
+        // The spectra tick only while their face shows.
+        EXPECT_EQ(spectrum->TimerInterval(), c.spectra ? 30 : 0);
+    }
+    show.vm->SetIsAudioPlaying(true);
+    show.vm->SetMasterVolume(0.5);
+    EXPECT_TRUE(hud->IsPlaying());
+    EXPECT_EQ(hud->AudioLevel(), 0.5);
 }
