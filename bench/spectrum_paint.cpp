@@ -39,9 +39,11 @@ void SpectrumPair(benchmark::State& state)
 }
 BENCHMARK(SpectrumPair)->DenseRange(0, 5)->ArgName("style")->Unit(benchmark::kMicrosecond);
 
+// Arguments: the look (0 cyber, 1 mecha) and whether the size-only layers are cached, as the panel paints.
 void HudBackdrop(benchmark::State& state)
 {
     const bool mecha = state.range(0) != 0;
+    const bool cached = state.range(1) != 0;
     const QSizeF size(900, 230);
     kv::util::ReproducibleRandom rng(kv::CyberScanLinePanel::kSeed);
     const auto stars = kv::BuildHudStars(rng, size.width(), size.height());
@@ -53,16 +55,17 @@ void HudBackdrop(benchmark::State& state)
     frame.Stars = &stars;
     frame.Paths = &paths;
     QImage target(900, 230, QImage::Format_ARGB32_Premultiplied);
+    const kv::HudLayers layers = kv::RenderHudLayers(frame, 1.0);
     for (auto _ : state) {
         frame.Time += 0.033;
         target.fill(Qt::transparent);
         QPainter painter(&target);
-        kv::DrawHudBackdrop(painter, frame);
+        kv::DrawHudBackdrop(painter, frame, cached ? &layers : nullptr);
         painter.end();
         benchmark::DoNotOptimize(target.constBits());
     }
 }
-BENCHMARK(HudBackdrop)->Arg(0)->Arg(1)->ArgName("mecha")->Unit(benchmark::kMicrosecond);
+BENCHMARK(HudBackdrop)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"mecha", "cached"})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

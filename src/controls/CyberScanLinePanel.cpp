@@ -129,12 +129,15 @@ void FillEllipse(QPainter& p, QPointF centre, double radius, const QBrush& brush
     paint::FillPath(p, paint::EllipsePath(centre, radius, radius), brush);
 }
 
-void DrawGlowsStarsAndLinks(QPainter& p, const HudFrame& f, QColor P, QColor S)
+void DrawGlows(QPainter& p, const QRectF& box, QColor P, QColor S)
 {
-    const double w = f.Size.width(), h = f.Size.height();
-    const QRectF box(0, 0, w, h);
     p.fillRect(box, paint::RadialBrush(box, {0, 0.5}, 0.6, 0.9, {0, 0.5}, {{0, WithAlpha(P, 18)}, {1, kClear}}));
     p.fillRect(box, paint::RadialBrush(box, {1, 0.5}, 0.55, 0.85, {1, 0.5}, {{0, WithAlpha(S, 15)}, {1, kClear}}));
+}
+
+void DrawStarsAndLinks(QPainter& p, const HudFrame& f, QColor P, QColor S)
+{
+    const double w = f.Size.width(), h = f.Size.height();
     if (!f.Stars) return;
     const std::vector<StarParticle>& stars = *f.Stars;
     const double t = f.Time;
@@ -328,26 +331,68 @@ void DrawHudPaths(QPainter& p, const std::vector<HudPath>& paths, double t, bool
     }
 }
 
-} // namespace
+QColor PrimaryColour(const HudFrame& f) { return f.IsMechaDark ? QColor(0xFF, 0x77, 0x00) : f.NeonColor; }
+QColor SecondaryColour(const HudFrame& f) { return f.IsMechaDark ? QColor(0x99, 0x44, 0xFF) : QColor(0xA8, 0x55, 0xF7); }
 
-void DrawHudBackdrop(QPainter& painter, const HudFrame& f)
+// What lies under the stars: the glows of the cyber look.
+void DrawUnderLayer(QPainter& p, const HudFrame& f)
 {
-    if (!f.IsCyberHud && !f.IsMechaDark) return;
+    if (f.IsCyberHud) DrawGlows(p, QRectF(QPointF(0, 0), f.Size), PrimaryColour(f), SecondaryColour(f));
+}
+
+// What lies between the stars and the circuit lines: the cyber vignette and the frame.
+void DrawOverLayer(QPainter& p, const HudFrame& f)
+{
     const double w = f.Size.width(), h = f.Size.height();
-    if (w <= 0 || h <= 0) return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor P = f.IsMechaDark ? QColor(0xFF, 0x77, 0x00) : f.NeonColor;
-    const QColor S = f.IsMechaDark ? QColor(0x99, 0x44, 0xFF) : QColor(0xA8, 0x55, 0xF7);
-    if (f.IsCyberHud) DrawGlowsStarsAndLinks(painter, f, P, S);
-    if (f.ShowMovingScanLine && f.ScanLineY > -30 && f.ScanLineY < h + 30) DrawScanLine(painter, w, f.ScanLineY, P);
     if (f.IsCyberHud) {
         const QRectF box(0, 0, w, h);
-        painter.fillRect(box, paint::RadialBrush(box, {0.5, 0.5}, 0.75, 0.75, {0.5, 0.5},
-                                                 {{0, kClear}, {0.5, kClear}, {1, QColor(0, 0, 0, 70)}}));
+        p.fillRect(box, paint::RadialBrush(box, {0.5, 0.5}, 0.75, 0.75, {0.5, 0.5},
+                                           {{0, kClear}, {0.5, kClear}, {1, QColor(0, 0, 0, 70)}}));
     }
-    if (f.IsMechaDark) DrawMechaFrame(painter, w, h);
-    else DrawCyberFrame(painter, w, h, P, S);
+    if (f.IsMechaDark) DrawMechaFrame(p, w, h);
+    else DrawCyberFrame(p, w, h, PrimaryColour(f), SecondaryColour(f));
+}
+
+bool Draws(const HudFrame& f) { return (f.IsCyberHud || f.IsMechaDark) && f.Size.width() > 0 && f.Size.height() > 0; }
+
+QImage NewLayer(QSizeF size, qreal dpr)
+{
+    QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+} // namespace
+
+HudLayers RenderHudLayers(const HudFrame& frame, qreal devicePixelRatio)
+{
+    HudLayers layers;
+    if (!Draws(frame)) return layers;
+    layers.Key = HudLayers::KeyOf(frame, devicePixelRatio);
+    for (auto [image, draw] : {std::pair{&layers.Under, &DrawUnderLayer}, std::pair{&layers.Over, &DrawOverLayer}}) {
+        *image = NewLayer(frame.Size, devicePixelRatio);
+        QPainter p(image);
+        p.setRenderHint(QPainter::Antialiasing);
+        draw(p, frame);
+    }
+    return layers;
+}
+
+void DrawHudBackdrop(QPainter& painter, const HudFrame& f, const HudLayers* layers)
+{
+    if (!Draws(f)) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor P = PrimaryColour(f), S = SecondaryColour(f);
+    const bool cached = layers && layers->Key == HudLayers::KeyOf(f, painter.device()->devicePixelRatioF());
+    if (cached) painter.drawImage(QPointF(0, 0), layers->Under);
+    else DrawUnderLayer(painter, f);
+    if (f.IsCyberHud) DrawStarsAndLinks(painter, f, P, S);
+    if (f.ShowMovingScanLine && f.ScanLineY > -30 && f.ScanLineY < f.Size.height() + 30)
+        DrawScanLine(painter, f.Size.width(), f.ScanLineY, P);
+    if (cached) painter.drawImage(QPointF(0, 0), layers->Over);
+    else DrawOverLayer(painter, f);
     if (f.IsMasterLit && f.Paths) DrawHudPaths(painter, *f.Paths, f.Time, f.IsMechaDark);
     painter.restore();
 }
@@ -466,7 +511,14 @@ HudFrame CyberScanLinePanel::Frame() const
     return frame;
 }
 
-void CyberScanLinePanel::paint(QPainter* painter) { DrawHudBackdrop(*painter, Frame()); }
+void CyberScanLinePanel::paint(QPainter* painter)
+{
+    const HudFrame frame = Frame();
+    const qreal dpr = painter->device()->devicePixelRatioF();
+    // The glows, vignette and frame depend only on the size and the look: drawn once, laid on each frame.
+    if (layers_.Key != HudLayers::KeyOf(frame, dpr)) layers_ = RenderHudLayers(frame, dpr);
+    DrawHudBackdrop(*painter, frame, &layers_);
+}
 
 int CyberScanLinePanel::TimerInterval() const { return timer_ ? timer_->interval() : 0; }
 

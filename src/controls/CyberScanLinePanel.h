@@ -7,6 +7,7 @@
 #include "core/util/ReproducibleRandom.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QQuickPaintedItem>
 #include <QSizeF>
@@ -88,7 +89,29 @@ struct HudFrame {
     const std::vector<HudPath>* Paths = nullptr;
 };
 
-void DrawHudBackdrop(QPainter& painter, const HudFrame& frame);
+// The parts of a frame that depend only on its size and look, drawn once: what lies under the stars and
+// what lies over them, under the circuit lines.
+struct HudLayers {
+    struct LayerKey {
+        QSizeF Size;
+        bool IsMechaDark = false;
+        bool IsCyberHud = false;
+        QRgb Neon = 0;
+        qreal DevicePixelRatio = 0;
+        bool operator==(const LayerKey&) const = default;
+    };
+    static LayerKey KeyOf(const HudFrame& frame, qreal devicePixelRatio)
+    {
+        return {frame.Size, frame.IsMechaDark, frame.IsCyberHud, frame.NeonColor.rgba(), devicePixelRatio};
+    }
+    LayerKey Key;
+    QImage Under;
+    QImage Over;
+};
+HudLayers RenderHudLayers(const HudFrame& frame, qreal devicePixelRatio);
+
+// One frame; layers made for another size or look are not used, and without them everything is drawn.
+void DrawHudBackdrop(QPainter& painter, const HudFrame& frame, const HudLayers* layers = nullptr);
 
 // The first meter named exactly "Master" in the item and everything below it, depth first in child
 // order, the item itself before its children; null when there is none.
@@ -172,6 +195,7 @@ private:
     double cachedW_ = 0;
     double cachedH_ = 0;
     bool cachedIsMechaDark_ = false;
+    HudLayers layers_;
     QTimer* timer_ = nullptr;
 };
 

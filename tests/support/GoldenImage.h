@@ -1,6 +1,7 @@
 #pragma once
 // Drawn images compared with reference PNGs kept in the repository (tests/golden/). A pixel matches when
-// each of its four channels is within the tolerance. Running a test with KV_UPDATE_GOLDEN=1 writes the
+// each of its four channels, premultiplied as they are composited, is within the tolerance (so the
+// imprecise colour of a nearly transparent pixel does not count). Running a test with KV_UPDATE_GOLDEN=1 writes the
 // references instead (review them before committing); a missing reference fails.
 #include <QDir>
 #include <QImage>
@@ -27,13 +28,14 @@ inline ::testing::AssertionResult MatchesGolden(const QImage& drawn, const QStri
     }
     QImage golden(path);
     if (golden.isNull()) return ::testing::AssertionFailure() << "no reference image " << path.toStdString();
-    golden = golden.convertToFormat(QImage::Format_ARGB32);
+    golden = golden.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage drawnPremultiplied = drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (golden.size() != image.size())
         return ::testing::AssertionFailure() << name.toStdString() << ": size differs from the reference";
     int mismatches = 0;
     QPoint first;
     for (int y = 0; y < image.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto* a = reinterpret_cast<const QRgb*>(drawnPremultiplied.constScanLine(y));
         const auto* b = reinterpret_cast<const QRgb*>(golden.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const bool same = std::abs(qRed(a[x]) - qRed(b[x])) <= tolerance && std::abs(qGreen(a[x]) - qGreen(b[x])) <= tolerance

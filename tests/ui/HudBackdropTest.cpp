@@ -259,6 +259,23 @@ TEST(HudDrawing, EachLookMatchesItsReferenceImage)
     }
 }
 
+TEST(HudDrawing, CachedLayersGiveTheSamePicture)
+{
+    const QSizeF size(900, 230);
+    for (bool mecha : {false, true}) {
+        SCOPED_TRACE(mecha);
+        const Scene scene = Build(size, mecha);
+        const HudFrame frame = Frame(scene, size, mecha, true);
+        const HudLayers layers = RenderHudLayers(frame, 1.0);
+        QImage cached(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+        cached.fill(Qt::transparent);
+        QPainter painter(&cached);
+        DrawHudBackdrop(painter, frame, &layers);
+        painter.end();
+        EXPECT_TRUE(kvtest::MatchesGolden(cached, QStringLiteral("hud_%1_lit").arg(mecha ? "mecha" : "cyber"), 3));
+    }
+}
+
 TEST(HudDrawing, CircuitLinesShowOnlyWithTheMasterLitAndNothingWithoutALook)
 {
     const QSizeF size(900, 230);
