@@ -39,7 +39,8 @@ void SpectrumPair(benchmark::State& state)
 }
 BENCHMARK(SpectrumPair)->DenseRange(0, 5)->ArgName("style")->Unit(benchmark::kMicrosecond);
 
-// Arguments: the look (0 cyber, 1 mecha) and whether the size-only layers are cached, as the panel paints.
+// Arguments: the look (0 cyber, 1 mecha), whether the size-only layers are cached (as the panel paints) and
+// whether the master meter is lit (circuit lines drawn).
 void HudBackdrop(benchmark::State& state)
 {
     const bool mecha = state.range(0) != 0;
@@ -54,6 +55,7 @@ void HudBackdrop(benchmark::State& state)
     frame.IsCyberHud = !mecha;
     frame.Stars = &stars;
     frame.Paths = &paths;
+    frame.IsMasterLit = state.range(2) != 0;
     QImage target(900, 230, QImage::Format_ARGB32_Premultiplied);
     const kv::HudLayers layers = kv::RenderHudLayers(frame, 1.0);
     for (auto _ : state) {
@@ -65,7 +67,7 @@ void HudBackdrop(benchmark::State& state)
         benchmark::DoNotOptimize(target.constBits());
     }
 }
-BENCHMARK(HudBackdrop)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"mecha", "cached"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(HudBackdrop)->ArgsProduct({{0, 1}, {0, 1}, {1, 0}})->ArgNames({"mecha", "cached", "lit"})->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
