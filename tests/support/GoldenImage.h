@@ -5,12 +5,25 @@
 // references instead (review them before committing); a missing reference fails.
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 namespace kvtest {
+
+// What a draw function paints on a transparent image of the given size.
+template <class Draw>
+QImage DrawnImage(QSize size, Draw&& draw)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    draw(painter);
+    painter.end();
+    return image;
+}
 
 inline QString GoldenPath(const QString& name)
 {

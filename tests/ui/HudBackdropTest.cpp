@@ -29,14 +29,9 @@ Scene Build(QSizeF size, bool mecha)
     return scene;
 }
 
-QImage Draw(const HudFrame& frame)
+QImage Draw(const HudFrame& frame, const HudLayers* layers = nullptr)
 {
-    QImage image(frame.Size.toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    DrawHudBackdrop(painter, frame);
-    painter.end();
-    return image;
+    return kvtest::DrawnImage(frame.Size.toSize(), [&](QPainter& p) { DrawHudBackdrop(p, frame, layers); });
 }
 
 HudFrame Frame(const Scene& scene, QSizeF size, bool mecha, bool lit)
@@ -267,12 +262,7 @@ TEST(HudDrawing, CachedLayersGiveTheSamePicture)
         const Scene scene = Build(size, mecha);
         const HudFrame frame = Frame(scene, size, mecha, true);
         const HudLayers layers = RenderHudLayers(frame, 1.0);
-        QImage cached(size.toSize(), QImage::Format_ARGB32_Premultiplied);
-        cached.fill(Qt::transparent);
-        QPainter painter(&cached);
-        DrawHudBackdrop(painter, frame, &layers);
-        painter.end();
-        EXPECT_TRUE(kvtest::MatchesGolden(cached, QStringLiteral("hud_%1_lit").arg(mecha ? "mecha" : "cyber"), 3));
+        EXPECT_TRUE(kvtest::MatchesGolden(Draw(frame, &layers), QStringLiteral("hud_%1_lit").arg(mecha ? "mecha" : "cyber"), 3));
     }
 }
 

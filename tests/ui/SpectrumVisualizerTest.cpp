@@ -32,12 +32,7 @@ std::array<float, kSpectrumBinCount> Bins(std::initializer_list<std::pair<int, f
 
 QImage Draw(const SpectrumFrame& frame)
 {
-    QImage image(frame.Size.toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    DrawSpectrum(painter, frame);
-    painter.end();
-    return image;
+    return kvtest::DrawnImage(frame.Size.toSize(), [&](QPainter& p) { DrawSpectrum(p, frame); });
 }
 
 bool IsBlank(const QImage& image)
@@ -163,16 +158,7 @@ TEST(SpectrumDrawing, TooNarrowBarStylesAndZeroSizesDrawNothing)
         SpectrumFrame frame = Sample(c.style, false);
         frame.Size = c.size;
         frame.Levels.fill(1.0f);
-        if (c.size.isEmpty()) {
-            QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            DrawSpectrum(painter, frame);
-            painter.end();
-            EXPECT_TRUE(IsBlank(image));
-        } else {
-            EXPECT_TRUE(IsBlank(Draw(frame)));
-        }
+        EXPECT_TRUE(IsBlank(kvtest::DrawnImage(QSize(80, 40), [&](QPainter& p) { DrawSpectrum(p, frame); })));
     }
 }
 
