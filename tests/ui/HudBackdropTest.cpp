@@ -301,6 +301,24 @@ TEST(HudDrawing, TheCyberFrameIsNeonAndTheMechaFrameMetal)
     EXPECT_GT(bevel.red(), 150);
 }
 
+TEST(HudDrawing, TheNeonColourAndTheScanLineWorkWhenSet)
+{
+    const QSizeF size(900, 230);
+    const Scene scene = Build(size, false);
+    HudFrame frame = Frame(scene, size, false, false);
+    frame.NeonColor = QColor(0xFF, 0x00, 0x00);
+    const QImage red = Draw(frame);
+    EXPECT_GT(red.pixelColor(20, 1).red(), red.pixelColor(20, 1).blue()); // the frame's start is the primary colour
+    EXPECT_EQ(qAlpha(red.pixel(450, 120)), qAlpha(Draw(Frame(scene, size, false, false)).pixel(450, 120)));
+    frame.ShowMovingScanLine = true;
+    frame.ScanLineY = 120.5; // the white core line covers pixel row 120
+    const QColor line = Draw(frame).pixelColor(450, 120);
+    EXPECT_GT(line.alpha(), 200);
+    EXPECT_GT(line.green(), 150); // the white core line over the red glow
+    frame.ScanLineY = 230 + 30; // below the drawn range
+    EXPECT_EQ(Draw(frame), red);
+}
+
 TEST(HudPanel, TicksEvery33MsOnlyWhileShownInAWindow)
 {
     kvtest::FixedClock clock;
