@@ -7,7 +7,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -520,7 +519,7 @@ void CyberScanLinePanel::paint(QPainter* painter)
     DrawHudBackdrop(*painter, frame, &layers_);
 }
 
-int CyberScanLinePanel::TimerInterval() const { return timer_ ? timer_->interval() : 0; }
+int CyberScanLinePanel::TimerInterval() const { return ticker_.Interval(); }
 
 void CyberScanLinePanel::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
@@ -528,28 +527,12 @@ void CyberScanLinePanel::geometryChange(const QRectF& newGeometry, const QRectF&
     if (newGeometry.size() != oldGeometry.size()) EnsureScene();
 }
 
+// The tick runs only while the item is shown in a window; the animation clock, the stars and the paths
+// survive meanwhile.
 void CyberScanLinePanel::itemChange(ItemChange change, const ItemChangeData& data)
 {
     QQuickPaintedItem::itemChange(change, data);
-    if (change == ItemSceneChange) UpdateTimer(data.window);
-    else if (change == ItemVisibleHasChanged) UpdateTimer(window());
-}
-
-// The tick runs only while the item is shown in a window; the animation clock, the stars and the paths
-// survive meanwhile, and the first step after a new start counts from then.
-void CyberScanLinePanel::UpdateTimer(QQuickWindow* inWindow)
-{
-    const bool wanted = inWindow && isVisible();
-    if (wanted && !timer_) {
-        animation_.LastUpdateTime = ControlsClock().UtcSecondsOfDay();
-        timer_ = new QTimer(this);
-        timer_->setInterval(kTickMs);
-        connect(timer_, &QTimer::timeout, this, &CyberScanLinePanel::AnimationTick);
-        timer_->start();
-    } else if (!wanted && timer_) {
-        delete timer_;
-        timer_ = nullptr;
-    }
+    ticker_.ItemChanged(change, data);
 }
 
 } // namespace kv

@@ -4,7 +4,9 @@
 // packets flow. Purely decorative: it takes no pointer input and draws nothing while neither look flag is
 // set. UI thread only: a 33 ms timer, alive while the item is shown in a window, advances the animation
 // clock while audio plays. The circuit lines show only while the master VU meter's backlight is on.
+#include "controls/ShownTicker.h"
 #include "core/util/ReproducibleRandom.h"
+#include "viewmodels/seams/Runtime.h"
 
 #include <QColor>
 #include <QImage>
@@ -14,8 +16,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <vector>
-
-class QTimer;
 
 namespace kv {
 
@@ -178,7 +178,6 @@ private:
     bool IsActive() const { return isMechaDark_ || isCyberHud_; }
     // Builds the stars once and the paths for the current size and look, when there is anything to draw.
     void EnsureScene();
-    void UpdateTimer(QQuickWindow* inWindow);
 
     QColor neonColor_{0x00, 0xCC, 0xFF};
     bool showMovingScanLine_ = false;
@@ -196,7 +195,9 @@ private:
     double cachedH_ = 0;
     bool cachedIsMechaDark_ = false;
     HudLayers layers_;
-    QTimer* timer_ = nullptr;
+    // The first step after a new start counts from then.
+    ShownTicker ticker_{this, kTickMs, [this] { AnimationTick(); },
+                        [this] { animation_.LastUpdateTime = ControlsClock().UtcSecondsOfDay(); }};
 };
 
 } // namespace kv

@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -277,29 +276,13 @@ SpectrumFrame SpectrumVisualizer::Frame() const
 
 void SpectrumVisualizer::paint(QPainter* painter) { DrawSpectrum(*painter, Frame()); }
 
-int SpectrumVisualizer::TimerInterval() const { return timer_ ? timer_->interval() : 0; }
+int SpectrumVisualizer::TimerInterval() const { return ticker_.Interval(); }
 
+// The tick runs only while the item is shown in a window; the bands keep their levels meanwhile.
 void SpectrumVisualizer::itemChange(ItemChange change, const ItemChangeData& data)
 {
     QQuickPaintedItem::itemChange(change, data);
-    if (change == ItemSceneChange) UpdateTimer(data.window);
-    else if (change == ItemVisibleHasChanged) UpdateTimer(window());
-}
-
-// The tick runs only while the item is shown in a window, so a hidden face costs nothing; the bands
-// keep their levels meanwhile.
-void SpectrumVisualizer::UpdateTimer(QQuickWindow* inWindow)
-{
-    const bool wanted = inWindow && isVisible();
-    if (wanted && !timer_) {
-        timer_ = new QTimer(this);
-        timer_->setInterval(kTickMs);
-        connect(timer_, &QTimer::timeout, this, &SpectrumVisualizer::UpdateSpectrum);
-        timer_->start();
-    } else if (!wanted && timer_) {
-        delete timer_;
-        timer_ = nullptr;
-    }
+    ticker_.ItemChanged(change, data);
 }
 
 void SpectrumVisualizer::mousePressEvent(QMouseEvent* event)

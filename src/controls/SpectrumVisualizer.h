@@ -3,14 +3,14 @@
 // drawing styles that a press cycles. UI thread only: a 30 ms timer, alive while the item is shown in a
 // window, reads 128 FFT magnitudes of the stream through the engine facade, steps the bands and redraws.
 // A failed read, no stream or a stopped show count as silence; nothing is reported.
+#include "controls/ShownTicker.h"
+
 #include <QColor>
 #include <QQuickPaintedItem>
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
-
-class QTimer;
 
 namespace kv {
 
@@ -95,14 +95,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void UpdateTimer(QQuickWindow* inWindow);
-
     int audioHandle_ = 0;
     bool isPlaying_ = false;
     bool isReversed_ = false;
     int visualizerStyle_ = 0;
     SpectrumBands bands_;
-    QTimer* timer_ = nullptr;
+    ShownTicker ticker_{this, kTickMs, [this] { UpdateSpectrum(); }};
 };
 
 } // namespace kv
