@@ -1,10 +1,13 @@
 // The analog meters in a window: which presses switch the backlight, the hand cursor, the animation timer
 // that lives only while a meter is shown, and the console's retro row by theme and window width.
+#include "AudioFixtures.h"
 #include "ManualRuntime.h"
+#include "TempDir.h"
 #include "UiTestSupport.h"
 #include "app/MainWindow.h"
 #include "controls/AnalogVuMeter.h"
 #include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/SoundButtonViewModel.h"
 
 #include <QQuickWindow>
 #include <QTest>
@@ -251,4 +254,25 @@ TEST(AnalogMeterRow, LevelsReachTheirMeters)
     vm.SetSuperInVolume(0.5);
     const double expected[] = {0.1, 0.2, 0.3, 0.4, 0.5};
     for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(row.Meter(kMeters[i])->Value(), expected[i]) << kMeters[i];
+}
+
+TEST(AnalogMeterRow, AQuietToneOnTheSilentDeviceMovesTheMainOutNeedle)
+{
+    RetroRow row("Black Gold");
+    ASSERT_TRUE(row.show.vm);
+    kvtest::TempDir audio;
+    const auto file = audio / "quiet-1k.wav";
+    kvtest::writeWav(file, kvtest::sine(44100, 2, 10.0, 1000, 0.1));
+    SoundButtonViewModel* cue = row.show.vm->SoundButtons().at(0);
+    cue->SetFilePath(QString::fromStdString(file.string()));
+    AnalogVuMeter* mainOut = row.Meter("Main Out");
+    ASSERT_TRUE(mainOut && mainOut->Timer());
+    EXPECT_DOUBLE_EQ(mainOut->CurrentAngle(), -60);
+
+    row.show.vm->PlayButton(cue);
+    ASSERT_TRUE(cue->IsPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(mainOut->Value() > 0.01, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(mainOut->CurrentAngle() > -55, 5000);
+    EXPECT_DOUBLE_EQ(row.Meter("Super Out")->Value(), 0);
+    row.show.vm->StopAllCommand()->execute();
 }
