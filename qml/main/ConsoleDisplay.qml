@@ -180,7 +180,7 @@ Rectangle {
                         SpectrumPlace {
                             objectName: "LeftSpectrum"
                             viewModel: console_.viewModel
-                            isReversed: true
+                            reversed: true
                         }
                         ConsoleClock {
                             objectName: "ModernClock"
@@ -192,7 +192,7 @@ Rectangle {
                         SpectrumPlace {
                             objectName: "RightSpectrum"
                             viewModel: console_.viewModel
-                            isReversed: false
+                            reversed: false
                         }
                     }
 
@@ -344,28 +344,39 @@ Rectangle {
             }
         }
 
-        // HUD layer: drawn by the meters' overlay once it is placed here; never takes input.
-        Item {
+        // HUD backdrop over everything else (the last child here), under the cyber and mecha looks only; it
+        // takes no input, so presses reach the spectra and the clock below.
+        CyberScanLinePanel {
+            id: hud
             objectName: "HudOverlay"
             anchors.fill: parent
             enabled: false
-            property bool isPlaying: console_.viewModel.IsAudioPlaying
-            property real audioLevel: console_.viewModel.MasterVolume
-            property bool isMechaDark: Theme.ThemeVuIsMechaDark === true
-            property bool isCyberHud: Theme.ThemeVuIsCyberHud === true
+            // The control keeps its upper-case property names, which only Binding elements can bind.
+            Binding { target: hud; property: "IsPlaying"; value: console_.viewModel.IsAudioPlaying }
+            Binding { target: hud; property: "AudioLevel"; value: console_.viewModel.MasterVolume }
+            Binding { target: hud; property: "IsMechaDark"; value: Theme.ThemeVuIsMechaDark ?? false }
+            Binding { target: hud; property: "IsCyberHud"; value: Theme.ThemeVuIsCyberHud ?? false }
         }
     }
 
-    // Place of a spectrum display: 30 high in its star column, 12 in from either side.
-    component SpectrumPlace: Item {
+    // A spectrum display, 30 high in its star column, 12 in from either side; its style is two-way with the
+    // view model, so a press on either display moves both.
+    component SpectrumPlace: SpectrumVisualizer {
+        id: spectrum
         required property var viewModel
-        property bool isReversed
-        property int audioHandle: viewModel.ActiveAudioHandle
-        property bool isPlaying: viewModel.IsAudioPlaying
-        // Two-way with the view model, so both spectra always show one style.
-        property int visualizerStyle: viewModel.SpectrumStyle
-        onVisualizerStyleChanged: if (viewModel.SpectrumStyle !== visualizerStyle) viewModel.SpectrumStyle = visualizerStyle
+        required property bool reversed
+        Binding { target: spectrum; property: "AudioHandle"; value: spectrum.viewModel.ActiveAudioHandle }
+        Binding { target: spectrum; property: "IsPlaying"; value: spectrum.viewModel.IsAudioPlaying }
+        Binding { target: spectrum; property: "IsReversed"; value: spectrum.reversed }
+        Binding { target: spectrum; property: "VisualizerStyle"; value: spectrum.viewModel.SpectrumStyle }
+        onVisualizerStyleChanged: {
+            if (viewModel.SpectrumStyle !== spectrum.VisualizerStyle)
+                viewModel.SpectrumStyle = spectrum.VisualizerStyle
+        }
         ToolTip.text: Loc.Item["tooltip_toggle_spectrum"]
+        ToolTip.visible: spectrumHover.hovered
+        ToolTip.delay: 500
+        HoverHandler { id: spectrumHover }
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         Layout.preferredHeight: 30

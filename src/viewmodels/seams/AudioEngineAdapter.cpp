@@ -164,6 +164,14 @@ std::string AudioEngineAdapter::AnalyzeAcousticFeaturesAndTag(const std::string&
     return LoudnessAndSemanticService::AnalyzeAcousticFeaturesAndTag(filePath);
 }
 
+// --- spectrum ---
+
+int AudioEngineAdapter::ChannelGetFft256(int handle, float* magnitudes)
+{
+    if (handle == 0 || !magnitudes) return -1;
+    return audio::channelGetData(H(handle), magnitudes, audio::kDataFft256);
+}
+
 void InstallRealAudioEngine()
 {
     static AudioEngineAdapter adapter;

@@ -52,6 +52,8 @@ public:
     double EstimateFileLoudness(const std::string& filePath) override;
     double CalculateFullLoudnessLUFS(const std::string& filePath) override;
     std::string AnalyzeAcousticFeaturesAndTag(const std::string& filePath) override;
+
+    int ChannelGetFft256(int handle, float* magnitudes) override;
 };
 
 // Makes the audio engine the process-wide engine facade (one adapter for the process lifetime).

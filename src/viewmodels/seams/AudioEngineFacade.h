@@ -105,6 +105,11 @@ public:
     virtual double CalculateFullLoudnessLUFS(const std::string& filePath) = 0;
     // Comma-separated tags describing what the file sounds like.
     virtual std::string AnalyzeAcousticFeaturesAndTag(const std::string& filePath) = 0;
+
+    // --- spectrum ---
+    // Fills 128 magnitudes of a 256-sample FFT of what the stream now plays (bins 0..127, linear, nominally
+    // 0..1). Returns 0 or more when the buffer is valid, below 0 on failure (no such stream, not playing).
+    virtual int ChannelGetFft256(int handle, float* magnitudes) = 0;
 };
 
 class NullAudioEngineFacade final : public IAudioEngineFacade {
@@ -142,6 +147,7 @@ public:
     double EstimateFileLoudness(const std::string&) override { return -16.0; }
     double CalculateFullLoudnessLUFS(const std::string&) override { return -16.0; }
     std::string AnalyzeAcousticFeaturesAndTag(const std::string&) override { return {}; }
+    int ChannelGetFft256(int, float*) override { return -1; }
 };
 
 // The process-wide engine facade. Installing nullptr restores the one that does nothing.
