@@ -198,66 +198,10 @@ Rectangle {
 
                     // Retro face: the side groups of analog meters and the centre column (large clock over the
                     // master meter), standing on the face's bottom edge.
-                    Item {
+                    AnalogMeterRow {
                         id: retroFace
-                        objectName: "RetroFace"
-                        visible: console_.viewModel.IsRetroSkin
+                        viewModel: console_.viewModel
                         anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 16; rightMargin: 16 }
-                        height: centreColumn.height
-
-                        Item {
-                            objectName: "RetroLeftGroup"
-                            anchors { left: parent.left; bottom: parent.bottom }
-                            visible: console_.viewModel.ShowSideVuMeters
-                        }
-                        Column {
-                            id: centreColumn
-                            objectName: "RetroCentreColumn"
-                            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
-                            spacing: 4
-                            Item {
-                                width: retroClock.implicitWidth
-                                height: visible ? retroClock.implicitHeight + 8 : 0
-                                visible: console_.viewModel.IsCenterClockVisible
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                ConsoleClock {
-                                    id: retroClock
-                                    objectName: "RetroClock"
-                                    viewModel: console_.viewModel
-                                    large: true
-                                    width: implicitWidth
-                                    height: implicitHeight
-                                }
-                            }
-                            Rectangle {
-                                objectName: "MasterVuFrame"
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                width: 136
-                                height: 68
-                                radius: 4
-                                color: Theme.ThemeVuBackgroundBrush
-                                border.width: 1
-                                border.color: Theme.ThemeVuBorderBrush
-                                clip: true
-                                BoxShadow {
-                                    anchors.fill: parent
-                                    anchors.margins: -extent
-                                    radius: 4
-                                    color: "transparent"
-                                    shadows: Theme.ThemeMasterVuBoxShadow
-                                }
-                                AnalogVuMeter {
-                                    objectName: "Master"
-                                    anchors.fill: parent
-                                    anchors.margins: 1
-                                }
-                            }
-                        }
-                        Item {
-                            objectName: "RetroRightGroup"
-                            anchors { right: parent.right; bottom: parent.bottom }
-                            visible: console_.viewModel.ShowSideVuMeters
-                        }
                     }
                 }
             }

@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -139,14 +140,47 @@ inline QPen MakePen(const QBrush& brush, double width)
 }
 inline QPen MakePen(const QColor& colour, double width) { return MakePen(QBrush(colour), width); }
 
+// The open arc of DrawArc as a path, for pens whose gradient spans the arc's box.
+inline QPainterPath ArcPath(double cx, double cy, double radius, double startAngle, double endAngle)
+{
+    QPainterPath path(AnglePoint(cx, cy, radius, startAngle));
+    path.arcTo(QRectF(cx - radius, cy - radius, 2 * radius, 2 * radius), 90.0 - startAngle, -(endAngle - startAngle));
+    return path;
+}
+
+// Continues a path with a circular arc of the given radius to `to`, turning clockwise on screen or not,
+// the shorter or the longer way round. A radius too small for the chord grows to half of it.
+inline void ArcTo(QPainterPath& path, QPointF to, double radius, bool clockwise, bool largeArc = false)
+{
+    const QPointF from = path.currentPosition();
+    const QPointF chord = to - from;
+    const double length = std::hypot(chord.x(), chord.y());
+    if (!(length > 0) || !(radius > 0)) {
+        path.lineTo(to);
+        return;
+    }
+    const double half = length / 2;
+    const double r = std::max(radius, half);
+    const double reach = std::sqrt(std::max(0.0, r * r - half * half));
+    const QPointF unit = chord / length;
+    const QPointF normal(-unit.y(), unit.x());
+    const QPointF centre = (from + to) / 2 + normal * (clockwise != largeArc ? reach : -reach);
+    const auto qtAngle = [&centre](QPointF p) { return std::atan2(-(p.y() - centre.y()), p.x() - centre.x()) * 180.0 / std::numbers::pi; };
+    const double start = qtAngle(from);
+    double sweep = qtAngle(to) - start;
+    if (clockwise)
+        while (sweep > 0) sweep -= 360;
+    else
+        while (sweep < 0) sweep += 360;
+    path.arcTo(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r), start, sweep);
+}
+
 // An open circular arc about (cx, cy) from the point at startAngle to the point at endAngle, clockwise when
 // endAngle is the greater. Nothing is drawn for a missing pen, brush or width.
 inline void DrawArc(QPainter& painter, double cx, double cy, double radius, double startAngle, double endAngle, const QPen& pen)
 {
     if (pen.style() == Qt::NoPen || pen.brush().style() == Qt::NoBrush || !(pen.widthF() > 0) || !(radius > 0)) return;
-    QPainterPath path(AnglePoint(cx, cy, radius, startAngle));
-    path.arcTo(QRectF(cx - radius, cy - radius, 2 * radius, 2 * radius), 90.0 - startAngle, -(endAngle - startAngle));
-    painter.strokePath(path, pen);
+    painter.strokePath(ArcPath(cx, cy, radius, startAngle, endAngle), pen);
 }
 
 // Strokes a line only with a real pen (Qt draws a zero-width pen one pixel wide).
@@ -187,7 +221,8 @@ inline QFont UiFont(const QPaintDevice* device, double pixelSize, int weight, bo
     QFont font;
     font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Inter")});
     const double dpi = device && device->logicalDpiY() > 0 ? device->logicalDpiY() : 96.0;
-    font.setPointSizeF(pixelSize > 0 ? pixelSize * 72.0 / dpi : 1.0);
+    // Below a pixel nothing is legible, and the font matcher searches every installed face for such sizes.
+    font.setPointSizeF(std::max(pixelSize, 1.0) * 72.0 / dpi);
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setItalic(italic);
     return font;
