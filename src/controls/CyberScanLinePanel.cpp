@@ -400,7 +400,7 @@ AnalogVuMeter* FindMasterVu(QQuickItem* root)
 {
     if (!root) return nullptr;
     if (auto* meter = qobject_cast<AnalogVuMeter*>(root))
-        if (meter->property("ChannelName").toString() == QLatin1String("Master")) return meter;
+        if (meter->ChannelName() == QLatin1String("Master")) return meter;
     for (QQuickItem* child : root->childItems())
         if (AnalogVuMeter* found = FindMasterVu(child)) return found;
     return nullptr;

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 using namespace kv;
 
@@ -221,16 +222,16 @@ TEST(HudPanel, FollowsTheFirstMeterNamedExactlyMaster)
     group->setParentItem(&parent);
     auto* lower = new AnalogVuMeter(group);
     lower->setParentItem(group);
-    lower->setProperty("ChannelName", QStringLiteral("master"));
+    lower->SetChannelName(QStringLiteral("master"));
     lower->SetIsBacklightOn(false);
     EXPECT_TRUE(panel->IsMasterBacklightOn()); // not named exactly "Master"
 
     auto* master = new AnalogVuMeter(group);
     master->setParentItem(group);
-    master->setProperty("ChannelName", QStringLiteral("Master"));
+    master->SetChannelName(QStringLiteral("Master"));
     auto* second = new AnalogVuMeter(&parent);
     second->setParentItem(&parent);
-    second->setProperty("ChannelName", QStringLiteral("Master"));
+    second->SetChannelName(QStringLiteral("Master"));
     second->SetIsBacklightOn(false);
     EXPECT_EQ(FindMasterVu(&parent), master); // depth first: the group's meter comes before the later sibling
     EXPECT_TRUE(panel->IsMasterBacklightOn());
@@ -371,4 +372,25 @@ TEST(HudPanel, DressesTheConsoleUnderTheCyberAndMechaThemesOnly)
     show.vm->SetMasterVolume(0.5);
     EXPECT_TRUE(hud->IsPlaying());
     EXPECT_EQ(hud->AudioLevel(), 0.5);
+}
+
+TEST(HudPanel, ClickingTheMasterMeterOffHidesTheCircuitLines)
+{
+    kvtest::OpenShow show;
+    ASSERT_TRUE(show.window);
+    show.window->resize(1600, 900);
+    show.main->SelectTheme(QStringLiteral("Cyber HUD"));
+    kvtest::ProcessEvents();
+    auto* hud = kvtest::Named<CyberScanLinePanel>(show.window, "HudOverlay");
+    ASSERT_TRUE(hud);
+    AnalogVuMeter* master = FindMasterVu(hud->parentItem());
+    ASSERT_TRUE(master);
+    ASSERT_TRUE(master->isVisible());
+    EXPECT_TRUE(hud->Frame().IsMasterLit);
+    const QPoint centre = master->mapToScene(QPointF(master->width() / 2, master->height() / 2)).toPoint();
+    QTest::mouseClick(show.window, Qt::LeftButton, {}, centre); // the pointer passes through the HUD
+    EXPECT_FALSE(master->IsBacklightOn());
+    EXPECT_FALSE(hud->Frame().IsMasterLit);
+    QTest::mouseClick(show.window, Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(hud->Frame().IsMasterLit);
 }
