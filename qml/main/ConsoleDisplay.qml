@@ -180,7 +180,7 @@ Rectangle {
                         SpectrumPlace {
                             objectName: "LeftSpectrum"
                             viewModel: console_.viewModel
-                            isReversed: true
+                            reversed: true
                         }
                         ConsoleClock {
                             objectName: "ModernClock"
@@ -192,72 +192,16 @@ Rectangle {
                         SpectrumPlace {
                             objectName: "RightSpectrum"
                             viewModel: console_.viewModel
-                            isReversed: false
+                            reversed: false
                         }
                     }
 
                     // Retro face: the side groups of analog meters and the centre column (large clock over the
                     // master meter), standing on the face's bottom edge.
-                    Item {
+                    AnalogMeterRow {
                         id: retroFace
-                        objectName: "RetroFace"
-                        visible: console_.viewModel.IsRetroSkin
+                        viewModel: console_.viewModel
                         anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 16; rightMargin: 16 }
-                        height: centreColumn.height
-
-                        Item {
-                            objectName: "RetroLeftGroup"
-                            anchors { left: parent.left; bottom: parent.bottom }
-                            visible: console_.viewModel.ShowSideVuMeters
-                        }
-                        Column {
-                            id: centreColumn
-                            objectName: "RetroCentreColumn"
-                            anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
-                            spacing: 4
-                            Item {
-                                width: retroClock.implicitWidth
-                                height: visible ? retroClock.implicitHeight + 8 : 0
-                                visible: console_.viewModel.IsCenterClockVisible
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                ConsoleClock {
-                                    id: retroClock
-                                    objectName: "RetroClock"
-                                    viewModel: console_.viewModel
-                                    large: true
-                                    width: implicitWidth
-                                    height: implicitHeight
-                                }
-                            }
-                            Rectangle {
-                                objectName: "MasterVuFrame"
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                width: 136
-                                height: 68
-                                radius: 4
-                                color: Theme.ThemeVuBackgroundBrush
-                                border.width: 1
-                                border.color: Theme.ThemeVuBorderBrush
-                                clip: true
-                                BoxShadow {
-                                    anchors.fill: parent
-                                    anchors.margins: -extent
-                                    radius: 4
-                                    color: "transparent"
-                                    shadows: Theme.ThemeMasterVuBoxShadow
-                                }
-                                AnalogVuMeter {
-                                    objectName: "Master"
-                                    anchors.fill: parent
-                                    anchors.margins: 1
-                                }
-                            }
-                        }
-                        Item {
-                            objectName: "RetroRightGroup"
-                            anchors { right: parent.right; bottom: parent.bottom }
-                            visible: console_.viewModel.ShowSideVuMeters
-                        }
                     }
                 }
             }
@@ -400,28 +344,39 @@ Rectangle {
             }
         }
 
-        // HUD layer: drawn by the meters' overlay once it is placed here; never takes input.
-        Item {
+        // HUD backdrop over everything else (the last child here), under the cyber and mecha looks only; it
+        // takes no input, so presses reach the spectra and the clock below.
+        CyberScanLinePanel {
+            id: hud
             objectName: "HudOverlay"
             anchors.fill: parent
             enabled: false
-            property bool isPlaying: console_.viewModel.IsAudioPlaying
-            property real audioLevel: console_.viewModel.MasterVolume
-            property bool isMechaDark: Theme.ThemeVuIsMechaDark === true
-            property bool isCyberHud: Theme.ThemeVuIsCyberHud === true
+            // The control keeps its upper-case property names, which only Binding elements can bind.
+            Binding { target: hud; property: "IsPlaying"; value: console_.viewModel.IsAudioPlaying }
+            Binding { target: hud; property: "AudioLevel"; value: console_.viewModel.MasterVolume }
+            Binding { target: hud; property: "IsMechaDark"; value: Theme.ThemeVuIsMechaDark ?? false }
+            Binding { target: hud; property: "IsCyberHud"; value: Theme.ThemeVuIsCyberHud ?? false }
         }
     }
 
-    // Place of a spectrum display: 30 high in its star column, 12 in from either side.
-    component SpectrumPlace: Item {
+    // A spectrum display, 30 high in its star column, 12 in from either side; its style is two-way with the
+    // view model, so a press on either display moves both.
+    component SpectrumPlace: SpectrumVisualizer {
+        id: spectrum
         required property var viewModel
-        property bool isReversed
-        property int audioHandle: viewModel.ActiveAudioHandle
-        property bool isPlaying: viewModel.IsAudioPlaying
-        // Two-way with the view model, so both spectra always show one style.
-        property int visualizerStyle: viewModel.SpectrumStyle
-        onVisualizerStyleChanged: if (viewModel.SpectrumStyle !== visualizerStyle) viewModel.SpectrumStyle = visualizerStyle
+        required property bool reversed
+        Binding { target: spectrum; property: "AudioHandle"; value: spectrum.viewModel.ActiveAudioHandle }
+        Binding { target: spectrum; property: "IsPlaying"; value: spectrum.viewModel.IsAudioPlaying }
+        Binding { target: spectrum; property: "IsReversed"; value: spectrum.reversed }
+        Binding { target: spectrum; property: "VisualizerStyle"; value: spectrum.viewModel.SpectrumStyle }
+        onVisualizerStyleChanged: {
+            if (viewModel.SpectrumStyle !== spectrum.VisualizerStyle)
+                viewModel.SpectrumStyle = spectrum.VisualizerStyle
+        }
         ToolTip.text: Loc.Item["tooltip_toggle_spectrum"]
+        ToolTip.visible: spectrumHover.hovered
+        ToolTip.delay: 500
+        HoverHandler { id: spectrumHover }
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         Layout.preferredHeight: 30

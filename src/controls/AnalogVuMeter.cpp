@@ -108,14 +108,18 @@ void AnalogVuMeter::mousePressEvent(QMouseEvent* event)
     event->ignore();
 }
 
-void AnalogVuMeter::hoverMoveEvent(QHoverEvent* event)
+void AnalogVuMeter::hoverEnterEvent(QHoverEvent* event) { UpdateHover(event->position()); }
+
+void AnalogVuMeter::hoverMoveEvent(QHoverEvent* event) { UpdateHover(event->position()); }
+
+void AnalogVuMeter::UpdateHover(QPointF position)
 {
     if (input_.IsModernStyle) {
         setCursor(Qt::PointingHandCursor);
         return;
     }
     if (!(width() > 0) || !(height() > 0)) return;
-    const bool over = IsOnLampSwitch(event->position());
+    const bool over = IsOnLampSwitch(position);
     if (over != isButtonHovered_) {
         isButtonHovered_ = over;
         update();

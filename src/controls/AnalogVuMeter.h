@@ -90,11 +90,13 @@ signals:
 protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void hoverEnterEvent(QHoverEvent* event) override;
     void hoverMoveEvent(QHoverEvent* event) override;
     void hoverLeaveEvent(QHoverEvent* event) override;
 
 private:
     void UpdateTimer();
+    void UpdateHover(QPointF position);
     void Tick();
     std::chrono::nanoseconds Now() const;
 

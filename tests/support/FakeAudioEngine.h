@@ -366,6 +366,19 @@ public:
         return out;
     }
 
+    // --- spectrum ---
+    // Answers per stream handle (128 magnitudes); reads of other handles fail. Each read is recorded.
+    std::map<int, std::vector<float>> spectra;
+    std::vector<int> spectrumReads;
+    int ChannelGetFft256(int handle, float* magnitudes) override
+    {
+        spectrumReads.push_back(handle);
+        auto it = spectra.find(handle);
+        if (it == spectra.end()) return -1;
+        for (std::size_t i = 0; i < 128; ++i) magnitudes[i] = i < it->second.size() ? it->second[i] : 0.0f;
+        return 512;
+    }
+
     // Shortest round-trip text of a number.
     template <class T>
     static std::string N(T value)

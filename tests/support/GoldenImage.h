@@ -1,55 +1,64 @@
 #pragma once
-// Compares a drawing with a small reference PNG under tests/data/goldens, channel by channel within a
-// tolerance (antialiasing and font hinting move edges by a little). A missing reference fails the test;
-// with KORVALINDE_UPDATE_GOLDENS=1 it is written instead, and a mismatching one rewritten.
+// Drawn images compared with reference PNGs kept in the repository (tests/golden/). A pixel matches when
+// each of its four channels, premultiplied as they are composited, is within the tolerance (so the
+// imprecise colour of a nearly transparent pixel does not count). Running a test with KV_UPDATE_GOLDEN=1 writes the
+// references instead (review them before committing); a missing reference fails.
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-
-#ifndef KV_GOLDEN_DIR
-#error "KV_GOLDEN_DIR must name the reference image folder"
-#endif
 
 namespace kvtest {
 
-inline bool UpdatingGoldens() { return qEnvironmentVariable("KORVALINDE_UPDATE_GOLDENS") == QLatin1String("1"); }
-
-// Pixels whose largest channel difference exceeds `tolerance`; images of different sizes differ everywhere.
-inline int DifferingPixels(const QImage& actual, const QImage& expected, int tolerance)
+// What a draw function paints on a transparent image of the given size.
+template <class Draw>
+QImage DrawnImage(QSize size, Draw&& draw)
 {
-    if (actual.size() != expected.size()) return std::max(1, actual.width() * actual.height());
-    const QImage a = actual.convertToFormat(QImage::Format_ARGB32);
-    const QImage e = expected.convertToFormat(QImage::Format_ARGB32);
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = e.pixel(x, y);
-            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
-                                    std::abs(qAlpha(p) - qAlpha(q))});
-            if (d > tolerance) ++count;
-        }
-    }
-    return count;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    draw(painter);
+    painter.end();
+    return image;
 }
 
-// At most `allowedShare` of the pixels may pass the tolerance (text edges).
-inline void ExpectMatchesGolden(const QImage& actual, const QString& name, int tolerance = 10, double allowedShare = 0.004)
+inline QString GoldenPath(const QString& name)
 {
-    const QString path = QDir(QStringLiteral(KV_GOLDEN_DIR)).filePath(name + QStringLiteral(".png"));
-    const QImage expected(path);
-    const int differing = expected.isNull() ? -1 : DifferingPixels(actual, expected, tolerance);
-    const int allowed = static_cast<int>(allowedShare * actual.width() * actual.height());
-    if (UpdatingGoldens() && (differing < 0 || differing > allowed)) {
+    return QDir(QStringLiteral(KV_GOLDEN_DIR)).filePath(name + QStringLiteral(".png"));
+}
+
+inline ::testing::AssertionResult MatchesGolden(const QImage& drawn, const QString& name, int tolerance = 6)
+{
+    const QImage image = drawn.convertToFormat(QImage::Format_ARGB32);
+    const QString path = GoldenPath(name);
+    if (std::getenv("KV_UPDATE_GOLDEN")) {
         QDir().mkpath(QStringLiteral(KV_GOLDEN_DIR));
-        ASSERT_TRUE(actual.save(path)) << path.toStdString();
-        return;
+        if (!image.save(path, "PNG")) return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
+        return ::testing::AssertionSuccess();
     }
-    ASSERT_GE(differing, 0) << "no reference image " << path.toStdString() << " (run with KORVALINDE_UPDATE_GOLDENS=1)";
-    EXPECT_LE(differing, allowed) << name.toStdString() << ": " << differing << " pixels differ";
+    QImage golden(path);
+    if (golden.isNull()) return ::testing::AssertionFailure() << "no reference image " << path.toStdString();
+    golden = golden.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage drawnPremultiplied = drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (golden.size() != image.size())
+        return ::testing::AssertionFailure() << name.toStdString() << ": size differs from the reference";
+    int mismatches = 0;
+    QPoint first;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(drawnPremultiplied.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(golden.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const bool same = std::abs(qRed(a[x]) - qRed(b[x])) <= tolerance && std::abs(qGreen(a[x]) - qGreen(b[x])) <= tolerance
+                && std::abs(qBlue(a[x]) - qBlue(b[x])) <= tolerance && std::abs(qAlpha(a[x]) - qAlpha(b[x])) <= tolerance;
+            if (!same && mismatches++ == 0) first = QPoint(x, y);
+        }
+    }
+    if (mismatches == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name.toStdString() << ": " << mismatches << " pixels differ, first at ("
+                                         << first.x() << ", " << first.y() << ")";
 }
 
 } // namespace kvtest

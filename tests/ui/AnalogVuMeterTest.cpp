@@ -232,7 +232,7 @@ TEST(AnalogVuMeterLooks, MatchTheirReferenceDrawings)
         const char* name;
         bool modern, mecha;
     };
-    for (const Look& look : {Look{"vu-classic", false, false}, Look{"vu-modern", true, false}, Look{"vu-mecha", true, true}}) {
+    for (const Look& look : {Look{"vu_classic", false, false}, Look{"vu_modern", true, false}, Look{"vu_mecha", true, true}}) {
         SCOPED_TRACE(look.name);
         QImage sheet(4 * 150, 2 * 80, QImage::Format_ARGB32_Premultiplied);
         sheet.fill(QColor(0x20, 0x20, 0x24));
@@ -256,7 +256,7 @@ TEST(AnalogVuMeterLooks, MatchTheirReferenceDrawings)
             }
         }
         painter.end();
-        kvtest::ExpectMatchesGolden(sheet, QString::fromLatin1(look.name));
+        EXPECT_TRUE(kvtest::MatchesGolden(sheet, QString::fromLatin1(look.name)));
     }
     InstallUiCulture(std::nullopt);
 }

@@ -92,6 +92,7 @@ public:
     bool SetTempo(int handle, float percent) override;
     bool SetTempoPitch(int handle, float semitones) override;
     int SetPositionSync(int handle, double seconds, std::function<void()> callback) override;
+    int ChannelGetFft256(int handle, float* magnitudes) override;
 };
 
 // Makes the audio engine the process-wide engine facade (one adapter for the process lifetime).

@@ -166,6 +166,10 @@ public:
     // A sync that fires every time playback passes the position of `seconds` in the file; the
     // callback runs on a library thread. The sync's handle, 0 on failure.
     virtual int SetPositionSync(int handle, double seconds, std::function<void()> callback) = 0;
+    // --- spectrum ---
+    // Fills 128 magnitudes of a 256-sample FFT of what the stream now plays (bins 0..127, linear, nominally
+    // 0..1). Returns 0 or more when the buffer is valid, below 0 on failure (no such stream, not playing).
+    virtual int ChannelGetFft256(int handle, float* magnitudes) = 0;
 };
 
 class NullAudioEngineFacade final : public IAudioEngineFacade {
@@ -248,6 +252,7 @@ public:
     bool SetTempo(int, float) override { return false; }
     bool SetTempoPitch(int, float) override { return false; }
     int SetPositionSync(int, double, std::function<void()>) override { return 0; }
+    int ChannelGetFft256(int, float*) override { return -1; }
 };
 
 // The process-wide engine facade. Installing nullptr restores the one that does nothing.

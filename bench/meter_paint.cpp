@@ -1,0 +1,88 @@
+// layer: app
+// Per-frame paint time of the console's painted meters at their normal sizes: each look of the analog VU
+// meter alone, and the retro row's five meters per theme (the frame budget is 2 ms, aim 1 ms, on one core).
+// Further visualisers add their own figures here.
+#include "controls/AnalogVuMeterLooks.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct MeterLook {
+    bool modern, mecha, cyber, lit;
+};
+
+// The four retro themes: classic (Black Gold, Silver Hi-Fi, backlights off), cyber modern, mecha.
+constexpr MeterLook kBlackGold{false, false, false, false};
+constexpr MeterLook kCyberHud{true, false, true, true};
+constexpr MeterLook kDarkMecha{true, true, false, true};
+
+kv::AnalogVuMeterInput Meter(const char* name, const MeterLook& look, double value)
+{
+    const bool master = QString::fromLatin1(name) == QLatin1String("Master");
+    kv::AnalogVuMeterInput input;
+    input.ChannelName = QString::fromLatin1(name);
+    input.Size = master ? QSizeF(134, 66) : QSizeF(144, 74);
+    input.Value = value;
+    input.CurrentAngle = 10;
+    input.UtcSeconds = 45296.25;
+    input.IsModernStyle = look.modern;
+    input.IsMechaDark = look.mecha;
+    input.IsCyberHud = look.cyber;
+    input.IsBacklightOn = look.lit;
+    return input;
+}
+
+void PaintFrames(benchmark::State& state, const std::vector<kv::AnalogVuMeterInput>& meters)
+{
+    std::vector<QImage> targets;
+    for (const auto& m : meters) targets.emplace_back(m.Size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < meters.size(); ++i) {
+            targets[i].fill(Qt::transparent);
+            QPainter painter(&targets[i]);
+            kv::DrawAnalogVuMeter(painter, meters[i]);
+            painter.end();
+            benchmark::DoNotOptimize(targets[i].constBits());
+        }
+    }
+}
+
+void OneMeter(benchmark::State& state, MeterLook look)
+{
+    PaintFrames(state, {Meter("Main Out", look, 0.6)});
+}
+BENCHMARK_CAPTURE(OneMeter, classic_lit, MeterLook{false, false, false, true})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OneMeter, classic_unlit, kBlackGold)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OneMeter, modern_cyber, kCyberHud)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OneMeter, modern_plain, MeterLook{true, false, false, true})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OneMeter, mecha, kDarkMecha)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OneMeter, mecha_cyber, MeterLook{true, true, true, true})->Unit(benchmark::kMicrosecond);
+
+// One frame of the whole row: the set of five meters a retro theme shows at full width.
+void RetroRowFrame(benchmark::State& state, MeterLook look)
+{
+    PaintFrames(state, {Meter("Main Out", look, 0.6), Meter("Main In", look, 0.4), Meter("Master", look, 0.75),
+                        Meter("Super Out", look, 0.3), Meter("Super In", look, 0.2)});
+}
+BENCHMARK_CAPTURE(RetroRowFrame, black_gold, kBlackGold)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RetroRowFrame, cyber_hud, kCyberHud)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RetroRowFrame, dark_mecha, kDarkMecha)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return EXIT_SUCCESS;
+}

@@ -1,0 +1,203 @@
+#pragma once
+// The animated HUD backdrop over the console display under the cyber and mecha looks: glows, a twinkling
+// star field with faint links, a vignette, a neon or machined frame, and circuit lines along which small
+// packets flow. Purely decorative: it takes no pointer input and draws nothing while neither look flag is
+// set. UI thread only: a 33 ms timer, alive while the item is shown in a window, advances the animation
+// clock while audio plays. The circuit lines show only while the master VU meter's backlight is on.
+#include "controls/ShownTicker.h"
+#include "core/util/ReproducibleRandom.h"
+#include "viewmodels/seams/Runtime.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QQuickPaintedItem>
+#include <QSizeF>
+#include <QtQml/qqmlregistration.h>
+
+#include <vector>
+
+namespace kv {
+
+class AnalogVuMeter;
+
+struct StarParticle {
+    double X = 0;
+    double Y = 0;
+    double Size = 0; // radius, px
+    double BaseAlpha = 0;
+    double Phase = 0; // radians
+    double TwinkleSpeed = 0; // radians per second of animation time
+};
+
+struct FlowingPacket {
+    double SpeedScale = 1;
+    double SizeScale = 1;
+    double Delay = 0; // seconds of animation time
+    double AlphaScale = 1;
+};
+
+struct HudPath {
+    std::vector<QPointF> Points;
+    QColor Color;
+    double Length = 0;
+    std::vector<double> SegmentLengths;
+    std::vector<FlowingPacket> Packets;
+};
+
+// Number of stars for an area: one per 9000 px², from 25 to 120.
+int HudStarCount(double width, double height);
+std::vector<StarParticle> BuildHudStars(util::ReproducibleRandom& rng, double width, double height);
+HudPath CreateHudPath(util::ReproducibleRandom& rng, std::vector<QPointF> points, QColor colour);
+// The circuit lines for a size and look: 4 in the mecha look, 11 in the cyber look. `neon` is the cyber
+// look's primary colour.
+std::vector<HudPath> BuildHudPaths(util::ReproducibleRandom& rng, double width, double height, bool isMechaDark,
+                                   QColor neon);
+// The point at a distance along the path; the last point beyond its length.
+QPointF GetPointOnPath(const HudPath& path, double distance);
+
+// The animation clock and the scan line, stepped by the wall clock's UTC seconds of the day.
+struct HudAnimation {
+    double LastUpdateTime = 0;
+    double AccumulatedTime = 0;
+    double ScanLineY = -20;
+    double ScanLineSpeed = 80; // px per second, times the level factor
+};
+
+struct HudTickInput {
+    double Now = 0; // UTC seconds of the day
+    bool IsPlaying = false;
+    double AudioLevel = 0;
+    bool ShowMovingScanLine = false;
+    double Height = 0;
+};
+
+// One tick with a look active: the step is capped at 0.1 s and a step back (midnight) counts as none.
+void StepHudAnimation(HudAnimation& animation, const HudTickInput& input);
+
+// Everything one frame depends on.
+struct HudFrame {
+    QSizeF Size;
+    QColor NeonColor{0x00, 0xCC, 0xFF};
+    bool ShowMovingScanLine = false;
+    bool IsMechaDark = false;
+    bool IsCyberHud = false;
+    double Time = 0; // animation clock, s
+    double ScanLineY = -20;
+    bool IsMasterLit = true;
+    const std::vector<StarParticle>* Stars = nullptr;
+    const std::vector<HudPath>* Paths = nullptr;
+};
+
+// The parts of a frame that depend only on its size and look, drawn once: what lies under the stars and
+// what lies over them, under the circuit lines.
+struct HudLayers {
+    struct LayerKey {
+        QSizeF Size;
+        bool IsMechaDark = false;
+        bool IsCyberHud = false;
+        QRgb Neon = 0;
+        qreal DevicePixelRatio = 0;
+        bool operator==(const LayerKey&) const = default;
+    };
+    static LayerKey KeyOf(const HudFrame& frame, qreal devicePixelRatio)
+    {
+        return {frame.Size, frame.IsMechaDark, frame.IsCyberHud, frame.NeonColor.rgba(), devicePixelRatio};
+    }
+    LayerKey Key;
+    QImage Under;
+    QImage Over;
+};
+HudLayers RenderHudLayers(const HudFrame& frame, qreal devicePixelRatio);
+
+// One frame; layers made for another size or look are not used, and without them everything is drawn.
+void DrawHudBackdrop(QPainter& painter, const HudFrame& frame, const HudLayers* layers = nullptr);
+
+// The first meter named exactly "Master" in the item and everything below it, depth first in child
+// order, the item itself before its children; null when there is none.
+AnalogVuMeter* FindMasterVu(QQuickItem* root);
+
+class CyberScanLinePanel : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QColor NeonColor READ NeonColor WRITE SetNeonColor NOTIFY neonColorChanged)
+    Q_PROPERTY(bool ShowMovingScanLine READ ShowMovingScanLine WRITE SetShowMovingScanLine NOTIFY showMovingScanLineChanged)
+    Q_PROPERTY(bool IsPlaying READ IsPlaying WRITE SetIsPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(bool IsMechaDark READ IsMechaDark WRITE SetIsMechaDark NOTIFY isMechaDarkChanged)
+    Q_PROPERTY(bool IsCyberHud READ IsCyberHud WRITE SetIsCyberHud NOTIFY isCyberHudChanged)
+    Q_PROPERTY(double AudioLevel READ AudioLevel WRITE SetAudioLevel NOTIFY audioLevelChanged)
+
+public:
+    static constexpr int kTickMs = 33;
+    static constexpr std::uint32_t kSeed = 1337;
+
+    explicit CyberScanLinePanel(QQuickItem* parent = nullptr);
+    ~CyberScanLinePanel() override;
+
+    QColor NeonColor() const { return neonColor_; }
+    void SetNeonColor(const QColor& colour);
+    bool ShowMovingScanLine() const { return showMovingScanLine_; }
+    void SetShowMovingScanLine(bool show);
+    bool IsPlaying() const { return isPlaying_; }
+    void SetIsPlaying(bool playing);
+    bool IsMechaDark() const { return isMechaDark_; }
+    void SetIsMechaDark(bool mecha);
+    bool IsCyberHud() const { return isCyberHud_; }
+    void SetIsCyberHud(bool cyber);
+    double AudioLevel() const { return audioLevel_; }
+    void SetAudioLevel(double level);
+
+    // One timer tick (does nothing while neither look is set).
+    void AnimationTick();
+    const HudAnimation& Animation() const { return animation_; }
+    const std::vector<StarParticle>& Stars() const { return stars_; }
+    const std::vector<HudPath>& Paths() const { return paths_; }
+    // Whether the circuit lines show: the master meter's backlight; lit without a parent or a master.
+    bool IsMasterBacklightOn() const;
+    // The frame paint() would draw now.
+    HudFrame Frame() const;
+
+    // The running tick's interval, 0 while there is none.
+    int TimerInterval() const;
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void neonColorChanged();
+    void showMovingScanLineChanged();
+    void isPlayingChanged();
+    void isMechaDarkChanged();
+    void isCyberHudChanged();
+    void audioLevelChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    bool IsActive() const { return isMechaDark_ || isCyberHud_; }
+    // Builds the stars once and the paths for the current size and look, when there is anything to draw.
+    void EnsureScene();
+
+    QColor neonColor_{0x00, 0xCC, 0xFF};
+    bool showMovingScanLine_ = false;
+    bool isPlaying_ = false;
+    bool isMechaDark_ = false;
+    bool isCyberHud_ = false;
+    double audioLevel_ = 0;
+
+    util::ReproducibleRandom rng_{kSeed};
+    HudAnimation animation_;
+    std::vector<StarParticle> stars_;
+    std::vector<HudPath> paths_;
+    bool hasPaths_ = false;
+    double cachedW_ = 0;
+    double cachedH_ = 0;
+    bool cachedIsMechaDark_ = false;
+    HudLayers layers_;
+    // The first step after a new start counts from then.
+    ShownTicker ticker_{this, kTickMs, [this] { AnimationTick(); },
+                        [this] { animation_.LastUpdateTime = ControlsClock().UtcSecondsOfDay(); }};
+};
+
+} // namespace kv

@@ -1,0 +1,278 @@
+// The analog meters in a window: which presses switch the backlight, the hand cursor, the animation timer
+// that lives only while a meter is shown, and the console's retro row by theme and window width.
+#include "AudioFixtures.h"
+#include "ManualRuntime.h"
+#include "TempDir.h"
+#include "UiTestSupport.h"
+#include "app/MainWindow.h"
+#include "controls/AnalogVuMeter.h"
+#include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/SoundButtonViewModel.h"
+
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimer>
+
+using namespace kv;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct MeterWindow {
+    kvtest::TestApp t;
+    std::unique_ptr<QObject> root;
+    QQuickWindow* window = nullptr;
+    AnalogVuMeter* meter = nullptr;
+
+    explicit MeterWindow(const char* properties = "")
+    {
+        root = t.Create(QByteArray(R"(
+            import QtQuick
+            import Korvalinde
+            Window {
+                width: 220; height: 120; visible: true
+                AnalogVuMeter { id: meter; objectName: "meter"; x: 10; y: 10; width: 144; height: 74 }
+                Component.onCompleted: { )") + properties + " }\n}");
+        window = qobject_cast<QQuickWindow*>(root.get());
+        meter = kvtest::Named<AnalogVuMeter>(root.get(), "meter");
+        EXPECT_TRUE(window && meter && QTest::qWaitForWindowExposed(window));
+    }
+    void Press(QPointF inMeter, Qt::MouseButton button = Qt::LeftButton) const
+    {
+        QTest::mouseClick(window, button, {}, (inMeter + QPointF(10, 10)).toPoint());
+    }
+    void Hover(QPointF inMeter) const { QTest::mouseMove(window, (inMeter + QPointF(10, 10)).toPoint()); }
+};
+
+// The lamp of a 144 x 74 meter: centre (132.86, 9.16), radius 6.475.
+const QPointF kLamp(133, 9);
+const QPointF kDial(72, 40);
+
+} // namespace
+
+TEST(AnalogVuMeterClicks, EveryButtonOnTheLampOrAnywhereOnTheModernLook)
+{
+    struct Case {
+        const char* properties;
+        QPointF at;
+        Qt::MouseButton button;
+        bool toggles;
+    };
+    const Case cases[] = {
+        {"", kLamp, Qt::LeftButton, true},
+        {"", kLamp, Qt::RightButton, true},
+        {"", kDial, Qt::LeftButton, false},
+        {"meter.IsModernStyle = true", kDial, Qt::RightButton, true},
+        {"meter.IsModernStyle = true; meter.IsMechaDark = true", kDial, Qt::MiddleButton, true},
+        {"meter.IsMechaDark = true", kDial, Qt::LeftButton, false},
+        {"meter.IsMechaDark = true", kLamp, Qt::LeftButton, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.properties << " at " << c.at.x() << "," << c.at.y() << " button " << c.button);
+        MeterWindow w(c.properties);
+        ASSERT_TRUE(w.meter);
+        w.Press(c.at, c.button);
+        EXPECT_EQ(w.meter->IsBacklightOn(), !c.toggles);
+    }
+}
+
+TEST(AnalogVuMeterClicks, HandAndHaloOverTheLampOnlyUnlessModern)
+{
+    MeterWindow classic;
+    ASSERT_TRUE(classic.meter);
+    classic.Hover(kDial);
+    EXPECT_FALSE(classic.meter->IsButtonHovered());
+    EXPECT_NE(classic.meter->cursor().shape(), Qt::PointingHandCursor);
+    classic.Hover(kLamp);
+    EXPECT_TRUE(classic.meter->IsButtonHovered());
+    EXPECT_EQ(classic.meter->cursor().shape(), Qt::PointingHandCursor);
+    classic.Hover(kDial);
+    EXPECT_FALSE(classic.meter->IsButtonHovered());
+    EXPECT_NE(classic.meter->cursor().shape(), Qt::PointingHandCursor);
+    classic.Hover(kLamp);
+    QTest::mouseMove(classic.window, QPoint(200, 110)); // off the meter
+    EXPECT_FALSE(classic.meter->IsButtonHovered());
+
+    MeterWindow modern("meter.IsModernStyle = true");
+    ASSERT_TRUE(modern.meter);
+    modern.Hover(kDial);
+    EXPECT_EQ(modern.meter->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_FALSE(modern.meter->IsButtonHovered());
+}
+
+TEST(AnalogVuMeterTimer, SixteenMillisecondsOnlyWhileShownInAWindow)
+{
+    AnalogVuMeter loose;
+    EXPECT_EQ(loose.Timer(), nullptr);
+
+    MeterWindow w;
+    ASSERT_TRUE(w.meter);
+    const QTimer* timer = w.meter->Timer();
+    ASSERT_TRUE(timer);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->intervalAsDuration(), 16ms);
+    EXPECT_EQ(timer->timerType(), Qt::PreciseTimer);
+
+    w.meter->setVisible(false);
+    EXPECT_EQ(w.meter->Timer(), nullptr);
+    w.meter->setVisible(true);
+    ASSERT_TRUE(w.meter->Timer());
+    EXPECT_TRUE(w.meter->Timer()->isActive());
+
+    // Taken out of the window and put back.
+    QQuickItem* parent = w.meter->parentItem();
+    w.meter->setParentItem(nullptr);
+    EXPECT_EQ(w.meter->Timer(), nullptr);
+    w.meter->setParentItem(parent);
+    EXPECT_TRUE(w.meter->Timer());
+}
+
+TEST(AnalogVuMeterTimer, ShowingAgainResumesFromTheFrozenNeedle)
+{
+    kvtest::FixedClock clock;
+    kvtest::ScopedControlsClock scope(clock);
+    MeterWindow w;
+    ASSERT_TRUE(w.meter);
+    w.meter->SetChannelName(QStringLiteral("Main Out"));
+    w.meter->SetValue(1.0);
+    w.meter->setVisible(false);
+    clock.steady += 10s; // hidden: nothing moves, and the time is not owed later
+    w.meter->setVisible(true);
+    w.meter->UpdatePhysics();
+    EXPECT_DOUBLE_EQ(w.meter->CurrentAngle(), -60);
+    clock.steady += 16ms;
+    w.meter->UpdatePhysics();
+    EXPECT_NEAR(w.meter->Velocity(), 212.64, 1e-9);
+}
+
+namespace {
+
+struct RetroRow {
+    kvtest::OpenShow show;
+
+    explicit RetroRow(const char* theme)
+    {
+        if (!show.window) return;
+        show.main->SelectTheme(QString::fromLatin1(theme));
+        Resize(1600);
+    }
+    void Resize(int width) const
+    {
+        show.window->resize(width, 900);
+        kvtest::ProcessEvents();
+        show.window->contentItem()->polish();
+        kvtest::ProcessEvents();
+    }
+    QQuickItem* Item(const char* name) const { return kvtest::Named<QQuickItem>(show.window, name); }
+    AnalogVuMeter* Meter(const char* name) const { return kvtest::Named<AnalogVuMeter>(show.window, name); }
+    bool Shown(const char* name) const { return Item(name) && Item(name)->isVisible(); }
+};
+
+const char* const kMeters[] = {"Main Out", "Main In", "Master", "Super Out", "Super In"};
+
+} // namespace
+
+TEST(AnalogMeterRow, MetersGiveWayAsTheWindowNarrows)
+{
+    RetroRow row("Cyber HUD");
+    ASSERT_TRUE(row.show.window);
+    struct Case {
+        int width;
+        bool sides, inputs, clock;
+    };
+    for (const Case& c : {Case{1600, true, true, true}, Case{1400, true, false, false}, Case{1200, true, false, false}, Case{1199, false, false, false}}) {
+        SCOPED_TRACE(c.width);
+        row.Resize(c.width);
+        EXPECT_TRUE(row.Shown("RetroFace"));
+        EXPECT_EQ(row.Shown("Main Out"), c.sides);
+        EXPECT_EQ(row.Shown("Super Out"), c.sides);
+        EXPECT_EQ(row.Shown("Main In"), c.inputs);
+        EXPECT_EQ(row.Shown("Super In"), c.inputs);
+        EXPECT_EQ(row.Shown("RetroClock"), c.clock);
+        EXPECT_TRUE(row.Shown("Master"));
+    }
+    // Frames and the meters inside their borders.
+    row.Resize(1600);
+    EXPECT_EQ(row.Item("MasterVuFrame")->size(), QSizeF(136, 68));
+    EXPECT_EQ(row.Item("MainOutVuFrame")->size(), QSizeF(146, 76));
+    EXPECT_EQ(row.Meter("Master")->size(), QSizeF(134, 66));
+    EXPECT_EQ(row.Meter("Super In")->size(), QSizeF(144, 74));
+    // Left to right: Main Out, Main In, Master, Super Out, Super In, all standing on one bottom edge.
+    QQuickItem* face = row.Item("RetroFace");
+    double lastX = -1;
+    for (const char* name : kMeters) {
+        SCOPED_TRACE(name);
+        const QRectF r = row.Meter(name)->mapRectToItem(face, QRectF(QPointF(), row.Meter(name)->size()));
+        EXPECT_GT(r.x(), lastX);
+        lastX = r.x();
+        EXPECT_DOUBLE_EQ(r.bottom(), face->height() - 1);
+    }
+}
+
+TEST(AnalogMeterRow, LooksAndBacklightsFollowTheRetroThemes)
+{
+    struct Case {
+        const char* theme;
+        bool retro, modern, mecha, cyber, lit;
+    };
+    const Case cases[] = {
+        {"Black Gold", true, false, false, false, false}, {"Silver Hi-Fi", true, false, false, false, false},
+        {"Cyber HUD", true, true, false, true, true},     {"Dark Mecha", true, true, true, false, true},
+        {"Default Dark", false, false, false, false, true}, {"Ice Cube", false, false, false, false, true},
+    };
+    RetroRow row("Default Dark");
+    ASSERT_TRUE(row.show.window);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.theme);
+        row.show.main->SelectTheme(QString::fromLatin1(c.theme));
+        kvtest::ProcessEvents();
+        EXPECT_EQ(row.Shown("RetroFace"), c.retro);
+        for (const char* name : kMeters) {
+            SCOPED_TRACE(name);
+            AnalogVuMeter* meter = row.Meter(name);
+            ASSERT_TRUE(meter);
+            EXPECT_EQ(meter->ChannelName(), QString::fromLatin1(name));
+            EXPECT_EQ(meter->IsModernStyle(), c.modern);
+            EXPECT_EQ(meter->IsMechaDark(), c.mecha);
+            EXPECT_EQ(meter->IsCyberHud(), c.cyber);
+            EXPECT_EQ(meter->IsBacklightOn(), c.lit);
+            // A hidden face keeps no timers.
+            EXPECT_EQ(meter->Timer() != nullptr, c.retro);
+        }
+    }
+}
+
+TEST(AnalogMeterRow, LevelsReachTheirMeters)
+{
+    RetroRow row("Dark Mecha");
+    ASSERT_TRUE(row.show.vm);
+    MainWindowViewModel& vm = *row.show.vm;
+    vm.SetMainOutVolume(0.1);
+    vm.SetMainInVolume(0.2);
+    vm.SetMasterVolume(0.3);
+    vm.SetSuperOutVolume(0.4);
+    vm.SetSuperInVolume(0.5);
+    const double expected[] = {0.1, 0.2, 0.3, 0.4, 0.5};
+    for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(row.Meter(kMeters[i])->Value(), expected[i]) << kMeters[i];
+}
+
+TEST(AnalogMeterRow, AQuietToneOnTheSilentDeviceMovesTheMainOutNeedle)
+{
+    RetroRow row("Black Gold");
+    ASSERT_TRUE(row.show.vm);
+    kvtest::TempDir audio;
+    const auto file = audio / "quiet-1k.wav";
+    kvtest::writeWav(file, kvtest::sine(44100, 2, 10.0, 1000, 0.1));
+    SoundButtonViewModel* cue = row.show.vm->SoundButtons().at(0);
+    cue->SetFilePath(QString::fromStdString(file.string()));
+    AnalogVuMeter* mainOut = row.Meter("Main Out");
+    ASSERT_TRUE(mainOut && mainOut->Timer());
+    EXPECT_DOUBLE_EQ(mainOut->CurrentAngle(), -60);
+
+    row.show.vm->PlayButton(cue);
+    ASSERT_TRUE(cue->IsPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(mainOut->Value() > 0.01, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(mainOut->CurrentAngle() > -55, 5000);
+    EXPECT_DOUBLE_EQ(row.Meter("Super Out")->Value(), 0);
+    row.show.vm->StopAllCommand()->execute();
+}

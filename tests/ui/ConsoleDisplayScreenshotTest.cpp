@@ -1,0 +1,106 @@
+// The console display of each theme with a cue on air and fixed meter levels, cut from a main window 1600
+// wide, and one sheet of every analog meter look; for review (written only when KORVALINDE_SCREENSHOT_DIR
+// names a folder).
+#include "OnAirDashboard.h"
+#include "ScreenshotSupport.h"
+#include "UiTestSupport.h"
+#include "app/MainWindow.h"
+#include "app/WelcomeWindow.h"
+#include "controls/AnalogVuMeterLooks.h"
+#include "viewmodels/themes/ThemeService.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+using namespace kv;
+
+TEST(Screenshots, ConsoleDisplayPerThemeWithACueOnAir)
+{
+    KV_SKIP_WITHOUT_SCREENSHOT_DIR();
+    const QString dir = kvtest::ScreenshotDir();
+    QDir().mkpath(dir);
+    for (const ThemeInfo& theme : ThemeTable::Themes()) {
+        kvtest::TestApp t;
+        t.app.OnFrameworkInitializationCompleted();
+        t.app.findChild<WelcomeWindow*>()->OpenMainWindow(QString());
+        kvtest::ProcessEvents();
+        auto* main = t.app.findChild<MainWindow*>();
+        ASSERT_TRUE(main);
+        QQuickWindow* window = main->Window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->setGeometry(0, 0, 1600, 900);
+        QTRY_VERIFY(window->width() == 1600 && window->contentItem()->width() == 1600);
+        main->SelectTheme(theme.DisplayName);
+        MainWindowViewModel& vm = *main->ViewModel();
+        vm.SetIsVuVisible(true);
+        QTest::qWait(100);
+        kvtest::PutCueOnAir(vm);
+        vm.SetMainOutVolume(0.55);
+        vm.SetMainInVolume(0.3);
+        vm.SetMasterVolume(0.65);
+        vm.SetSuperOutVolume(0.2);
+        vm.SetSuperInVolume(0.1);
+        QTest::qWait(1500); // the needles swing to their levels and settle
+        auto* console = kvtest::Named<QQuickItem>(window, "ConsoleDisplay");
+        ASSERT_TRUE(console);
+        const QRectF area = console->mapRectToScene(QRectF(0, 0, console->width(), console->height()));
+        const QImage full = window->grabWindow();
+        const qreal dpr = full.devicePixelRatio();
+        const QImage image = full.copy(QRectF(area.topLeft() * dpr, area.size() * dpr).toRect());
+        ASSERT_FALSE(image.isNull());
+        const QString path = QDir(dir).filePath(QStringLiteral("console-%1.png").arg(theme.FileName));
+        ASSERT_TRUE(image.save(path)) << path.toStdString();
+    }
+}
+
+// Rows: classic, modern, mecha. Columns: lit and unlit, plain and cyber, a side meter and the master,
+// then the classic lamp hovered and a hot level.
+TEST(Screenshots, AnalogVuMeterLooksSheet)
+{
+    KV_SKIP_WITHOUT_SCREENSHOT_DIR();
+    const int columns = 9;
+    QImage sheet(columns * 156 + 6, 3 * 86 + 6, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(0x18, 0x18, 0x1C));
+    QPainter painter(&sheet);
+    int row = 0;
+    for (const auto& [modern, mecha] : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true}}) {
+        int column = 0;
+        const auto draw = [&](AnalogVuMeterInput input) {
+            input.IsModernStyle = modern;
+            input.IsMechaDark = mecha;
+            input.UtcSeconds = 45296.25;
+            painter.save();
+            painter.translate(6 + column * 156, 6 + row * 86);
+            painter.setClipRect(QRectF(QPointF(), input.Size));
+            DrawAnalogVuMeter(painter, input);
+            painter.restore();
+            ++column;
+        };
+        for (bool lit : {true, false}) {
+            for (bool cyber : {false, true}) {
+                for (bool master : {false, true}) {
+                    AnalogVuMeterInput input;
+                    input.ChannelName = master ? QStringLiteral("Master") : QStringLiteral("Super Out");
+                    input.Size = master ? QSizeF(134, 66) : QSizeF(144, 74);
+                    input.Value = 0.5;
+                    input.CurrentAngle = master ? 29 : 5;
+                    input.IsBacklightOn = lit;
+                    input.IsCyberHud = cyber;
+                    draw(input);
+                }
+            }
+        }
+        AnalogVuMeterInput hot;
+        hot.ChannelName = QStringLiteral("Main In");
+        hot.Size = QSizeF(144, 74);
+        hot.Value = 0.9;
+        hot.CurrentAngle = 40;
+        hot.IsButtonHovered = true;
+        draw(hot);
+        ++row;
+    }
+    painter.end();
+    ASSERT_TRUE(sheet.save(QDir(kvtest::ScreenshotDir()).filePath(QStringLiteral("vu-meter-looks.png"))));
+}
