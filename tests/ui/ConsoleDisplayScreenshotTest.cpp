@@ -1,12 +1,15 @@
 // The console display of each theme with a cue on air and fixed meter levels, cut from a main window 1600
 // wide, and one sheet of every analog meter look; for review (written only when KORVALINDE_SCREENSHOT_DIR
 // names a folder).
+#include "AudioFixtures.h"
 #include "OnAirDashboard.h"
 #include "ScreenshotSupport.h"
+#include "TempDir.h"
 #include "UiTestSupport.h"
 #include "app/MainWindow.h"
 #include "app/WelcomeWindow.h"
 #include "controls/AnalogVuMeterLooks.h"
+#include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/themes/ThemeService.h"
 
 #include <QDir>
@@ -21,6 +24,9 @@ TEST(Screenshots, ConsoleDisplayPerThemeWithACueOnAir)
     KV_SKIP_WITHOUT_SCREENSHOT_DIR();
     const QString dir = kvtest::ScreenshotDir();
     QDir().mkpath(dir);
+    kvtest::TempDir audio;
+    const auto tone = audio / "tone.wav";
+    kvtest::writeWav(tone, kvtest::sine(44100, 2, 30.0, 1000, 0.5));
     for (const ThemeInfo& theme : ThemeTable::Themes()) {
         kvtest::TestApp t;
         t.app.OnFrameworkInitializationCompleted();
@@ -37,11 +43,10 @@ TEST(Screenshots, ConsoleDisplayPerThemeWithACueOnAir)
         vm.SetIsVuVisible(true);
         QTest::qWait(100);
         kvtest::PutCueOnAir(vm);
-        vm.SetMainOutVolume(0.55);
-        vm.SetMainInVolume(0.3);
-        vm.SetMasterVolume(0.65);
-        vm.SetSuperOutVolume(0.2);
-        vm.SetSuperInVolume(0.1);
+        // A tone on the silent device: the status tick reads its levels for the meters and the spectra.
+        SoundButtonViewModel* cue = vm.SoundButtons().at(0);
+        cue->SetFilePath(QString::fromStdString(tone.string()));
+        vm.PlayButton(cue);
         QTest::qWait(1500); // the needles swing to their levels and settle
         auto* console = kvtest::Named<QQuickItem>(window, "ConsoleDisplay");
         ASSERT_TRUE(console);
