@@ -35,6 +35,8 @@ Item {
         id: centreColumn
         objectName: "RetroCentreColumn"
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
+        // Where a narrow console makes the groups meet, the clock and the master stay in front.
+        z: 1
         spacing: 4
         Item {
             width: retroClock.implicitWidth

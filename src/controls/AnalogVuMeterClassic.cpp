@@ -2,6 +2,7 @@
 // the PEAK lamp (the backlight switch), the channel name, a calibration screw and a red needle.
 #include "controls/AnalogVuMeterLooks.h"
 #include "controls/PaintSupport.h"
+#include "controls/VuLayerCache.h"
 #include "controls/VuMeterMath.h"
 #include "core/util/ReproducibleRandom.h"
 #include "viewmodels/seams/Culture.h"
@@ -294,14 +295,29 @@ void DrawClassicAnalogMeter(QPainter& painter, const AnalogVuMeterInput& input)
     const Geometry g{w, h, 0.5 * w, 0.92 * h, 0.72 * h, 0.8 * h, w > 150 ? 6.0 : 4.0, 0.94 * w - 2.5, 0.09 * h + 2.5, 0.035 * h};
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    DrawThinMetalFrame(painter, g, input.BorderBrush);
-    DrawDialFace(painter, g, input.IsBacklightOn);
-    DrawDialShadow(painter, g, input.IsBacklightOn);
-    if (input.IsBacklightOn) DrawBacklightGlow(painter, g);
-    DrawScaleAndTicks(painter, g);
-    DrawPeakLed(painter, g, input.IsButtonHovered, input.PeakOn);
-    DrawChannelLabel(painter, g, input.ChannelName);
-    DrawCalibrationScrew(painter, g);
+    // Everything below the needle depends only on the size and the flags.
+    QString border = QStringLiteral("none");
+    if (input.BorderBrush) {
+        border = QString::number(input.BorderBrush->style()) + QLatin1Char(':') + QString::number(input.BorderBrush->color().rgba(), 16);
+        if (const QGradient* gradient = input.BorderBrush->gradient())
+            for (const QGradientStop& stop : gradient->stops()) border += QStringLiteral(",%1=%2").arg(stop.first).arg(stop.second.rgba(), 0, 16);
+    }
+    const QString key = QStringLiteral("classic|%1%2%3|%4|%5")
+                            .arg(int(input.IsBacklightOn))
+                            .arg(int(input.IsButtonHovered))
+                            .arg(int(input.PeakOn))
+                            .arg(input.ChannelName, border);
+    vu::DrawCachedLayer(painter, key, input.Size, 8, [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        DrawThinMetalFrame(p, g, input.BorderBrush);
+        DrawDialFace(p, g, input.IsBacklightOn);
+        DrawDialShadow(p, g, input.IsBacklightOn);
+        if (input.IsBacklightOn) DrawBacklightGlow(p, g);
+        DrawScaleAndTicks(p, g);
+        DrawPeakLed(p, g, input.IsButtonHovered, input.PeakOn);
+        DrawChannelLabel(p, g, input.ChannelName);
+        DrawCalibrationScrew(p, g);
+    });
     DrawNeedle(painter, g, input.CurrentAngle);
     DrawCenterCap(painter, g);
     DrawGlassDome(painter, g);

@@ -3,6 +3,7 @@
 // display), a readout and the channel name. Hot levels make the lights throb.
 #include "controls/AnalogVuMeterLooks.h"
 #include "controls/PaintSupport.h"
+#include "controls/VuLayerCache.h"
 #include "controls/VuMeterMath.h"
 #include "core/util/ReproducibleRandom.h"
 
@@ -249,51 +250,59 @@ void DrawMechaDarkMeter(QPainter& painter, const AnalogVuMeterInput& input)
     const double start = master ? -52 : -36, end = -start, Z = start + 0.7 * (end - start);
     const QPointF P(cx, 1.01 * h);
 
-    DrawEnhancedMechaBorder(p, w, h, input.IsCyberHud, lit);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-
-    // 3-7. Plate, scan lines, vignettes, wash.
     const QRectF plateRect(10, 10, w - 20, h - 20);
     const QPainterPath plate = RoundedRectPath(plateRect, 4);
-    FillPath(p, plate, Argb(0xFF08080C));
-    QVector<QLineF> darkLines, tintLines;
-    for (double y = 10; y < h - 10; y += 3) {
-        darkLines.append(QLineF(10, y, w - 10, y));
-        tintLines.append(QLineF(10, y + 1.5, w - 10, y + 1.5));
-    }
-    p.setPen(MakePen(Argb(0x10000000), 1.5));
-    p.drawLines(darkLines);
-    p.setPen(MakePen(Argb(0x02FF7800), 0.5));
-    p.drawLines(tintLines);
-    FillPath(p, plate, LinearBrush(plateRect, {0, 0}, {0, 0.4}, {{0, Argb(0x82000000)}, {1, Argb(kClear)}}));
-    FillPath(p, plate, LinearBrush(plateRect, {0, 0}, {0.2, 0}, {{0, Argb(0x50000000)}, {1, Argb(kClear)}}));
-    if (lit) FillPath(p, plate, RadialBrush(plateRect, {0.5, 1}, 0.7, 0.8, {0.5, 0.5}, {{0, Argb(0x2AFF5000)}, {0.55, Argb(0x0AFF7800)}, {1, Argb(kClear)}}));
+    // The frame, the plate and the printed scale depend only on the size and the flags.
+    const QString key = QStringLiteral("mecha|%1%2%3").arg(int(master)).arg(int(lit)).arg(int(input.IsCyberHud));
+    vu::DrawCachedLayer(p, key, input.Size, 48, [&](QPainter& p) {
+        DrawEnhancedMechaBorder(p, w, h, input.IsCyberHud, lit);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
 
-    // 8. Scale arcs.
-    const QBrush red(Argb(lit ? 0xFFFF2200 : kUnlitScale));
-    if (master) {
-        StrokeScaleArc(p, lit, cx, cy, R - 3, start, Z, 1.6);
-        StrokeArc(p, cx, cy, R - 3, Z, end, red, 2.4);
-        if (lit) StrokeArc(p, cx, cy, R - 3, Z, end, Argb(0x5AFF2200), 5);
-    } else {
-        StrokeScaleArc(p, lit, cx, cy, R, start, Z, 1.2);
-        StrokeScaleArc(p, lit, cx, cy, R - 9.5, start, Z, 0.8);
-        StrokeArc(p, cx, cy, R, Z, end, red, 2);
-        StrokeArc(p, cx, cy, R - 9.5, Z, end, red, 1.4);
-        if (lit) StrokeArc(p, cx, cy, R, Z, end, Argb(0x46FF2200), 4);
-    }
-
-    // 9. Hatch ticks.
-    if (!master) {
-        const int k = lit ? 220 : 50;
-        for (int i = 0; i <= 12; ++i) {
-            const double a = start + i * (end - start) / 12;
-            const double j = 1.6 * std::sin(1.7 * i) + 0.8 * std::cos(3.1 * i);
-            const QPen pen = a >= Z ? MakePen(WithAlpha(Rgb(0xFF2200), k), 1.4) : MakePen(WithAlpha(Rgb(0xFF8200), k), 1);
-            DrawLine(p, AnglePoint(cx, cy, (R - 9.5) + 1.2 + j, a), AnglePoint(cx, cy, R - 1.2 - 0.4 * j, a), pen);
+        // 3-7. Plate, scan lines, vignettes, wash.
+        FillPath(p, plate, Argb(0xFF08080C));
+        QVector<QLineF> darkLines, tintLines;
+        for (double y = 10; y < h - 10; y += 3) {
+            darkLines.append(QLineF(10, y, w - 10, y));
+            tintLines.append(QLineF(10, y + 1.5, w - 10, y + 1.5));
         }
-    }
+        p.setPen(MakePen(Argb(0x10000000), 1.5));
+        p.drawLines(darkLines);
+        p.setPen(MakePen(Argb(0x02FF7800), 0.5));
+        p.drawLines(tintLines);
+        FillPath(p, plate, LinearBrush(plateRect, {0, 0}, {0, 0.4}, {{0, Argb(0x82000000)}, {1, Argb(kClear)}}));
+        FillPath(p, plate, LinearBrush(plateRect, {0, 0}, {0.2, 0}, {{0, Argb(0x50000000)}, {1, Argb(kClear)}}));
+        if (lit) FillPath(p, plate, RadialBrush(plateRect, {0.5, 1}, 0.7, 0.8, {0.5, 0.5}, {{0, Argb(0x2AFF5000)}, {0.55, Argb(0x0AFF7800)}, {1, Argb(kClear)}}));
+
+        // 8. Scale arcs.
+        const QBrush red(Argb(lit ? 0xFFFF2200 : kUnlitScale));
+        if (master) {
+            StrokeScaleArc(p, lit, cx, cy, R - 3, start, Z, 1.6);
+            StrokeArc(p, cx, cy, R - 3, Z, end, red, 2.4);
+            if (lit) StrokeArc(p, cx, cy, R - 3, Z, end, Argb(0x5AFF2200), 5);
+        } else {
+            StrokeScaleArc(p, lit, cx, cy, R, start, Z, 1.2);
+            StrokeScaleArc(p, lit, cx, cy, R - 9.5, start, Z, 0.8);
+            StrokeArc(p, cx, cy, R, Z, end, red, 2);
+            StrokeArc(p, cx, cy, R - 9.5, Z, end, red, 1.4);
+            if (lit) StrokeArc(p, cx, cy, R, Z, end, Argb(0x46FF2200), 4);
+        }
+
+        // 9. Hatch ticks.
+        if (!master) {
+            const int k = lit ? 220 : 50;
+            for (int i = 0; i <= 12; ++i) {
+                const double a = start + i * (end - start) / 12;
+                const double j = 1.6 * std::sin(1.7 * i) + 0.8 * std::cos(3.1 * i);
+                const QPen pen = a >= Z ? MakePen(WithAlpha(Rgb(0xFF2200), k), 1.4) : MakePen(WithAlpha(Rgb(0xFF8200), k), 1);
+                DrawLine(p, AnglePoint(cx, cy, (R - 9.5) + 1.2 + j, a), AnglePoint(cx, cy, R - 1.2 - 0.4 * j, a), pen);
+            }
+        }
+
+        p.restore();
+    });
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
 
     // 10. Level indicator.
     const bool hot = vu::IsHot(input.Value);

@@ -3,6 +3,7 @@
 // readout. Its colours are its own; no theme value takes part.
 #include "controls/AnalogVuMeterLooks.h"
 #include "controls/PaintSupport.h"
+#include "controls/VuLayerCache.h"
 #include "controls/VuMeterMath.h"
 
 #include <QPainter>
@@ -154,94 +155,118 @@ void DrawModernRadialHalo(QPainter& painter, const AnalogVuMeterInput& input)
     const QPointF P(cx, 1.01 * h);
     const QRectF full(0, 0, w, h);
 
-    // 1-2. Plate and scan lines.
-    p.fillRect(full, Argb(cyber ? 0xFF020408 : 0xFF060713));
-    if (cyber) {
-        const QPen dark = MakePen(Argb(0x16000000), 1.5), tint = MakePen(WithAlpha(cs, 4), 0.5);
-        QVector<QLineF> darkLines, tintLines;
-        for (double y = 2; y < h - 2; y += 3) {
-            darkLines.append(QLineF(2, y, w - 2, y));
-            tintLines.append(QLineF(2, y + 1.5, w - 2, y + 1.5));
+    // Everything but the light bars, the needle, the hub and the texts depends only on the size and the
+    // flags; the master's bars lie between the two layers.
+    const auto under = [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        // 1-2. Plate and scan lines.
+        p.fillRect(full, Argb(cyber ? 0xFF020408 : 0xFF060713));
+        if (cyber) {
+            const QPen dark = MakePen(Argb(0x16000000), 1.5), tint = MakePen(WithAlpha(cs, 4), 0.5);
+            QVector<QLineF> darkLines, tintLines;
+            for (double y = 2; y < h - 2; y += 3) {
+                darkLines.append(QLineF(2, y, w - 2, y));
+                tintLines.append(QLineF(2, y + 1.5, w - 2, y + 1.5));
+            }
+            // Each dark line comes before its tint; the tints never overlap a later dark line, so two passes
+            // give the same pixels.
+            p.setPen(dark);
+            p.drawLines(darkLines);
+            p.setPen(tint);
+            p.drawLines(tintLines);
         }
-        // Each dark line comes before its tint; the tints never overlap a later dark line, so two passes
-        // give the same pixels.
-        p.setPen(dark);
-        p.drawLines(darkLines);
-        p.setPen(tint);
-        p.drawLines(tintLines);
-    }
 
-    // 3. Backlight wash.
-    if (lit) {
-        if (look.master) {
-            p.fillRect(full, LinearBrush(full, {0.5, 1}, {0.5, 0}, {{0, WithAlpha(cs, 25)}, {0.5, WithAlpha(ce, 10)}, {1, Argb(kClear)}}));
-            DrawLightBars(p, look, input.Value, input.UtcSeconds);
-        } else {
-            p.fillRect(full, RadialBrush(full, {0.5, 1.01}, 0.95, 0.95, {0.5, 1.01},
-                                         {{0, WithAlpha(cs, 170)}, {0.4, WithAlpha(cs, 85)}, {0.75, WithAlpha(cs, 20)}, {1, Argb(kClear)}}));
-            const double reach = 1.01 * h;
-            QPainterPath beam(P);
-            beam.lineTo(AnglePoint(P.x(), P.y(), reach, -38));
-            beam.quadTo(QPointF(cx, 1.01 * h - 1.05 * reach), AnglePoint(P.x(), P.y(), reach, 38));
-            beam.closeSubpath();
-            FillPath(p, beam, LinearBrush(beam.boundingRect(), {0.5, 1}, {0.5, 0},
-                                          {{0, WithAlpha(cs, 120)}, {0.4, WithAlpha(cs, 60)}, {0.75, WithAlpha(cs, 20)}, {1, Argb(kClear)}}));
-        }
-    }
-
-    // 4. Vignette.
-    p.fillRect(full, RadialBrush(full, {0.5, 0.5}, 0.85, 0.85, {0.5, 0.5}, {{0.6, Argb(kClear)}, {0.85, Argb(0x2802030A)}, {1, Argb(0x8702030A)}}));
-
-    // 5. Side glows and the top hotspot; they reach beyond the control.
-    if (lit) {
-        const QRectF wide(-25, -25, w + 50, h + 50);
-        p.fillRect(wide, RadialBrush(wide, {0, 0.5}, 0.55, 0.95, {0, 0.5}, {{0, WithAlpha(cs, 105)}, {0.4, WithAlpha(cs, 40)}, {1, Argb(kClear)}}));
-        p.fillRect(wide, RadialBrush(wide, {1, 0.5}, 0.55, 0.95, {1, 0.5}, {{0, WithAlpha(ce, 105)}, {0.4, WithAlpha(ce, 40)}, {1, Argb(kClear)}}));
-        const QRectF hotspot(0.15 * w, 1 - 0.09 * h, 0.7 * w, 0.18 * h);
-        p.fillRect(hotspot, RadialBrush(hotspot, {0.5, 0.5}, {{0, White(210)}, {0.3, WithAlpha(cs, 145)}, {0.65, WithAlpha(cs, 50)}, {1, Argb(kClear)}}));
-    }
-
-    // 6-7. Frame.
-    DrawFrame(p, look);
-
-    // 8. Scale arcs, glows thickest first.
-    if (look.master) {
-        const double r = R - 3;
+        // 3. Backlight wash.
         if (lit) {
-            if (cyber) {
-                StrokeHaloArc(p, look, r, 0.55, 5.5);
-                StrokeHaloArc(p, look, r, 0.85, 2.5);
+            if (look.master) {
+                p.fillRect(full, LinearBrush(full, {0.5, 1}, {0.5, 0}, {{0, WithAlpha(cs, 25)}, {0.5, WithAlpha(ce, 10)}, {1, Argb(kClear)}}));
             } else {
-                StrokeHaloArc(p, look, r, 0.2, 8);
-                StrokeHaloArc(p, look, r, 0.6, 4);
+                p.fillRect(full, RadialBrush(full, {0.5, 1.01}, 0.95, 0.95, {0.5, 1.01},
+                                             {{0, WithAlpha(cs, 170)}, {0.4, WithAlpha(cs, 85)}, {0.75, WithAlpha(cs, 20)}, {1, Argb(kClear)}}));
+                const double reach = 1.01 * h;
+                QPainterPath beam(P);
+                beam.lineTo(AnglePoint(P.x(), P.y(), reach, -38));
+                beam.quadTo(QPointF(cx, 1.01 * h - 1.05 * reach), AnglePoint(P.x(), P.y(), reach, 38));
+                beam.closeSubpath();
+                FillPath(p, beam, LinearBrush(beam.boundingRect(), {0.5, 1}, {0.5, 0},
+                                              {{0, WithAlpha(cs, 120)}, {0.4, WithAlpha(cs, 60)}, {0.75, WithAlpha(cs, 20)}, {1, Argb(kClear)}}));
             }
         }
-        StrokeHaloArc(p, look, r, 1, cyber ? 1.1 : 1.6);
-        if (cyber && lit) DrawArc(p, cx, cy, r, look.start, look.end, MakePen(White(220), 0.6));
-    } else {
-        const double k = cyber ? 1.4 : 1;
-        if (lit) {
-            if (cyber) StrokeHaloArc(p, look, R, 0.1, 10);
-            StrokeHaloArc(p, look, R, 0.18 * k, 5.5 * k);
-            StrokeHaloArc(p, look, R, 0.55, 2.8 * k);
-        }
-        StrokeHaloArc(p, look, R, 1, cyber ? 1.6 : 1.3);
-        if (lit) {
-            if (cyber) StrokeHaloArc(p, look, R - 9.5, 0.08, 8);
-            StrokeHaloArc(p, look, R - 9.5, 0.15 * k, 4 * k);
-            StrokeHaloArc(p, look, R - 9.5, 0.5, 2 * k);
-        }
-        StrokeHaloArc(p, look, R - 9.5, 1, cyber ? 1.3 : 1);
-    }
 
-    // 9. Ticks.
-    if (!look.master) {
-        const QPen pen = MakePen(WithAlpha(cs, !lit ? 50 : (cyber ? 240 : 210)), cyber ? 1.2 : 1);
-        for (int i = 0; i <= 12; ++i) {
-            const double a = look.start + i * (look.end - look.start) / 12;
-            const double j = 1.6 * std::sin(1.7 * i) + 0.8 * std::cos(3.1 * i);
-            DrawLine(p, AnglePoint(cx, cy, (R - 9.5) + 1.2 + j, a), AnglePoint(cx, cy, R - 1.2 - 0.4 * j, a), pen);
+    };
+    const auto over = [&](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        // 4. Vignette.
+        p.fillRect(full, RadialBrush(full, {0.5, 0.5}, 0.85, 0.85, {0.5, 0.5}, {{0.6, Argb(kClear)}, {0.85, Argb(0x2802030A)}, {1, Argb(0x8702030A)}}));
+
+        // 5. Side glows and the top hotspot; they reach beyond the control.
+        if (lit) {
+            const QRectF wide(-25, -25, w + 50, h + 50);
+            p.fillRect(wide, RadialBrush(wide, {0, 0.5}, 0.55, 0.95, {0, 0.5}, {{0, WithAlpha(cs, 105)}, {0.4, WithAlpha(cs, 40)}, {1, Argb(kClear)}}));
+            p.fillRect(wide, RadialBrush(wide, {1, 0.5}, 0.55, 0.95, {1, 0.5}, {{0, WithAlpha(ce, 105)}, {0.4, WithAlpha(ce, 40)}, {1, Argb(kClear)}}));
+            const QRectF hotspot(0.15 * w, 1 - 0.09 * h, 0.7 * w, 0.18 * h);
+            p.fillRect(hotspot, RadialBrush(hotspot, {0.5, 0.5}, {{0, White(210)}, {0.3, WithAlpha(cs, 145)}, {0.65, WithAlpha(cs, 50)}, {1, Argb(kClear)}}));
         }
+
+        // 6-7. Frame.
+        DrawFrame(p, look);
+
+        // 8. Scale arcs, glows thickest first.
+        if (look.master) {
+            const double r = R - 3;
+            if (lit) {
+                if (cyber) {
+                    StrokeHaloArc(p, look, r, 0.55, 5.5);
+                    StrokeHaloArc(p, look, r, 0.85, 2.5);
+                } else {
+                    StrokeHaloArc(p, look, r, 0.2, 8);
+                    StrokeHaloArc(p, look, r, 0.6, 4);
+                }
+            }
+            StrokeHaloArc(p, look, r, 1, cyber ? 1.1 : 1.6);
+            if (cyber && lit) DrawArc(p, cx, cy, r, look.start, look.end, MakePen(White(220), 0.6));
+        } else {
+            const double k = cyber ? 1.4 : 1;
+            if (lit) {
+                if (cyber) StrokeHaloArc(p, look, R, 0.1, 10);
+                StrokeHaloArc(p, look, R, 0.18 * k, 5.5 * k);
+                StrokeHaloArc(p, look, R, 0.55, 2.8 * k);
+            }
+            StrokeHaloArc(p, look, R, 1, cyber ? 1.6 : 1.3);
+            if (lit) {
+                if (cyber) StrokeHaloArc(p, look, R - 9.5, 0.08, 8);
+                StrokeHaloArc(p, look, R - 9.5, 0.15 * k, 4 * k);
+                StrokeHaloArc(p, look, R - 9.5, 0.5, 2 * k);
+            }
+            StrokeHaloArc(p, look, R - 9.5, 1, cyber ? 1.3 : 1);
+        }
+
+        // 9. Ticks.
+        if (!look.master) {
+            const QPen pen = MakePen(WithAlpha(cs, !lit ? 50 : (cyber ? 240 : 210)), cyber ? 1.2 : 1);
+            for (int i = 0; i <= 12; ++i) {
+                const double a = look.start + i * (look.end - look.start) / 12;
+                const double j = 1.6 * std::sin(1.7 * i) + 0.8 * std::cos(3.1 * i);
+                DrawLine(p, AnglePoint(cx, cy, (R - 9.5) + 1.2 + j, a), AnglePoint(cx, cy, R - 1.2 - 0.4 * j, a), pen);
+            }
+        }
+
+    };
+    const QString key = QStringLiteral("modern|%1%2%3|%4|%5")
+                            .arg(int(look.master))
+                            .arg(int(lit))
+                            .arg(int(cyber))
+                            .arg(cs.rgba(), 0, 16)
+                            .arg(ce.rgba(), 0, 16);
+    if (look.master && lit) {
+        vu::DrawCachedLayer(p, key + QStringLiteral("|under"), input.Size, 32, under);
+        DrawLightBars(p, look, input.Value, input.UtcSeconds);
+        vu::DrawCachedLayer(p, key + QStringLiteral("|over"), input.Size, 32, over);
+    } else {
+        vu::DrawCachedLayer(p, key, input.Size, 32, [&](QPainter& layer) {
+            under(layer);
+            over(layer);
+        });
     }
 
     // 10. Level indicator.

@@ -256,7 +256,9 @@ TEST(AnalogVuMeterLooks, MatchTheirReferenceDrawings)
             }
         }
         painter.end();
-        EXPECT_TRUE(kvtest::MatchesGolden(sheet, QString::fromLatin1(look.name)));
+        // The references were drawn without the layer cache: the cached layers must give the same pixels
+        // but for the rounding of one more composition.
+        EXPECT_TRUE(kvtest::MatchesGolden(sheet, QString::fromLatin1(look.name), 8));
     }
     InstallUiCulture(std::nullopt);
 }

@@ -1,12 +1,13 @@
 // The console display of each theme with a cue on air and fixed meter levels, cut from a main window 1600
 // wide, and one sheet of every analog meter look; for review (written only when KORVALINDE_SCREENSHOT_DIR
 // names a folder).
+#include "AudioFixtures.h"
+#include "MainWindowScreenshot.h"
 #include "OnAirDashboard.h"
 #include "ScreenshotSupport.h"
-#include "UiTestSupport.h"
-#include "app/MainWindow.h"
-#include "app/WelcomeWindow.h"
+#include "TempDir.h"
 #include "controls/AnalogVuMeterLooks.h"
+#include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/themes/ThemeService.h"
 
 #include <QDir>
@@ -21,34 +22,22 @@ TEST(Screenshots, ConsoleDisplayPerThemeWithACueOnAir)
     KV_SKIP_WITHOUT_SCREENSHOT_DIR();
     const QString dir = kvtest::ScreenshotDir();
     QDir().mkpath(dir);
+    kvtest::TempDir audio;
+    const auto tone = audio / "tone.wav";
+    kvtest::writeWav(tone, kvtest::sine(44100, 2, 30.0, 1000, 0.5));
     for (const ThemeInfo& theme : ThemeTable::Themes()) {
-        kvtest::TestApp t;
-        t.app.OnFrameworkInitializationCompleted();
-        t.app.findChild<WelcomeWindow*>()->OpenMainWindow(QString());
-        kvtest::ProcessEvents();
-        auto* main = t.app.findChild<MainWindow*>();
-        ASSERT_TRUE(main);
-        QQuickWindow* window = main->Window();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        window->setGeometry(0, 0, 1600, 900);
-        QTRY_VERIFY(window->width() == 1600 && window->contentItem()->width() == 1600);
-        main->SelectTheme(theme.DisplayName);
-        MainWindowViewModel& vm = *main->ViewModel();
+        kvtest::MainWindowScreenshot shot(theme.DisplayName);
+        ASSERT_TRUE(shot.main);
+        MainWindowViewModel& vm = *shot.main->ViewModel();
         vm.SetIsVuVisible(true);
         QTest::qWait(100);
         kvtest::PutCueOnAir(vm);
-        vm.SetMainOutVolume(0.55);
-        vm.SetMainInVolume(0.3);
-        vm.SetMasterVolume(0.65);
-        vm.SetSuperOutVolume(0.2);
-        vm.SetSuperInVolume(0.1);
+        // A tone on the silent device: the status tick reads its levels for the meters and the spectra.
+        SoundButtonViewModel* cue = vm.SoundButtons().at(0);
+        cue->SetFilePath(QString::fromStdString(tone.string()));
+        vm.PlayButton(cue);
         QTest::qWait(1500); // the needles swing to their levels and settle
-        auto* console = kvtest::Named<QQuickItem>(window, "ConsoleDisplay");
-        ASSERT_TRUE(console);
-        const QRectF area = console->mapRectToScene(QRectF(0, 0, console->width(), console->height()));
-        const QImage full = window->grabWindow();
-        const qreal dpr = full.devicePixelRatio();
-        const QImage image = full.copy(QRectF(area.topLeft() * dpr, area.size() * dpr).toRect());
+        const QImage image = shot.Region("ConsoleDisplay");
         ASSERT_FALSE(image.isNull());
         const QString path = QDir(dir).filePath(QStringLiteral("console-%1.png").arg(theme.FileName));
         ASSERT_TRUE(image.save(path)) << path.toStdString();
