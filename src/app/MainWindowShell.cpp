@@ -83,6 +83,7 @@ bool QmlMainWindowShell::CanOpen(DialogWindow window) const
     case DialogWindow::SyncSettings:
     case DialogWindow::Hotkeys:
     case DialogWindow::HotkeyAppearance:
+    case DialogWindow::WaveformLibrary:
     case DialogWindow::About: return true;
     default: return false;
     }
@@ -109,6 +110,9 @@ void QmlMainWindowShell::Open(DialogWindow window, QObject* target)
         break;
     case DialogWindow::About:
         if (main) main->OnAboutClick();
+        break;
+    case DialogWindow::WaveformLibrary:
+        if (main) main->OnWaveformLibraryClick();
         break;
     default: break;
     }
