@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,21 @@ namespace {
 
 struct NoShell final : kv::IShellOpener {
     bool OpenUrl(const QUrl&) override { return true; }
+};
+
+// The scan pool, with the time of the last task's end, so that the UI thread's part can be told apart.
+struct TimedWorkers final : kv::IExecutor {
+    QElapsedTimer clock;
+    std::atomic<qint64> lastEndNs{0};
+    TimedWorkers() { clock.start(); }
+    void Run(std::function<void()> work) override
+    {
+        kv::LibraryScanExecutor().Run([this, work = std::move(work)] {
+            work();
+            lastEndNs = clock.nsecsElapsed();
+
+        });
+    }
 };
 
 kv::LibraryManagerServices RealServices(NoShell& shell)
@@ -116,27 +132,29 @@ void Check(kv::LocalizationService& loc, const fs::path& root)
     }
 
     NoShell shell;
-    kv::LibraryManagerViewModel vm(&show, loc, RealServices(shell));
+    TimedWorkers workers;
+    kv::LibraryManagerServices services = RealServices(shell);
+    services.Workers = &workers;
+    kv::LibraryManagerViewModel vm(&show, loc, std::move(services));
     bool done = false;
-    qint64 publishNs = 0;
-    QElapsedTimer clock;
-    QObject::connect(&vm, &kv::LibraryManagerViewModel::verificationFinished, [&] { done = true; });
+    qint64 publishedNs = 0;
+    QObject::connect(&vm, &kv::LibraryManagerViewModel::verificationFinished, [&] {
+        done = true;
+        publishedNs = workers.clock.nsecsElapsed();
+    });
     RunUntil(done); // the check of the opening
 
     constexpr int kRounds = 20;
-    qint64 totalNs = 0, gatherNs = 0;
+    qint64 totalNs = 0, gatherNs = 0, publishNs = 0;
     for (int round = 0; round < kRounds; ++round) {
         done = false;
-        clock.start();
+        const qint64 start = workers.clock.nsecsElapsed();
         vm.CheckAllButtons();
-        gatherNs += clock.nsecsElapsed();
-        while (!done) {
-            QElapsedTimer step;
-            step.start();
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            if (done) publishNs += step.nsecsElapsed();
-        }
-        totalNs += clock.nsecsElapsed();
+        gatherNs += workers.clock.nsecsElapsed() - start;
+        while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        // From the worker's end to the rows being out: the queue's hand-over and the publishing.
+        publishNs += publishedNs - workers.lastEndNs;
+        totalNs += publishedNs - start;
     }
     std::printf("check: %d buttons, %d missing: %.1f ms (aim <= 100), of it on the UI thread %.2f ms (aim <= 5)\n",
                 buttons, static_cast<int>(vm.VerificationResults().size()), totalNs / 1e6 / kRounds,

@@ -357,10 +357,15 @@ QString SoundButtonViewModel::ResolveAudioPath(const QString& setFilePath, ISett
 
 QStringList SoundButtonViewModel::AudioPathCandidates(const QString& setFilePath, ISettingsStore& settings) const
 {
-    QStringList candidates;
-    if (!model_.FilePath.empty()) candidates.append(FilePath());
     QString setPath = setFilePath;
     if (setPath.isEmpty()) setPath = QString::fromStdString(settings.GetSetting("LastSetFilePath", ""));
+    return AudioPathCandidatesBeside(setPath);
+}
+
+QStringList SoundButtonViewModel::AudioPathCandidatesBeside(const QString& setPath) const
+{
+    QStringList candidates;
+    if (!model_.FilePath.empty()) candidates.append(FilePath());
     // A copy of another file with a name of its own would play the wrong sound.
     if (!model_.BackupFilePath.empty() && !setPath.isEmpty() && IsBackupOf(BackupFilePath(), FilePath())) {
         std::filesystem::path folder = ToPath(setPath).parent_path();

@@ -300,7 +300,9 @@ void LibraryManagerViewModel::CheckAllButtons()
     QStringList groups, pages;
     std::vector<QStringList> candidates;
     if (mainVm_) {
-        const QString setPath = mainVm_->CurrentFilePath();
+        // Read once: the last opened set stands in for a show without a path.
+        QString setPath = mainVm_->CurrentFilePath();
+        if (setPath.isEmpty()) setPath = QString::fromStdString(services_.Store->GetSetting("LastSetFilePath", ""));
         for (GroupItem* group : mainVm_->Groups().toList()) {
             for (const auto& [page, list] : group->PageButtons.Entries()) {
                 for (SoundButtonViewModel* button : *list) {
@@ -310,7 +312,7 @@ void LibraryManagerViewModel::CheckAllButtons()
                     buttons.append(button);
                     groups.append(group->LetterText());
                     pages.append(page);
-                    candidates.push_back(button->AudioPathCandidates(setPath, *services_.Store));
+                    candidates.push_back(button->AudioPathCandidatesBeside(setPath));
                 }
             }
         }
