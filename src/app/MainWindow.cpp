@@ -10,6 +10,7 @@
 #include "app/UpdateDialog.h"
 #include "app/HotkeyAppearanceWindow.h"
 #include "app/HotkeysWindow.h"
+#include "app/LibraryManagerWindow.h"
 #include "app/MainWindowKeys.h"
 #include "app/MainWindowShell.h"
 #include "app/LayoutChange.h"
@@ -71,6 +72,7 @@ MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel,
     keys_ = new MainWindowKeys(*window_, *viewModel_, SettingsStore(),
                                keyTimers ? *keyTimers : *ViewModelRuntime::System().Timers);
     shell_->SetWindow(window_.get());
+    keys_->Keyboard().OpenLibrary = [this] { commands_->OnWaveformLibraryClick(); };
     connect(shell_, &QmlMainWindowShell::toastRequested, this, &MainWindow::toastRequested);
     connect(shell_, &QmlMainWindowShell::unsavedQuestionRequested, this, [this](int question) {
         pendingQuestion_ = question;
@@ -169,6 +171,11 @@ void MainWindow::OnSyncSettingsClick()
 }
 
 // The search window comes with its own view model; until then the request opens nothing.
+LibraryManagerWindow* MainWindow::OnWaveformLibraryClick()
+{
+    return LibraryManagerWindow::Open(app_.Engine(), viewModel_.get(), window_.get());
+}
+
 void MainWindow::OnSearchRequested() {}
 
 void MainWindow::OnWindowSizeChanged(double width)

@@ -22,6 +22,7 @@ class App;
 class EqualizerWindow;
 class HotkeyAppearanceWindow;
 class HotkeysWindow;
+class LibraryManagerWindow;
 class ITimerFactory;
 class MainWindowKeys;
 class MainWindowCommands;
@@ -99,6 +100,8 @@ public:
     // The audio and sync settings windows, modal over this one, not waited for.
     Q_INVOKABLE void OnAudioSettingsClick();
     Q_INVOKABLE void OnSyncSettingsClick();
+    // The library manager with a new view model over this show, modal over this window, not waited for.
+    LibraryManagerWindow* OnWaveformLibraryClick();
     Q_INVOKABLE void ShowToast(const QString& title, const QString& message, const QString& kind, int durationMs);
 
 
