@@ -262,6 +262,8 @@ int AudioEngineAdapter::SetPositionSync(int handle, double seconds, std::functio
     return static_cast<int>(audio::channelSetSync(
         H(handle), audio::kSyncPosition, bytes,
         [callback = std::move(callback)](audio::Handle, audio::Handle, std::uint32_t) { callback(); }));
+}
+
 // --- spectrum ---
 
 int AudioEngineAdapter::ChannelGetFft256(int handle, float* magnitudes)
