@@ -1,6 +1,7 @@
 #include "viewmodels/TimeText.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace kv {
@@ -38,6 +39,15 @@ QString FormatSecondsAsMinutesSeconds(double seconds)
     if (!std::isfinite(seconds)) return FormatMinutesSeconds(0);
     const double clamped = std::fmax(-kMaxSeconds, std::fmin(seconds, kMaxSeconds));
     return FormatMinutesSeconds(static_cast<Ticks>(std::llround(clamped * static_cast<double>(TicksPerSecond))));
+}
+
+QString FormatMinutesSecondsHundredths(double seconds)
+{
+    constexpr double kMaxSeconds = 9.0e11;
+    if (!std::isfinite(seconds)) seconds = 0;
+    const double clamped = std::fmax(-kMaxSeconds, std::fmin(seconds, kMaxSeconds));
+    const Ticks ticks = std::llabs(static_cast<Ticks>(std::llround(clamped * static_cast<double>(TicksPerSecond))));
+    return FormatMinutesSeconds(ticks) + QLatin1Char('.') + PaddedNumber((ticks % TicksPerSecond) / (TicksPerSecond / 100), 2);
 }
 
 QString FormatTotalHours(Ticks duration)

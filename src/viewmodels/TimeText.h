@@ -15,6 +15,10 @@ QString FormatMinutesSeconds(Ticks duration);
 // The same for a time in seconds, rounded to the nearest tick; a time that is not finite shows "00:00".
 QString FormatSecondsAsMinutesSeconds(double seconds);
 
+// Minutes, seconds and hundredths of a time in seconds, "mm:ss.ff", from the nearest whole tick;
+// hours are not shown and smaller parts are cut. A time that is not finite shows "00:00.00".
+QString FormatMinutesSecondsHundredths(double seconds);
+
 // Total whole hours (at least two digits), minutes and seconds: "hh:mm:ss".
 QString FormatTotalHours(Ticks duration);
 

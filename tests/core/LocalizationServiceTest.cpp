@@ -18,9 +18,9 @@ std::string Text(std::string_view key, const std::string& language)
 TEST(Localization, TablesHoldEveryKeyOnceWithTextsInBothLanguages)
 {
     const auto& keys = kv::LocalizationService::Keys();
-    EXPECT_EQ(kv::LocalizationService::KeyCount(), 377u);
-    ASSERT_EQ(keys.size(), 377u);
-    EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 377u);
+    EXPECT_EQ(kv::LocalizationService::KeyCount(), 378u);
+    ASSERT_EQ(keys.size(), 378u);
+    EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 378u);
 
     kv::LocalizationService en, zh;
     zh.SetCurrentLanguage("zh-CN");

@@ -6,6 +6,7 @@
 #include "viewmodels/seams/AudioEngineFacade.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -371,6 +372,129 @@ public:
         auto res = std::to_chars(buf, buf + sizeof buf, value);
         return std::string(buf, res.ptr);
     }
+
+    // --- cue editor preview ---
+    // SelectDevice fails for the devices in unselectableDevices; failTempo refuses tempo streams.
+    bool failTempo = false;
+    // Decode streams made for a preview, by handle: its path, and whether it was freed.
+    std::map<int, std::pair<std::string, bool>> decodeStreams;
+    // Position syncs by handle: the stream, the position in seconds and the callback.
+    struct PositionSync {
+        int stream = 0;
+        double seconds = 0;
+        std::function<void()> callback;
+    };
+    std::map<int, PositionSync> positionSyncs;
+    // The sync callbacks set on a stream, as the library would call them from its own thread.
+    std::vector<std::function<void()>> SyncCallbacksOf(int handle) const
+    {
+        std::vector<std::function<void()>> out;
+        for (const auto& [h, sync] : positionSyncs)
+            if (sync.stream == handle) out.push_back(sync.callback);
+        return out;
+    }
+    void FireSyncs(int handle)
+    {
+        for (const auto& callback : SyncCallbacksOf(handle)) callback();
+    }
+
+    std::array<float, 10> EqFrequencies() const override
+    {
+        return {31.25f, 62.5f, 125.0f, 250.0f, 500.0f, 1000.0f, 2000.0f, 4000.0f, 8000.0f, 16000.0f};
+    }
+    bool SelectDevice(int deviceIndex) override
+    {
+        Rec("SelectDevice", deviceIndex);
+        return !unselectableDevices.count(deviceIndex);
+    }
+    int CreateDecodeStream(const std::string& filePath) override
+    {
+        if (unopenable.count(filePath) || filePath.empty()) {
+            Rec("Decode", filePath, "->", 0);
+            return 0;
+        }
+        const int handle = nextHandle_++;
+        decodeStreams[handle] = {filePath, false};
+        Rec("Decode", filePath, "->", handle);
+        return handle;
+    }
+    int CreateTempoStream(int decodeHandle) override
+    {
+        auto source = decodeStreams.find(decodeHandle);
+        if (failTempo || source == decodeStreams.end() || source->second.second) {
+            Rec("Tempo", decodeHandle, "->", 0);
+            return 0;
+        }
+        const int handle = nextHandle_++;
+        Stream s;
+        s.path = source->second.first;
+        s.device = monitor_;
+        auto it = durations.find(s.path);
+        s.duration = it == durations.end() ? defaultDuration : it->second;
+        streams_[handle] = s;
+        tempoSources_[handle] = decodeHandle;
+        Rec("Tempo", decodeHandle, "->", handle);
+        return handle;
+    }
+    bool FreeLibraryStream(int handle) override
+    {
+        Rec("FreeDecode", handle);
+        auto it = decodeStreams.find(handle);
+        if (it == decodeStreams.end() || it->second.second) return false;
+        it->second.second = true;
+        return true;
+    }
+    int AddPeakingEq(int handle) override
+    {
+        const int fx = Live(handle) ? nextHandle_++ : 0;
+        Rec("AddEq", handle, "->", fx);
+        return fx;
+    }
+    int AddReverb(int handle) override
+    {
+        const int fx = Live(handle) ? nextHandle_++ : 0;
+        Rec("AddReverb", handle, "->", fx);
+        return fx;
+    }
+    bool SetPeakingEqBand(int fx, int band, float centreHz, float gainDb) override
+    {
+        Rec("EqBand", fx, band, centreHz, gainDb);
+        return fx != 0;
+    }
+    bool SetReverbMix(int fx, float dryMix, float wetMix) override
+    {
+        Rec("ReverbMix", fx, dryMix, wetMix);
+        return fx != 0;
+    }
+    bool SetTempo(int handle, float percent) override
+    {
+        Rec("TempoValue", handle, percent);
+        return Live(handle) != nullptr;
+    }
+    bool SetTempoPitch(int handle, float semitones) override
+    {
+        Rec("PitchValue", handle, semitones);
+        return Live(handle) != nullptr;
+    }
+    int SetPositionSync(int handle, double seconds, std::function<void()> callback) override
+    {
+        if (!Live(handle)) return 0;
+        const int sync = nextHandle_++;
+        positionSyncs[sync] = {handle, seconds, std::move(callback)};
+        Rec("Sync", handle, seconds, "->", sync);
+        return sync;
+    }
+    // The decode stream a tempo stream plays, 0 for any other handle.
+    int TempoSourceOf(int handle) const
+    {
+        auto it = tempoSources_.find(handle);
+        return it == tempoSources_.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<int, int> tempoSources_;
+
+public:
 
 private:
     std::chrono::milliseconds Now() const { return clock_(); }

@@ -164,6 +164,78 @@ std::string AudioEngineAdapter::AnalyzeAcousticFeaturesAndTag(const std::string&
     return LoudnessAndSemanticService::AnalyzeAcousticFeaturesAndTag(filePath);
 }
 
+// --- cue editor preview ---
+
+std::array<float, 10> AudioEngineAdapter::EqFrequencies() const { return AudioEngine::EqFrequencies; }
+
+bool AudioEngineAdapter::SelectDevice(int deviceIndex) { return audio::setDevice(deviceIndex); }
+
+int AudioEngineAdapter::CreateDecodeStream(const std::string& filePath)
+{
+    if (filePath.empty()) return 0;
+    return static_cast<int>(audio::streamCreateFile(std::filesystem::path(filePath),
+                                                    audio::kUnicodePath | audio::kStreamDecode | audio::kStreamPrescan));
+}
+
+int AudioEngineAdapter::CreateTempoStream(int decodeHandle)
+{
+    return decodeHandle == 0 ? 0 : static_cast<int>(audio::tempoCreate(H(decodeHandle), audio::kFxFreeSource));
+}
+
+bool AudioEngineAdapter::FreeLibraryStream(int handle) { return handle != 0 && audio::streamFree(H(handle)); }
+
+int AudioEngineAdapter::AddPeakingEq(int handle)
+{
+    return handle == 0 ? 0 : static_cast<int>(audio::channelSetFx(H(handle), audio::EffectType::PeakEq, 0));
+}
+
+int AudioEngineAdapter::AddReverb(int handle)
+{
+    return handle == 0 ? 0 : static_cast<int>(audio::channelSetFx(H(handle), audio::EffectType::Reverb, 0));
+}
+
+bool AudioEngineAdapter::SetPeakingEqBand(int fx, int band, float centreHz, float gainDb)
+{
+    audio::PeakEqBand p;
+    p.band = band;
+    p.bandwidth = 1.0f;
+    p.q = 0.0f;
+    p.centre = centreHz;
+    p.gain = gainDb;
+    return fx != 0 && audio::fxSetParameters(H(fx), p);
+}
+
+bool AudioEngineAdapter::SetReverbMix(int fx, float dryMix, float wetMix)
+{
+    audio::ReverbParams p;
+    p.dryMix = dryMix;
+    p.wetMix = wetMix;
+    p.roomSize = 0.5f;
+    p.damping = 0.5f;
+    p.width = 1.0f;
+    p.mode = 0;
+    return fx != 0 && audio::fxSetParameters(H(fx), p);
+}
+
+bool AudioEngineAdapter::SetTempo(int handle, float percent)
+{
+    return handle != 0 && audio::channelSetAttribute(H(handle), audio::kAttribTempo, percent);
+}
+
+bool AudioEngineAdapter::SetTempoPitch(int handle, float semitones)
+{
+    return handle != 0 && audio::channelSetAttribute(H(handle), audio::kAttribTempoPitch, semitones);
+}
+
+int AudioEngineAdapter::SetPositionSync(int handle, double seconds, std::function<void()> callback)
+{
+    if (handle == 0 || !callback) return 0;
+    const std::uint64_t bytes = audio::channelSeconds2Bytes(H(handle), seconds);
+    return static_cast<int>(audio::channelSetSync(
+        H(handle), audio::kSyncPosition, bytes,
+        [callback = std::move(callback)](audio::Handle, audio::Handle, std::uint32_t) { callback(); }));
+}
+
 void InstallRealAudioEngine()
 {
     static AudioEngineAdapter adapter;

@@ -52,6 +52,20 @@ public:
     double EstimateFileLoudness(const std::string& filePath) override;
     double CalculateFullLoudnessLUFS(const std::string& filePath) override;
     std::string AnalyzeAcousticFeaturesAndTag(const std::string& filePath) override;
+
+    // --- cue editor preview ---
+    std::array<float, 10> EqFrequencies() const override;
+    bool SelectDevice(int deviceIndex) override;
+    int CreateDecodeStream(const std::string& filePath) override;
+    int CreateTempoStream(int decodeHandle) override;
+    bool FreeLibraryStream(int handle) override;
+    int AddPeakingEq(int handle) override;
+    int AddReverb(int handle) override;
+    bool SetPeakingEqBand(int fx, int band, float centreHz, float gainDb) override;
+    bool SetReverbMix(int fx, float dryMix, float wetMix) override;
+    bool SetTempo(int handle, float percent) override;
+    bool SetTempoPitch(int handle, float semitones) override;
+    int SetPositionSync(int handle, double seconds, std::function<void()> callback) override;
 };
 
 // Makes the audio engine the process-wide engine facade (one adapter for the process lifetime).

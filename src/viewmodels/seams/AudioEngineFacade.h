@@ -4,7 +4,9 @@
 // answers: no devices, no streams, every operation fails.
 #include "core/models/SoundButton.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,31 @@ public:
     virtual double CalculateFullLoudnessLUFS(const std::string& filePath) = 0;
     // Comma-separated tags describing what the file sounds like.
     virtual std::string AnalyzeAcousticFeaturesAndTag(const std::string& filePath) = 0;
+
+    // --- cue editor preview (library calls on streams the engine does not manage) ---
+    // Centre frequencies of the engine's 10-band equaliser, in band order.
+    virtual std::array<float, 10> EqFrequencies() const = 0;
+    // Makes the device current for the streams this thread opens next.
+    virtual bool SelectDevice(int deviceIndex) = 0;
+    // A decode-only stream of the whole file with its exact length; 0 when it cannot be opened.
+    virtual int CreateDecodeStream(const std::string& filePath) = 0;
+    // A playable stream over a decode stream, with tempo and pitch, on the current device; freeing
+    // it frees the source and its effects. 0 on failure.
+    virtual int CreateTempoStream(int decodeHandle) = 0;
+    // Frees a stream the engine never saw (a decode stream whose tempo stream was refused).
+    virtual bool FreeLibraryStream(int handle) = 0;
+    // Effects of the library on one stream; the effect's handle, 0 on failure.
+    virtual int AddPeakingEq(int handle) = 0;
+    virtual int AddReverb(int handle) = 0;
+    // One band one octave wide, on all channels.
+    virtual bool SetPeakingEqBand(int fx, int band, float centreHz, float gainDb) = 0;
+    // Room size 0.5, damping 0.5, width 1, normal mode, all channels.
+    virtual bool SetReverbMix(int fx, float dryMix, float wetMix) = 0;
+    virtual bool SetTempo(int handle, float percent) = 0;
+    virtual bool SetTempoPitch(int handle, float semitones) = 0;
+    // A sync that fires every time playback passes the position of `seconds` in the file; the
+    // callback runs on a library thread. The sync's handle, 0 on failure.
+    virtual int SetPositionSync(int handle, double seconds, std::function<void()> callback) = 0;
 };
 
 class NullAudioEngineFacade final : public IAudioEngineFacade {
@@ -142,6 +169,20 @@ public:
     double EstimateFileLoudness(const std::string&) override { return -16.0; }
     double CalculateFullLoudnessLUFS(const std::string&) override { return -16.0; }
     std::string AnalyzeAcousticFeaturesAndTag(const std::string&) override { return {}; }
+
+    // --- cue editor preview ---
+    std::array<float, 10> EqFrequencies() const override { return {}; }
+    bool SelectDevice(int) override { return false; }
+    int CreateDecodeStream(const std::string&) override { return 0; }
+    int CreateTempoStream(int) override { return 0; }
+    bool FreeLibraryStream(int) override { return false; }
+    int AddPeakingEq(int) override { return 0; }
+    int AddReverb(int) override { return 0; }
+    bool SetPeakingEqBand(int, int, float, float) override { return false; }
+    bool SetReverbMix(int, float, float) override { return false; }
+    bool SetTempo(int, float) override { return false; }
+    bool SetTempoPitch(int, float) override { return false; }
+    int SetPositionSync(int, double, std::function<void()>) override { return 0; }
 };
 
 // The process-wide engine facade. Installing nullptr restores the one that does nothing.
