@@ -68,7 +68,7 @@ Window {
                 rightPadding: 8
                 topPadding: 4
                 bottomPadding: 4
-                font.pixelSize: 12
+                font.pointSize: 12 * 72 / 96
                 text: window.vm ? window.vm.Title : ""
                 onTextEdited: if (window.vm) window.vm.Title = text
             }
@@ -83,6 +83,7 @@ Window {
             ColumnLayout {
                 objectName: "LeftColumn"
                 Layout.preferredWidth: 600
+                Layout.minimumWidth: 600
                 Layout.maximumWidth: 600
                 Layout.fillHeight: true
                 spacing: 0
@@ -108,6 +109,8 @@ Window {
             }
             ColumnLayout {
                 objectName: "RightColumn"
+                // The rest of the body: 990 less the left column's 600.
+                Layout.preferredWidth: 390
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 spacing: 0

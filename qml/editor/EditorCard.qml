@@ -9,6 +9,8 @@ Rectangle {
 
     default property alias content: body.data
     readonly property real padding: 10
+    // Width inside the border and padding, as the card's column gives it.
+    readonly property real contentWidth: width - 2 * (padding + border.width)
 
     Layout.fillWidth: true
     Layout.margins: 4

@@ -9,13 +9,15 @@ EditorCard {
 
     required property var vm
     readonly property bool eqOn: vm ? vm.EqEnabled : false
+    // Ten equal cells beside the boost column (75 wide, 10 from the bands).
+    readonly property real bandWidth: (contentWidth - 85) / 10
 
     component BandCell: ColumnLayout {
         id: cell
         property string gain
         property string label
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
+        Layout.preferredWidth: card.bandWidth
+        Layout.maximumWidth: card.bandWidth
         Layout.fillHeight: true
         spacing: 0
         EditorEqSlider {
@@ -41,7 +43,7 @@ EditorCard {
     component BoostButton: EditorPresetButton {
         property string command
         Layout.preferredWidth: 75
-        font.pixelSize: 9
+        font.pointSize: 9 * 72 / 96
         enabled: card.eqOn
         onClicked: if (card.vm) card.vm[command].execute()
     }
@@ -50,7 +52,7 @@ EditorCard {
         property string command
         Layout.leftMargin: 2
         Layout.rightMargin: 2
-        font.pixelSize: 10
+        font.pointSize: 10 * 72 / 96
         enabled: card.eqOn
         onClicked: if (card.vm) card.vm[command].execute()
     }
@@ -87,6 +89,7 @@ EditorCard {
         spacing: 0
 
         RowLayout {
+            id: bands
             objectName: "EqBands"
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -43,8 +43,8 @@ EditorCard {
         id: group
         property bool markOut: false
         property string caption
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
+        Layout.preferredWidth: columns.third
+        Layout.maximumWidth: columns.third
         Layout.alignment: Qt.AlignTop
         spacing: 4
         EditorText {
@@ -121,6 +121,8 @@ EditorCard {
     }
 
     RowLayout {
+        id: columns
+        readonly property real third: card.contentWidth / 3
         Layout.fillWidth: true
         spacing: 0
 
@@ -132,8 +134,8 @@ EditorCard {
             caption: Loc.Item["editor_mark_out"]
         }
         ColumnLayout {
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
+            Layout.preferredWidth: columns.third - 10
+            Layout.maximumWidth: columns.third - 10
             Layout.alignment: Qt.AlignVCenter
             Layout.leftMargin: 10
             spacing: 6

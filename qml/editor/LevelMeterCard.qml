@@ -8,6 +8,8 @@ EditorCard {
     id: card
 
     required property var vm
+    // The scale row stands under the bars only: the content less the meter's side margins and labels.
+    readonly property real scaleColumn: (contentWidth - 2 * 5 - 15) / 5
 
     component ChannelLabel: EditorText {
         Layout.preferredWidth: 15
@@ -36,8 +38,8 @@ EditorCard {
     }
 
     component ScaleLabel: EditorText {
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
+        Layout.preferredWidth: card.scaleColumn
+        Layout.maximumWidth: card.scaleColumn
         font.pixelSize: 9
         opacity: 0.5
     }
@@ -68,6 +70,7 @@ EditorCard {
         }
         Item { implicitWidth: 1 }
         RowLayout {
+            id: scale
             objectName: "LevelScale"
             Layout.fillWidth: true
             Layout.topMargin: 2

@@ -112,14 +112,16 @@ EditorCard {
     }
 
     RowLayout {
+        id: readouts
+        readonly property real fifth: card.contentWidth / 5
         Layout.fillWidth: true
         Layout.topMargin: 2
         Layout.bottomMargin: 8
         spacing: 0
 
         ColumnLayout {
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
+            Layout.preferredWidth: readouts.fifth
+            Layout.maximumWidth: readouts.fifth
             spacing: 0
             Caption {
                 Layout.bottomMargin: 4
@@ -133,8 +135,8 @@ EditorCard {
             }
         }
         ColumnLayout {
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
+            Layout.preferredWidth: readouts.fifth
+            Layout.maximumWidth: readouts.fifth
             spacing: 0
             Caption {
                 text: Loc.Item["editor_total_time"]
@@ -145,8 +147,8 @@ EditorCard {
             }
         }
         ColumnLayout {
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
+            Layout.preferredWidth: readouts.fifth
+            Layout.maximumWidth: readouts.fifth
             spacing: 0
             Caption {
                 text: Loc.Item["editor_elapsed"]
@@ -158,8 +160,8 @@ EditorCard {
             }
         }
         ColumnLayout {
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
+            Layout.preferredWidth: readouts.fifth
+            Layout.maximumWidth: readouts.fifth
             spacing: 0
             Caption {
                 text: Loc.Item["editor_remaining"]
@@ -170,8 +172,8 @@ EditorCard {
             }
         }
         ColumnLayout {
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
+            Layout.preferredWidth: readouts.fifth
+            Layout.maximumWidth: readouts.fifth
             spacing: 0
             Caption {
                 Layout.bottomMargin: 4

@@ -19,6 +19,8 @@ class QQuickItem;
 namespace kv {
 
 class App;
+class AudioEditorLoader;
+class AudioEditorWindow;
 class HotkeyAppearanceWindow;
 class HotkeysWindow;
 class ITimerFactory;
@@ -26,6 +28,7 @@ class MainWindowKeys;
 class MainWindowCommands;
 class MainWindowViewModel;
 class QmlMainWindowShell;
+class SoundButtonViewModel;
 
 // Creates one of the module's windows, not yet shown; throws std::runtime_error when it cannot be built.
 std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString& file, const QVariantMap& properties);
@@ -96,6 +99,12 @@ public:
     // The audio and sync settings windows, modal over this one, not waited for.
     Q_INVOKABLE void OnAudioSettingsClick();
     Q_INVOKABLE void OnSyncSettingsClick();
+    // The cue editor of a sound button, modal over `owner` (this window when none) and not waited for.
+    // The file is measured off the UI thread first; `opened` gets the window once it shows (its `closed`
+    // signal then tells the opener). An open asked for while another is being prepared is ignored, and
+    // so is one whose button or owner is gone by the time the editor is ready.
+    void OnAudioEditorClick(SoundButtonViewModel* button, QWindow* owner = nullptr,
+                            std::function<void(AudioEditorWindow*)> opened = {});
     Q_INVOKABLE void ShowToast(const QString& title, const QString& message, const QString& kind, int durationMs);
 
 
@@ -128,6 +137,8 @@ private:
     // The unsaved-changes question of New or Open waiting for its answer, else 0 (the closing flow's).
     int pendingQuestion_ = 0;
     SoundGridController* soundGrid_ = nullptr;
+    // Prepares the cue editors opened from this window; made on first use.
+    AudioEditorLoader* editorLoader_ = nullptr;
     std::unique_ptr<QQuickWindow> window_;
     // Owned by the window.
     MainWindowKeys* keys_ = nullptr;

@@ -7,6 +7,7 @@
 #include "app/SelectIconWindow.h"
 #include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/ShowModel.h"
+#include "viewmodels/SoundButtonViewModel.h"
 
 #include <QUrl>
 
@@ -83,6 +84,7 @@ bool QmlMainWindowShell::CanOpen(DialogWindow window) const
     case DialogWindow::SyncSettings:
     case DialogWindow::Hotkeys:
     case DialogWindow::HotkeyAppearance:
+    case DialogWindow::AudioEditor:
     case DialogWindow::About: return true;
     default: return false;
     }
@@ -109,6 +111,9 @@ void QmlMainWindowShell::Open(DialogWindow window, QObject* target)
         break;
     case DialogWindow::About:
         if (main) main->OnAboutClick();
+        break;
+    case DialogWindow::AudioEditor:
+        if (main) main->OnAudioEditorClick(qobject_cast<SoundButtonViewModel*>(target));
         break;
     default: break;
     }
