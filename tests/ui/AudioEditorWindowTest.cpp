@@ -334,3 +334,28 @@ TEST(AudioEditorWindow, CancelAndTheFramesCloseStopThePreviewAndWriteNothing)
         EXPECT_EQ(open.button.Model().FadeIn, before.FadeIn);
     }
 }
+
+TEST(AudioEditorOpener, OpensModalOverTheGivenOwnerOnceTheFileIsMeasured)
+{
+    kvtest::OpenShow show;
+    ASSERT_TRUE(show.main);
+    SoundButtonViewModel* button = show.vm->SoundButtons().at(0);
+    QPointer<AudioEditorWindow> opened;
+    int calls = 0;
+    show.main->OnAudioEditorClick(button, nullptr, [&](AudioEditorWindow* window) {
+        opened = window;
+        ++calls;
+    });
+    // A second open while the first is being prepared is ignored.
+    show.main->OnAudioEditorClick(button, nullptr, [&](AudioEditorWindow*) { ++calls; });
+    QTRY_VERIFY(opened);
+    kvtest::ProcessEvents();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(opened->Window()->transientParent(), show.window.data());
+    EXPECT_EQ(opened->Window()->modality(), Qt::WindowModal);
+    EXPECT_TRUE(opened->Window()->isVisible());
+    QSignalSpy closed(opened.data(), &ToolWindow::closed);
+    opened->OnCancelClick();
+    kvtest::ProcessEvents();
+    EXPECT_EQ(closed.count(), 1);
+}
