@@ -7,21 +7,16 @@
 // the reading of the file. Later streams of a file unchanged on disk skip the scan for its length.
 #include "audio/engine/AudioEngine.h"
 #include "audio/lib/AudioLibrary.h"
-#include "core/settings/SettingsService.h"
 #include "viewmodels/seams/AudioEngineAdapter.h"
 
-#include "../tests/support/AudioFixtures.h"
-#include "../tests/support/TempDir.h"
+#include "MusicFiles.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 
 namespace {
@@ -30,39 +25,8 @@ constexpr int kRate = 44100;
 constexpr double kSeconds = 300.0;
 constexpr std::array<const char*, 6> kFormats{".wav", ".flac", ".mp3", ".ogg", ".opus", ".m4a"};
 
-// Something like music: a slowly changing chord over a little noise.
-kvtest::Pcm Music(double seconds)
-{
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<float> noise(-0.02f, 0.02f);
-    return kvtest::makePcm(kRate, 2, static_cast<std::size_t>(seconds * kRate), [&](std::size_t i, int c) {
-        const double t = static_cast<double>(i) / kRate;
-        const double root = 110.0 * std::pow(2.0, std::floor(std::fmod(t, 16.0) / 4.0) / 12.0 * 5.0);
-        return static_cast<float>(0.2 * std::sin(2 * M_PI * root * t) + 0.1 * std::sin(2 * M_PI * root * 1.5 * t + c))
-            + noise(rng);
-    });
-}
-
-// No sound card: "Default" renders silently in real time.
-const int kSilentDevices = (::setenv("KORVALINDE_AUDIO", "null", 0), 0);
-
-struct Setup {
-    kvtest::TempDir home{true}; // settings database and audio log
-    kvtest::TempDir dir;
-    std::array<std::string, kFormats.size()> paths;
-    bool ok = true;
-
-    Setup()
-    {
-        kv::SettingsService::Initialize();
-        const auto music = Music(kSeconds);
-        for (std::size_t i = 0; i < kFormats.size(); ++i) {
-            paths[i] = (dir / (std::string("music") + kFormats[i])).string();
-            ok = kvtest::writeAudio(paths[i], music) && ok;
-        }
-        if (!ok) std::fprintf(stderr, "could not encode the test files (is ffmpeg installed?)\n");
-        ok = kv::AudioEngine::Initialize(1, -1, kRate, 0) && ok;
-    }
+struct Setup : kvbench::MusicFiles<kFormats.size()> {
+    Setup() : MusicFiles(kFormats, kRate, kSeconds) { ok = kv::AudioEngine::Initialize(1, -1, kRate, 0) && ok; }
 };
 
 Setup& setup()
@@ -96,11 +60,6 @@ void TimeCreateStream(benchmark::State& state, const std::function<void(kv::Audi
     }
 }
 
-void Touch(const std::string& file)
-{
-    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now());
-}
-
 void CreateStream(benchmark::State& state)
 {
     TimeCreateStream(state, [](kv::AudioEngineAdapter&, const std::string&) {});
@@ -111,7 +70,7 @@ void CreateStream(benchmark::State& state)
 // the later streams).
 void CreateStreamOfAChangedFile(benchmark::State& state)
 {
-    TimeCreateStream(state, [](kv::AudioEngineAdapter&, const std::string& file) { Touch(file); });
+    TimeCreateStream(state, [](kv::AudioEngineAdapter&, const std::string& file) { kvbench::Touch(file); });
 }
 
 // Firing a cue of the page on show: the page was shown (and its files handed to the engine) after
@@ -119,7 +78,7 @@ void CreateStreamOfAChangedFile(benchmark::State& state)
 void CreateStreamAfterThePageWasShown(benchmark::State& state)
 {
     TimeCreateStream(state, [](kv::AudioEngineAdapter& engine, const std::string& file) {
-        Touch(file);
+        kvbench::Touch(file);
         engine.PrepareFiles({file});
         kv::AudioEngine::WaitForPreparedFiles(std::chrono::seconds(60));
     });
@@ -144,7 +103,7 @@ void LoudnessEstimate(benchmark::State& state)
     if (!setup().ok) return state.SkipWithError("no set-up");
     for (auto _ : state) {
         state.PauseTiming();
-        Touch(file);
+        kvbench::Touch(file);
         state.ResumeTiming();
         benchmark::DoNotOptimize(kv::AudioEngine::EstimateFileLoudness(file));
     }

@@ -76,6 +76,7 @@ const Sample kSamples[] = {
     {"lib_manager_index", "#", "#"},
     {"welcome_dialog_delete_confirm", "Are you sure you want to handle project \"{0}\"?", "确定要如何处理项目 \"{0}\"\uFF1F"},
     {"welcome_backup_suffix", "_backup", "_备份"},
+    {"editor_total_time", "Total Time", "总时间"},
     {"audio_restart_warning", "Note: Changing the broadcast device will restart the audio engine.",
      "注意\uFF1A更改播放设备后将自动重新初始化音频引擎。"},
     {"editor_cue_start", "Cue Start (seconds):", "预备起点\uFF08秒\uFF09\uFF1A"},

@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -53,6 +54,19 @@ inline Pcm ramp(int rate, int channels, std::size_t frames)
     return makePcm(rate, channels, frames, [=](std::size_t i, int c) {
         const double t = static_cast<double>(i) / rate;
         return static_cast<float>(0.4 * std::sin(2.0 * M_PI * 440.0 * t + c) + 0.3 * std::sin(2.0 * M_PI * 97.0 * t));
+    });
+}
+
+// Something like music: a slowly changing chord over a little noise (the same every time).
+inline Pcm musicLike(int rate, double seconds)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> noise(-0.02f, 0.02f);
+    return makePcm(rate, 2, static_cast<std::size_t>(seconds * rate), [&](std::size_t i, int c) {
+        const double t = static_cast<double>(i) / rate;
+        const double root = 110.0 * std::pow(2.0, std::floor(std::fmod(t, 16.0) / 4.0) / 12.0 * 5.0);
+        return static_cast<float>(0.2 * std::sin(2 * M_PI * root * t) + 0.1 * std::sin(2 * M_PI * root * 1.5 * t + c))
+            + noise(rng);
     });
 }
 

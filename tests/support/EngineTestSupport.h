@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -109,6 +110,27 @@ protected:
         return n ? std::sqrt(sum / static_cast<double>(n)) : 0.0;
     }
     static double Db(double ratio) { return 20.0 * std::log10(ratio); }
+    // Stereo frames from..to (held to the frames there are).
+    static std::vector<float> Frames(const std::vector<float>& stereo, std::size_t from, std::size_t to)
+    {
+        to = std::min(to, stereo.size() / 2);
+        if (from >= to) return {};
+        return {stereo.begin() + static_cast<std::ptrdiff_t>(from * 2), stereo.begin() + static_cast<std::ptrdiff_t>(to * 2)};
+    }
+    static float Peak(const std::vector<float>& samples)
+    {
+        float peak = 0;
+        for (float s : samples) peak = std::max(peak, std::fabs(s));
+        return peak;
+    }
+    // Sign changes of one channel: a 1 kHz tone changes sign 2000 times a second.
+    static int SignChanges(const std::vector<float>& stereo, int channel)
+    {
+        int changes = 0;
+        for (std::size_t i = static_cast<std::size_t>(channel) + 2; i < stereo.size(); i += 2)
+            if ((stereo[i] >= 0) != (stereo[i - 2] >= 0)) ++changes;
+        return changes;
+    }
 
     std::filesystem::path LogFile() const { return home_.path() / "Korvalinde" / "logs" / "audio_debug.log"; }
     std::string Log() const

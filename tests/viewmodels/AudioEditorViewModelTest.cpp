@@ -2,6 +2,7 @@
 // texts, presets, Save and the ways out that write nothing.
 #include "Console.h"
 #include "FakeAudioEngine.h"
+#include "MainWindowFixture.h"
 #include "ManualRuntime.h"
 #include "ViewModelFakes.h"
 
@@ -583,6 +584,26 @@ TEST_F(AudioEditor, SaveAfterTheButtonWasDeletedWritesNothingAndSaysSo)
     EXPECT_EQ(vm->Button(), nullptr);
     EXPECT_FALSE(vm->IsPreviewPlaying());
     EXPECT_TRUE(engine.LiveHandles().empty());
+}
+
+TEST(AudioEditorInAShow, SaveMarksTheShowUnsavedAndAShowReplacedUnderTheEditorTakesNothing)
+{
+    kvtest::MainWindowHarness h;
+    kvtest::ScopedSettingsStore scopedSettings{h.settings};
+    SoundButtonViewModel* cue = h.Cue(4, QStringLiteral("Fanfare"));
+    h.vm->SetIsDirty(false);
+    auto vm = std::make_unique<AudioEditorViewModel>(*cue, 10.0, h.engine, h.runtime.Runtime());
+    vm->SetFadeIn(2);
+    vm->Save();
+    EXPECT_TRUE(h.vm->IsDirty());
+    EXPECT_EQ(cue->Model().FadeIn, 2);
+
+    auto second = std::make_unique<AudioEditorViewModel>(*cue, 10.0, h.engine, h.runtime.Runtime());
+    kvtest::Console([&] { h.vm->NewSet(); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(second->Button(), nullptr);
+    const std::string out = kvtest::Console([&] { second->Save(); });
+    EXPECT_NE(out.find("nothing was saved"), std::string::npos);
 }
 
 } // namespace

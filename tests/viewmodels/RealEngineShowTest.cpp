@@ -28,29 +28,6 @@ const double kToneRms = kAmplitude / std::sqrt(2.0);
 
 QString Q(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
-std::vector<float> Frames(const std::vector<float>& stereo, std::size_t from, std::size_t to)
-{
-    to = std::min(to, stereo.size() / 2);
-    if (from >= to) return {};
-    return {stereo.begin() + static_cast<std::ptrdiff_t>(from * 2), stereo.begin() + static_cast<std::ptrdiff_t>(to * 2)};
-}
-
-float Peak(const std::vector<float>& samples)
-{
-    float peak = 0;
-    for (float s : samples) peak = std::max(peak, std::fabs(s));
-    return peak;
-}
-
-// Sign changes of one channel: a 1 kHz tone changes sign 2000 times a second.
-int SignChanges(const std::vector<float>& stereo, int channel)
-{
-    int changes = 0;
-    for (std::size_t i = static_cast<std::size_t>(channel) + 2; i < stereo.size(); i += 2)
-        if ((stereo[i] >= 0) != (stereo[i - 2] >= 0)) ++changes;
-    return changes;
-}
-
 kv::ButtonDto Cue(int index, const std::string& path, const std::string& title, double seconds)
 {
     kv::ButtonDto b;
