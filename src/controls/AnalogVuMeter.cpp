@@ -1,54 +1,150 @@
 #include "controls/AnalogVuMeter.h"
 
+#include "controls/BrushRectangle.h"
+#include "viewmodels/seams/Runtime.h"
+
+#include <QCursor>
+#include <QHoverEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QTimer>
 
 namespace kv {
 
 AnalogVuMeter::AnalogVuMeter(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
-    setAcceptedMouseButtons(Qt::LeftButton);
+    setAcceptedMouseButtons(Qt::AllButtons);
+    setAcceptHoverEvents(true);
+    // A look may draw beyond the control's rectangle (glows, bars); the frame around it decides what shows.
+    setClip(false);
+    lastUpdateTime_ = Now();
 }
 
-void AnalogVuMeter::SetIsBacklightOn(bool on)
+AnalogVuMeter::~AnalogVuMeter() = default;
+
+std::chrono::nanoseconds AnalogVuMeter::Now() const { return ControlsClock().SteadyNow(); }
+
+namespace {
+template <typename T, typename Signal>
+void Assign(AnalogVuMeter* meter, T& field, const T& value, Signal signal)
 {
-    if (on == isBacklightOn_) return;
-    isBacklightOn_ = on;
+    if (field == value) return;
+    field = value;
+    meter->update();
+    emit(meter->*signal)();
+}
+} // namespace
+
+void AnalogVuMeter::SetValue(double value)
+{
+    // NaN never equals itself: keep one NaN from re-announcing.
+    if (std::isnan(value) && std::isnan(input_.Value)) return;
+    Assign(this, input_.Value, value, &AnalogVuMeter::valueChanged);
+}
+void AnalogVuMeter::SetIsModernStyle(bool on)
+{
+    Assign(this, input_.IsModernStyle, on, &AnalogVuMeter::isModernStyleChanged);
+    if (!on) unsetCursor();
+}
+void AnalogVuMeter::SetIsMechaDark(bool on) { Assign(this, input_.IsMechaDark, on, &AnalogVuMeter::isMechaDarkChanged); }
+void AnalogVuMeter::SetIsCyberHud(bool on) { Assign(this, input_.IsCyberHud, on, &AnalogVuMeter::isCyberHudChanged); }
+void AnalogVuMeter::SetChannelName(const QString& name) { Assign(this, input_.ChannelName, name, &AnalogVuMeter::channelNameChanged); }
+void AnalogVuMeter::SetPeakOn(bool on) { Assign(this, input_.PeakOn, on, &AnalogVuMeter::peakOnChanged); }
+void AnalogVuMeter::SetIsBacklightOn(bool on) { Assign(this, input_.IsBacklightOn, on, &AnalogVuMeter::isBacklightOnChanged); }
+void AnalogVuMeter::SetThemeBorderBrush(const QVariant& brush) { Assign(this, themeBorderBrush_, brush, &AnalogVuMeter::themeBorderBrushChanged); }
+
+double AnalogVuMeter::GetCompensatedDb() const
+{
+    return vu::GetCompensatedDb(input_.Value, vu::IsCompensatedChannel(input_.ChannelName));
+}
+
+void AnalogVuMeter::UpdatePhysics()
+{
+    const std::chrono::nanoseconds now = Now();
+    const double dt = std::chrono::duration<double>(now - lastUpdateTime_).count();
+    lastUpdateTime_ = now;
+    const bool master = IsMasterChannel();
+    vu::StepNeedle(needle_, dt, MapDbToAngle(GetCompensatedDb()), master ? vu::kMasterStiffness : stiffness_,
+                   master ? vu::kMasterDamping : damping_);
+}
+
+void AnalogVuMeter::Tick()
+{
+    UpdatePhysics();
     update();
-    emit isBacklightOnChanged();
 }
 
-bool AnalogVuMeter::IsOnLampSwitch(QPointF point) const
+void AnalogVuMeter::UpdateTimer()
 {
-    const double w = width(), h = height();
-    const QPointF centre(0.94 * w - 2.5, 0.09 * h + 2.5);
-    const double radius = 0.0875 * h;
-    const QPointF d = point - centre;
-    return d.x() * d.x() + d.y() * d.y() <= radius * radius;
+    const bool wanted = window() != nullptr && isVisible();
+    if (wanted == (timer_ != nullptr)) return;
+    if (!wanted) {
+        timer_.reset();
+        return;
+    }
+    // The first step after showing covers only the time since then.
+    lastUpdateTime_ = Now();
+    timer_ = std::make_unique<QTimer>();
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setInterval(kTickInterval);
+    connect(timer_.get(), &QTimer::timeout, this, &AnalogVuMeter::Tick);
+    timer_->start();
+}
+
+void AnalogVuMeter::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemSceneChange || change == ItemVisibleHasChanged) UpdateTimer();
 }
 
 void AnalogVuMeter::mousePressEvent(QMouseEvent* event)
 {
-    if (!IsOnLampSwitch(event->position())) {
-        event->ignore();
+    if (input_.IsModernStyle || IsOnLampSwitch(event->position())) {
+        SetIsBacklightOn(!input_.IsBacklightOn);
+        event->accept();
         return;
     }
-    SetIsBacklightOn(!isBacklightOn_);
-    event->accept();
+    event->ignore();
 }
 
-void AnalogVuMeter::paint(QPainter* painter)
+void AnalogVuMeter::hoverMoveEvent(QHoverEvent* event)
 {
-    const QRectF r = boundingRect().adjusted(1, 1, -1, -1);
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(QColor(0x2E, 0x2E, 0x33), 2));
-    painter->setBrush(isBacklightOn_ ? QColor(0xF5, 0xE6, 0xB8) : QColor(0x3A, 0x36, 0x2C));
-    painter->drawRoundedRect(r, 6, 6);
-    const double h = height();
-    const QPointF lamp(0.94 * width() - 2.5, 0.09 * h + 2.5);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(isBacklightOn_ ? QColor(0xFF, 0xB3, 0x00) : QColor(0x55, 0x55, 0x55));
-    painter->drawEllipse(lamp, 0.0875 * h * 0.6, 0.0875 * h * 0.6);
+    if (input_.IsModernStyle) {
+        setCursor(Qt::PointingHandCursor);
+        return;
+    }
+    if (!(width() > 0) || !(height() > 0)) return;
+    const bool over = IsOnLampSwitch(event->position());
+    if (over != isButtonHovered_) {
+        isButtonHovered_ = over;
+        update();
+    }
+    if (over)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
 }
+
+void AnalogVuMeter::hoverLeaveEvent(QHoverEvent*)
+{
+    if (!isButtonHovered_) return;
+    isButtonHovered_ = false;
+    update();
+}
+
+AnalogVuMeterInput AnalogVuMeter::PaintInput() const
+{
+    AnalogVuMeterInput input = input_;
+    input.Size = QSizeF(width(), height());
+    input.IsButtonHovered = isButtonHovered_;
+    input.CurrentAngle = needle_.Angle;
+    input.UtcSeconds = ControlsClock().UtcSecondsOfDay();
+    const QBrush border = BrushRectangle::ToBrush(themeBorderBrush_, input.Size);
+    if (border.style() != Qt::NoBrush) input.BorderBrush = border;
+    return input;
+}
+
+void AnalogVuMeter::paint(QPainter* painter) { DrawAnalogVuMeter(*painter, PaintInput()); }
 
 } // namespace kv

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -159,6 +160,7 @@ public:
     }
     void SetEqGain(int band, float gainDb, bool isMonitor) override
     {
+        if (band >= 0 && band < 10) StoreCurve(isMonitor, &Curve::eq, band, gainDb);
         if (isMonitor)
             Rec("Eq", band, gainDb, "monitor");
         else
@@ -373,6 +375,91 @@ public:
         return std::string(buf, res.ptr);
     }
 
+    // --- master equaliser curves, filters and flags ---
+    // Both curves with the engine's start values; a setter writes both while linked. Recorded:
+    // "EqMode 15Band", "Hpf 1 120", "Lpf 0 16000", "Lock 1", "Link 0", "Bypass 1", "Sync 1",
+    // "ApplyEq".
+    struct Curve {
+        std::array<float, 10> eq{};
+        std::array<float, 15> eq15{};
+        std::array<float, 5> peqGains{};
+        std::array<float, 5> peqFreqs{80.0f, 250.0f, 1000.0f, 4000.0f, 12000.0f};
+        std::array<float, 5> peqQ{1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    };
+    Curve broadcastCurve;
+    Curve monitorCurve;
+    std::vector<float> fft; // answered by GetActiveFftData when it holds 512 bins
+
+    float GetEqGain(int band, bool isMonitor) override { return Read(isMonitor, &Curve::eq, band, 0.0f); }
+    void SetEq15Gain(int band, float gainDb, bool isMonitor) override
+    {
+        StoreCurve(isMonitor, &Curve::eq15, band, gainDb);
+    }
+    float GetEq15Gain(int band, bool isMonitor) override { return Read(isMonitor, &Curve::eq15, band, 0.0f); }
+    void SetPeqGain(int node, float gainDb, bool isMonitor) override
+    {
+        StoreCurve(isMonitor, &Curve::peqGains, node, gainDb);
+    }
+    float GetPeqGain(int node, bool isMonitor) override { return Read(isMonitor, &Curve::peqGains, node, 0.0f); }
+    void SetPeqFreq(int node, float hz, bool isMonitor) override { StoreCurve(isMonitor, &Curve::peqFreqs, node, hz); }
+    float GetPeqFreq(int node, bool isMonitor) override { return Read(isMonitor, &Curve::peqFreqs, node, 80.0f); }
+    void SetPeqQ(int node, float q, bool isMonitor) override { StoreCurve(isMonitor, &Curve::peqQ, node, q); }
+    float GetPeqQ(int node, bool isMonitor) override { return Read(isMonitor, &Curve::peqQ, node, 1.0f); }
+    void SynchronizeCurves(bool copyFromMonitor) override
+    {
+        Rec("Sync", copyFromMonitor ? "1" : "0");
+        if (copyFromMonitor)
+            broadcastCurve = monitorCurve;
+        else
+            monitorCurve = broadcastCurve;
+    }
+    void ApplyCurrentEqToAllStreams() override { Rec("ApplyEq"); }
+    std::string EqMode() const override { return eqMode_; }
+    void SetEqMode(const std::string& mode) override
+    {
+        Rec("EqMode", mode);
+        eqMode_ = mode;
+    }
+    bool IsHpfEnabled() const override { return hpfOn_; }
+    float HpfFrequency() const override { return hpfHz_; }
+    void UpdateHpfState(bool enabled, float hz) override
+    {
+        Rec("Hpf", enabled ? "1" : "0", hz);
+        hpfOn_ = enabled;
+        hpfHz_ = hz;
+    }
+    bool IsLpfEnabled() const override { return lpfOn_; }
+    float LpfFrequency() const override { return lpfHz_; }
+    void UpdateLpfState(bool enabled, float hz) override
+    {
+        Rec("Lpf", enabled ? "1" : "0", hz);
+        lpfOn_ = enabled;
+        lpfHz_ = hz;
+    }
+    bool IsChannelLocked() const override { return locked_; }
+    void SetChannelLocked(bool locked) override
+    {
+        Rec("Lock", locked ? "1" : "0");
+        locked_ = locked;
+    }
+    bool IsLinkActive() const override { return linked_; }
+    void SetLinkActive(bool active) override
+    {
+        Rec("Link", active ? "1" : "0");
+        linked_ = active;
+    }
+    bool IsEqBypassed() const override { return bypassed_; }
+    void SetEqBypassed(bool bypassed) override
+    {
+        Rec("Bypass", bypassed ? "1" : "0");
+        bypassed_ = bypassed;
+    }
+    bool GetActiveFftData(std::span<float> fftBuffer) override
+    {
+        if (fft.size() < 512 || fftBuffer.size() < 512) return false;
+        std::copy_n(fft.begin(), 512, fftBuffer.begin());
+        return true;
+    }
     // --- cue editor preview ---
     // SelectDevice fails for the devices in unselectableDevices; failTempo refuses tempo streams.
     bool failTempo = false;
@@ -611,6 +698,33 @@ private:
     float outputGain_ = 0.0f;
     mutable std::mutex peaksMutex_;
     std::vector<std::string> analysisCalls_;
+    std::string eqMode_ = "10Band";
+    bool hpfOn_ = false;
+    float hpfHz_ = 80.0f;
+    bool lpfOn_ = false;
+    float lpfHz_ = 16000.0f;
+    bool locked_ = true;
+    bool linked_ = true;
+    bool bypassed_ = false;
+
+    template <std::size_t N>
+    void StoreCurve(bool isMonitor, std::array<float, N> Curve::*member, int index, float value)
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= N) return;
+        const auto k = static_cast<std::size_t>(index);
+        if (linked_) {
+            (broadcastCurve.*member)[k] = value;
+            (monitorCurve.*member)[k] = value;
+        } else {
+            ((isMonitor ? monitorCurve : broadcastCurve).*member)[k] = value;
+        }
+    }
+    template <std::size_t N>
+    float Read(bool isMonitor, std::array<float, N> Curve::*member, int index, float fallback) const
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= N) return fallback;
+        return ((isMonitor ? monitorCurve : broadcastCurve).*member)[static_cast<std::size_t>(index)];
+    }
 
     template <typename T>
     T Analysed(const char* kind, const std::string& path, const std::map<std::string, T>& answers, const T& fallback)

@@ -28,6 +28,17 @@ TEST_F(NumberBox, NumberBoxTakesTypedNumbersWithinBounds)
     EXPECT_FALSE(kv::ParseNumberBox(QString(), 30, 150, english));
 }
 
+TEST(NumberInput, WithinBoundsRefusesWhatLiesOutside)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(kv::ParseNumberWithin(QStringLiteral("500"), 20, 500, english), 500.0);
+    EXPECT_EQ(kv::ParseNumberWithin(QStringLiteral("500"), 500, 5000, english), 500.0);
+    EXPECT_EQ(kv::ParseNumberWithin(QStringLiteral("0.1"), 0.1, 10, english), 0.1);
+    EXPECT_FALSE(kv::ParseNumberWithin(QStringLiteral("10"), 20, 500, english));
+    EXPECT_FALSE(kv::ParseNumberWithin(QStringLiteral("10.01"), 0.1, 10, english));
+    EXPECT_FALSE(kv::ParseNumberWithin(QStringLiteral("low"), 20, 500, english));
+}
+
 TEST(CultureNumbers, FollowTheCulturesSeparators)
 {
     const QLocale german(QLocale::German, QLocale::Germany);

@@ -97,6 +97,13 @@ std::optional<double> ParseNumberBox(const QString& text, double minimum, double
     return std::clamp(*value, minimum, maximum);
 }
 
+std::optional<double> ParseNumberWithin(const QString& text, double minimum, double maximum, const QLocale& culture)
+{
+    const std::optional<double> value = ParseCultureNumber(text, culture);
+    if (!value || *value < minimum || *value > maximum) return std::nullopt;
+    return value;
+}
+
 namespace {
 
 // The double nearest to the value written with 15 significant digits.

@@ -17,6 +17,8 @@ std::optional<double> ParseTimedStartSeconds(const QString& text, const QLocale&
 
 // A number box's typed text, taken within the box's bounds.
 std::optional<double> ParseNumberBox(const QString& text, double minimum, double maximum, const QLocale& culture);
+// A typed number only when it lies within the inclusive bounds; nothing otherwise (never clamped).
+std::optional<double> ParseNumberWithin(const QString& text, double minimum, double maximum, const QLocale& culture);
 
 // A spin step of a number box, counted in decimal as the operator reads the box (2.3 + 0.1 is 2.4, not
 // 2.3999...): the value and the sum are taken to 15 significant digits; the result held within the bounds.

@@ -164,6 +164,34 @@ std::string AudioEngineAdapter::AnalyzeAcousticFeaturesAndTag(const std::string&
     return LoudnessAndSemanticService::AnalyzeAcousticFeaturesAndTag(filePath);
 }
 
+// --- master equaliser curves, filters and flags ---
+
+float AudioEngineAdapter::GetEqGain(int band, bool isMonitor) { return AudioEngine::GetEqGain(band, isMonitor); }
+void AudioEngineAdapter::SetEq15Gain(int band, float gainDb, bool isMonitor) { AudioEngine::SetEq15Gain(band, gainDb, isMonitor); }
+float AudioEngineAdapter::GetEq15Gain(int band, bool isMonitor) { return AudioEngine::GetEq15Gain(band, isMonitor); }
+void AudioEngineAdapter::SetPeqGain(int node, float gainDb, bool isMonitor) { AudioEngine::SetPeqGain(node, gainDb, isMonitor); }
+float AudioEngineAdapter::GetPeqGain(int node, bool isMonitor) { return AudioEngine::GetPeqGain(node, isMonitor); }
+void AudioEngineAdapter::SetPeqFreq(int node, float hz, bool isMonitor) { AudioEngine::SetPeqFreq(node, hz, isMonitor); }
+float AudioEngineAdapter::GetPeqFreq(int node, bool isMonitor) { return AudioEngine::GetPeqFreq(node, isMonitor); }
+void AudioEngineAdapter::SetPeqQ(int node, float q, bool isMonitor) { AudioEngine::SetPeqQ(node, q, isMonitor); }
+float AudioEngineAdapter::GetPeqQ(int node, bool isMonitor) { return AudioEngine::GetPeqQ(node, isMonitor); }
+void AudioEngineAdapter::SynchronizeCurves(bool copyFromMonitor) { AudioEngine::SynchronizeCurves(copyFromMonitor); }
+void AudioEngineAdapter::ApplyCurrentEqToAllStreams() { AudioEngine::ApplyCurrentEqToAllStreams(); }
+std::string AudioEngineAdapter::EqMode() const { return AudioEngine::EqMode.get(); }
+void AudioEngineAdapter::SetEqMode(const std::string& mode) { AudioEngine::EqMode = mode; }
+bool AudioEngineAdapter::IsHpfEnabled() const { return AudioEngine::IsHpfEnabled; }
+float AudioEngineAdapter::HpfFrequency() const { return AudioEngine::HpfFrequency; }
+void AudioEngineAdapter::UpdateHpfState(bool enabled, float hz) { AudioEngine::UpdateHpfState(enabled, hz); }
+bool AudioEngineAdapter::IsLpfEnabled() const { return AudioEngine::IsLpfEnabled; }
+float AudioEngineAdapter::LpfFrequency() const { return AudioEngine::LpfFrequency; }
+void AudioEngineAdapter::UpdateLpfState(bool enabled, float hz) { AudioEngine::UpdateLpfState(enabled, hz); }
+bool AudioEngineAdapter::IsChannelLocked() const { return AudioEngine::IsChannelLocked; }
+void AudioEngineAdapter::SetChannelLocked(bool locked) { AudioEngine::IsChannelLocked = locked; }
+bool AudioEngineAdapter::IsLinkActive() const { return AudioEngine::IsLinkActive; }
+void AudioEngineAdapter::SetLinkActive(bool active) { AudioEngine::IsLinkActive = active; }
+bool AudioEngineAdapter::IsEqBypassed() const { return AudioEngine::IsEqBypassed; }
+void AudioEngineAdapter::SetEqBypassed(bool bypassed) { AudioEngine::IsEqBypassed = bypassed; }
+bool AudioEngineAdapter::GetActiveFftData(std::span<float> fftBuffer) { return AudioEngine::GetActiveFftData(fftBuffer); }
 // --- cue editor preview ---
 
 std::array<float, 10> AudioEngineAdapter::EqFrequencies() const { return AudioEngine::EqFrequencies; }

@@ -53,6 +53,32 @@ public:
     double CalculateFullLoudnessLUFS(const std::string& filePath) override;
     std::string AnalyzeAcousticFeaturesAndTag(const std::string& filePath) override;
 
+    float GetEqGain(int band, bool isMonitor) override;
+    void SetEq15Gain(int band, float gainDb, bool isMonitor) override;
+    float GetEq15Gain(int band, bool isMonitor) override;
+    void SetPeqGain(int node, float gainDb, bool isMonitor) override;
+    float GetPeqGain(int node, bool isMonitor) override;
+    void SetPeqFreq(int node, float hz, bool isMonitor) override;
+    float GetPeqFreq(int node, bool isMonitor) override;
+    void SetPeqQ(int node, float q, bool isMonitor) override;
+    float GetPeqQ(int node, bool isMonitor) override;
+    void SynchronizeCurves(bool copyFromMonitor) override;
+    void ApplyCurrentEqToAllStreams() override;
+    std::string EqMode() const override;
+    void SetEqMode(const std::string& mode) override;
+    bool IsHpfEnabled() const override;
+    float HpfFrequency() const override;
+    void UpdateHpfState(bool enabled, float hz) override;
+    bool IsLpfEnabled() const override;
+    float LpfFrequency() const override;
+    void UpdateLpfState(bool enabled, float hz) override;
+    bool IsChannelLocked() const override;
+    void SetChannelLocked(bool locked) override;
+    bool IsLinkActive() const override;
+    void SetLinkActive(bool active) override;
+    bool IsEqBypassed() const override;
+    void SetEqBypassed(bool bypassed) override;
+    bool GetActiveFftData(std::span<float> fftBuffer) override;
     // --- cue editor preview ---
     std::array<float, 10> EqFrequencies() const override;
     bool SelectDevice(int deviceIndex) override;

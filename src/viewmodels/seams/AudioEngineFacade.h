@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <functional>
 #include <string>
 #include <vector>
@@ -108,6 +109,39 @@ public:
     // Comma-separated tags describing what the file sounds like.
     virtual std::string AnalyzeAcousticFeaturesAndTag(const std::string& filePath) = 0;
 
+    // --- master equaliser curves, filters and flags ---
+    // isMonitor picks the monitor curve; while the link is on a setter writes both curves. Every
+    // setter re-applies the master equaliser to the playing streams.
+    virtual float GetEqGain(int band, bool isMonitor) = 0;
+    virtual void SetEq15Gain(int band, float gainDb, bool isMonitor) = 0;
+    virtual float GetEq15Gain(int band, bool isMonitor) = 0;
+    virtual void SetPeqGain(int node, float gainDb, bool isMonitor) = 0;
+    virtual float GetPeqGain(int node, bool isMonitor) = 0;
+    virtual void SetPeqFreq(int node, float hz, bool isMonitor) = 0;
+    virtual float GetPeqFreq(int node, bool isMonitor) = 0;
+    virtual void SetPeqQ(int node, float q, bool isMonitor) = 0;
+    virtual float GetPeqQ(int node, bool isMonitor) = 0;
+    // Copies all five arrays of one curve onto the other, then re-applies.
+    virtual void SynchronizeCurves(bool copyFromMonitor) = 0;
+    virtual void ApplyCurrentEqToAllStreams() = 0;
+    // "10Band", "15Band" or "PEQ"; the setter only stores (re-apply afterwards).
+    virtual std::string EqMode() const = 0;
+    virtual void SetEqMode(const std::string& mode) = 0;
+    virtual bool IsHpfEnabled() const = 0;
+    virtual float HpfFrequency() const = 0;
+    virtual void UpdateHpfState(bool enabled, float hz) = 0;
+    virtual bool IsLpfEnabled() const = 0;
+    virtual float LpfFrequency() const = 0;
+    virtual void UpdateLpfState(bool enabled, float hz) = 0;
+    // The three flags below only store; the caller re-applies.
+    virtual bool IsChannelLocked() const = 0;
+    virtual void SetChannelLocked(bool locked) = 0;
+    virtual bool IsLinkActive() const = 0;
+    virtual void SetLinkActive(bool active) = 0;
+    virtual bool IsEqBypassed() const = 0;
+    virtual void SetEqBypassed(bool bypassed) = 0;
+    // The 512-bin spectrum of the first playing stream; false (buffer untouched) when none plays.
+    virtual bool GetActiveFftData(std::span<float> fftBuffer) = 0;
     // --- cue editor preview (library calls on streams the engine does not manage) ---
     // Centre frequencies of the engine's 10-band equaliser, in band order.
     virtual std::array<float, 10> EqFrequencies() const = 0;
@@ -170,6 +204,37 @@ public:
     double CalculateFullLoudnessLUFS(const std::string&) override { return -16.0; }
     std::string AnalyzeAcousticFeaturesAndTag(const std::string&) override { return {}; }
 
+    // --- master equaliser curves, filters and flags (the engine's start values) ---
+    float GetEqGain(int, bool) override { return 0.0f; }
+    void SetEq15Gain(int, float, bool) override {}
+    float GetEq15Gain(int, bool) override { return 0.0f; }
+    void SetPeqGain(int, float, bool) override {}
+    float GetPeqGain(int, bool) override { return 0.0f; }
+    void SetPeqFreq(int, float, bool) override {}
+    float GetPeqFreq(int node, bool) override
+    {
+        constexpr float kCentres[5] = {80.0f, 250.0f, 1000.0f, 4000.0f, 12000.0f};
+        return node >= 0 && node < 5 ? kCentres[node] : 80.0f;
+    }
+    void SetPeqQ(int, float, bool) override {}
+    float GetPeqQ(int, bool) override { return 1.0f; }
+    void SynchronizeCurves(bool) override {}
+    void ApplyCurrentEqToAllStreams() override {}
+    std::string EqMode() const override { return "10Band"; }
+    void SetEqMode(const std::string&) override {}
+    bool IsHpfEnabled() const override { return false; }
+    float HpfFrequency() const override { return 80.0f; }
+    void UpdateHpfState(bool, float) override {}
+    bool IsLpfEnabled() const override { return false; }
+    float LpfFrequency() const override { return 16000.0f; }
+    void UpdateLpfState(bool, float) override {}
+    bool IsChannelLocked() const override { return true; }
+    void SetChannelLocked(bool) override {}
+    bool IsLinkActive() const override { return true; }
+    void SetLinkActive(bool) override {}
+    bool IsEqBypassed() const override { return false; }
+    void SetEqBypassed(bool) override {}
+    bool GetActiveFftData(std::span<float>) override { return false; }
     // --- cue editor preview ---
     std::array<float, 10> EqFrequencies() const override { return {}; }
     bool SelectDevice(int) override { return false; }

@@ -1,0 +1,130 @@
+// layer: app
+// The master equaliser's cost on the UI thread. One frame of the curve display at 940 x 200 in each mode:
+// the spectrum pulled from the engine and smoothed, then the whole display painted, while a tone plays
+// with the master equaliser on the silent real-time device.
+#include "audio/engine/AudioEngine.h"
+#include "controls/EqualizerVisualizer.h"
+#include "core/settings/SettingsService.h"
+#include "viewmodels/seams/AudioEngineAdapter.h"
+
+#include "../tests/support/AudioFixtures.h"
+#include "../tests/support/TempDir.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int kRate = 44100;
+
+// No sound card: "Default" renders silently in real time.
+const int kSilentDevices = (::setenv("KORVALINDE_AUDIO", "null", 0), 0);
+
+// The engine on the silent device behind the facade, playing `streams` copies of a tone that carry the
+// master equaliser.
+struct PlayingEngine {
+    kvtest::TempDir home{true}; // settings database and audio log
+    kvtest::TempDir dir;
+    kv::AudioEngineAdapter adapter;
+    bool ok = false;
+
+    explicit PlayingEngine(int streams)
+    {
+        (void)kSilentDevices;
+        kv::SettingsService::Initialize();
+        kv::InstallAudioEngineFacade(&adapter);
+        const std::string tone = (dir / "tone.wav").string();
+        kvtest::writeWav(tone, kvtest::sine(kRate, 2, 30.0, 1000.0, 0.3), 16);
+        if (!kv::AudioEngine::Initialize(-1, -1, kRate, 0)) return;
+        ok = true;
+        for (int i = 0; i < streams; ++i) {
+            const int h = kv::AudioEngine::CreateStream(tone, nullptr, -1);
+            ok = ok && h != 0 && kv::AudioEngine::Play(h);
+        }
+    }
+    ~PlayingEngine()
+    {
+        kv::AudioEngine::Free();
+        kv::InstallAudioEngineFacade(nullptr);
+    }
+};
+
+void DisplayFrame(benchmark::State& state, const char* mode)
+{
+    PlayingEngine engine(1);
+    if (!engine.ok) {
+        state.SkipWithError("the silent device did not open");
+        return;
+    }
+    kv::AudioEngine::EqMode = mode;
+    kv::AudioEngine::IsHpfEnabled = true;
+    kv::AudioEngine::IsLpfEnabled = true;
+    kv::EqualizerVisualizer display;
+    display.setSize(QSizeF(940, 200));
+    display.setDisplayBackgroundBrush(QStringLiteral("#FF0F172A"));
+    display.setGridLineBrush(QStringLiteral("#FF2E2E33"));
+    display.setDisplayMutedBrush(QStringLiteral("#FF94A3B8"));
+    QImage target(940, 200, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        display.UpdateFft();
+        QPainter painter(&target);
+        display.paint(&painter);
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    kv::AudioEngine::EqMode = "10Band";
+    kv::AudioEngine::IsHpfEnabled = false;
+    kv::AudioEngine::IsLpfEnabled = false;
+}
+BENCHMARK_CAPTURE(DisplayFrame, 10Band, "10Band")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DisplayFrame, 15Band, "15Band")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DisplayFrame, PEQ, "PEQ")->Unit(benchmark::kMicrosecond);
+
+// The two halves of a frame: painting a display with a half-height spectrum and both corners, and one
+// spectrum pull with its smoothing.
+void DisplayPaintOnly(benchmark::State& state)
+{
+    kv::EqualizerDisplayInput in;
+    in.hpfEnabled = true;
+    in.lpfEnabled = true;
+    in.spectrum.fill(0.5f);
+    QImage target(940, 200, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        kv::DrawEqualizerDisplay(painter, in, QSizeF(940, 200));
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(DisplayPaintOnly)->Unit(benchmark::kMicrosecond);
+
+void SpectrumPullOnly(benchmark::State& state)
+{
+    PlayingEngine engine(1);
+    if (!engine.ok) {
+        state.SkipWithError("the silent device did not open");
+        return;
+    }
+    kv::EqualizerVisualizer display;
+    for (auto _ : state) display.UpdateFft();
+    benchmark::DoNotOptimize(display.Spectrum().Smooth().data());
+}
+BENCHMARK(SpectrumPullOnly)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
