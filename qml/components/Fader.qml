@@ -2,10 +2,11 @@ import QtQuick
 import QtQuick.Templates as T
 import Korvalinde
 
-// A slim horizontal fader ("volume-slider"): a thin track in one colour (no filled part) and a small cap
-// with a red centre mark. `master` makes it the master fader: taller, thicker track, a large red cap with
-// grip lines. Arrow keys move by `smallChange`, Page Up and Page Down by `largeChange`; a user's change
-// arrives through `moved`, where the value is written back.
+// A slim fader ("volume-slider"): a thin track in one colour (no filled part) and a small cap with a red
+// centre mark, horizontal unless `orientation` is Qt.Vertical (maximum at the top, the cap turned across
+// the track). `master` makes it the master fader: taller, thicker track, a large red cap with grip lines.
+// Arrow keys move by `smallChange`, Page Up and Page Down by `largeChange`; a user's change arrives
+// through `moved`, where the value is written back.
 T.Slider {
     id: control
 
@@ -15,8 +16,8 @@ T.Slider {
 
     orientation: Qt.Horizontal
     stepSize: smallChange
-    implicitWidth: 120
-    implicitHeight: master ? 36 : 28
+    implicitWidth: vertical ? 28 : 120
+    implicitHeight: vertical ? 120 : master ? 36 : 28
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
 
@@ -45,31 +46,40 @@ T.Slider {
     background: Item {
         readonly property real thickness: control.master ? 3 : 2
         x: control.leftPadding
+        y: control.topPadding
         width: control.availableWidth
-        height: control.height
+        height: control.availableHeight
+        // Where the cap's centre stands along the track.
+        readonly property real capCentre: control.vertical ? control.handle.y - control.topPadding + control.handle.height / 2
+                                                           : control.handle.x - control.leftPadding + control.handle.width / 2
         Rectangle {
             objectName: "FaderDecreaseTrack"
-            width: control.handle.x - control.leftPadding + control.handle.width / 2
-            height: parent.thickness
-            anchors.verticalCenter: parent.verticalCenter
+            x: control.vertical ? (parent.width - width) / 2 : 0
+            y: control.vertical ? parent.capCentre : (parent.height - height) / 2
+            width: control.vertical ? parent.thickness : parent.capCentre
+            height: control.vertical ? parent.height - parent.capCentre : parent.thickness
             color: track.surface
         }
         Rectangle {
             objectName: "FaderIncreaseTrack"
-            x: control.handle.x - control.leftPadding + control.handle.width / 2
-            width: parent.width - x
-            height: parent.thickness
-            anchors.verticalCenter: parent.verticalCenter
+            x: control.vertical ? (parent.width - width) / 2 : parent.capCentre
+            y: control.vertical ? 0 : (parent.height - height) / 2
+            width: control.vertical ? parent.thickness : parent.width - parent.capCentre
+            height: control.vertical ? parent.capCentre : parent.thickness
             color: track.surface
         }
     }
 
     handle: Item {
         objectName: "FaderThumb"
-        x: control.leftPadding + control.visualPosition * (control.availableWidth - width)
-        y: control.topPadding + (control.availableHeight - height) / 2
-        width: control.master ? 26 : 18
-        height: control.master ? 16 : 10
+        readonly property real along: control.master ? 26 : 18
+        readonly property real across: control.master ? 16 : 10
+        x: control.leftPadding + (control.vertical ? (control.availableWidth - width) / 2
+                                                   : control.visualPosition * (control.availableWidth - width))
+        y: control.topPadding + (control.vertical ? control.visualPosition * (control.availableHeight - height)
+                                                  : (control.availableHeight - height) / 2)
+        width: control.vertical ? across : along
+        height: control.vertical ? along : across
 
         HoverHandler {
             id: capHover
@@ -91,8 +101,8 @@ T.Slider {
         Rectangle {
             visible: !control.master
             anchors.centerIn: parent
-            width: 1.5
-            height: 6
+            width: control.vertical ? 6 : 1.5
+            height: control.vertical ? 1.5 : 6
             color: "#FFEF4444"
         }
 

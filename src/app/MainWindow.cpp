@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutWindow.h"
+#include "app/AudioEditorWindow.h"
 #include "app/AudioSettingsWindow.h"
 #include "app/EqualizerWindow.h"
 #include "app/SyncSettingsWindow.h"
@@ -22,7 +23,10 @@
 #include "core/settings/SettingsService.h"
 #include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/main/MainWindowCommands.h"
+#include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/SettingsStore.h"
+#include "viewmodels/tools/AudioEditorLoader.h"
+#include "viewmodels/tools/AudioEditorViewModel.h"
 #include "viewmodels/grid/CellDrops.h"
 
 #include <QFileInfo>
@@ -168,6 +172,21 @@ void MainWindow::OnSyncSettingsClick()
 {
     auto link = App::ServiceProvider()->GetRequiredService<ISyncService>();
     (new SyncSettingsWindow(app_.Engine(), std::move(link), {window_.get()}))->Show();
+}
+
+void MainWindow::OnAudioEditorClick(SoundButtonViewModel* button, QWindow* owner,
+                                    std::function<void(AudioEditorWindow*)> opened)
+{
+    if (!button) return;
+    if (!editorLoader_) editorLoader_ = new AudioEditorLoader(AudioEngineFacade(), viewModel_->Runtime(), this);
+    QPointer<QWindow> ownerWindow(owner ? owner : window_.get());
+    editorLoader_->Open(button, [this, ownerWindow, opened = std::move(opened)](std::unique_ptr<AudioEditorViewModel> editor) {
+        // The window that asked has gone meanwhile: nothing to sit over.
+        if (!ownerWindow || !editor) return;
+        auto* window = new AudioEditorWindow(app_.Engine(), std::move(editor), {ownerWindow.data(), Qt::WindowModal});
+        window->Show();
+        if (opened) opened(window);
+    });
 }
 
 // The search window comes with its own view model; until then the request opens nothing.

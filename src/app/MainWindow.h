@@ -20,6 +20,8 @@ namespace kv {
 
 class App;
 class EqualizerWindow;
+class AudioEditorLoader;
+class AudioEditorWindow;
 class HotkeyAppearanceWindow;
 class HotkeysWindow;
 class LibraryManagerWindow;
@@ -28,6 +30,7 @@ class MainWindowKeys;
 class MainWindowCommands;
 class MainWindowViewModel;
 class QmlMainWindowShell;
+class SoundButtonViewModel;
 
 // Creates one of the module's windows, not yet shown; throws std::runtime_error when it cannot be built.
 std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString& file, const QVariantMap& properties);
@@ -102,6 +105,12 @@ public:
     Q_INVOKABLE void OnSyncSettingsClick();
     // The library manager with a new view model over this show, modal over this window, not waited for.
     LibraryManagerWindow* OnWaveformLibraryClick();
+    // The cue editor of a sound button, modal over `owner` (this window when none) and not waited for.
+    // The file is measured off the UI thread first; `opened` gets the window once it shows (its `closed`
+    // signal then tells the opener). An open asked for while another is being prepared is ignored, and
+    // so is one whose button or owner is gone by the time the editor is ready.
+    void OnAudioEditorClick(SoundButtonViewModel* button, QWindow* owner = nullptr,
+                            std::function<void(AudioEditorWindow*)> opened = {});
     Q_INVOKABLE void ShowToast(const QString& title, const QString& message, const QString& kind, int durationMs);
 
 
@@ -134,6 +143,8 @@ private:
     // The unsaved-changes question of New or Open waiting for its answer, else 0 (the closing flow's).
     int pendingQuestion_ = 0;
     SoundGridController* soundGrid_ = nullptr;
+    // Prepares the cue editors opened from this window; made on first use.
+    AudioEditorLoader* editorLoader_ = nullptr;
     std::unique_ptr<QQuickWindow> window_;
     // Owned by the window.
     MainWindowKeys* keys_ = nullptr;

@@ -7,6 +7,7 @@
 #include "app/SelectIconWindow.h"
 #include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/ShowModel.h"
+#include "viewmodels/SoundButtonViewModel.h"
 
 #include <QUrl>
 
@@ -85,6 +86,7 @@ bool QmlMainWindowShell::CanOpen(DialogWindow window) const
     case DialogWindow::HotkeyAppearance:
     case DialogWindow::Equalizer:
     case DialogWindow::WaveformLibrary:
+    case DialogWindow::AudioEditor:
     case DialogWindow::About: return true;
     default: return false;
     }
@@ -117,6 +119,9 @@ void QmlMainWindowShell::Open(DialogWindow window, QObject* target)
         break;
     case DialogWindow::WaveformLibrary:
         if (main) main->OnWaveformLibraryClick();
+        break;
+    case DialogWindow::AudioEditor:
+        if (main) main->OnAudioEditorClick(qobject_cast<SoundButtonViewModel*>(target));
         break;
     default: break;
     }

@@ -375,6 +375,10 @@ signals:
     // Raised at the end of every language switch: every text binding has to read again.
     void languageChanged();
 
+public:
+    // The time, timers and workers the show runs on; the tool windows opened from it use them too.
+    const ViewModelRuntime& Runtime() const { return runtime_; }
+
 protected:
     // A new button for the position, subscribed to the show's change tracking.
     SoundButtonViewModel* CreateButton(int index);
@@ -383,7 +387,6 @@ protected:
     // loop. Code elsewhere must hold buttons through QPointer.
     void RetireButton(SoundButtonViewModel* button);
 
-    const ViewModelRuntime& Runtime() const { return runtime_; }
     ISettingsStore& Settings() const { return settings_; }
     IShowLink& Link() const { return link_; }
     QString Text(const char* key) const { return QString::fromStdString(loc_.Item(key)); }

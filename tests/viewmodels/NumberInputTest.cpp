@@ -64,3 +64,29 @@ TEST(CultureNumbers, FollowTheCulturesSeparators)
     EXPECT_FALSE(kv::ParseTimedStartSeconds(QStringLiteral("-1"), english));
     EXPECT_EQ(kv::ParseTimedStartSeconds(QStringLiteral("1e1"), english), 10.0);
 }
+
+TEST(NumberBoxSteps, SpinStepsCountInDecimalWithinTheBounds)
+{
+    struct Case {
+        double value, step, minimum, maximum, expected;
+    };
+    const Case cases[] = {
+        {0, 0.1, 0, 10, 0.1},
+        {0.2, 0.1, 0, 10, 0.3}, // not 0.30000000000000004
+        {2.3, 0.1, 0, 10, 2.4},
+        {0.7, -0.1, 0, 10, 0.6},
+        {9.95, 0.1, 0, 10, 10},
+        {0.05, -0.1, 0, 10, 0},
+        {12, 0.1, 0, 10, 10}, // a show file's value beyond the box comes back within it
+        {1.0 / 3, 0.1, 0, 10, 0.433333333333333},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(kv::StepNumberBox(c.value, c.step, c.minimum, c.maximum), c.expected);
+    }
+    double v = 0;
+    for (int i = 0; i < 100; ++i) v = kv::StepNumberBox(v, 0.1, 0, 10);
+    EXPECT_EQ(v, 10.0);
+    for (int i = 0; i < 37; ++i) v = kv::StepNumberBox(v, -0.1, 0, 10);
+    EXPECT_EQ(v, 6.3);
+}

@@ -3,6 +3,7 @@
 #include "core/util/NumberText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -101,6 +102,26 @@ std::optional<double> ParseNumberWithin(const QString& text, double minimum, dou
     const std::optional<double> value = ParseCultureNumber(text, culture);
     if (!value || *value < minimum || *value > maximum) return std::nullopt;
     return value;
+}
+
+namespace {
+
+// The double nearest to the value written with 15 significant digits.
+double Decimal15(double value)
+{
+    if (!std::isfinite(value)) return value;
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    return ParseInvariantDouble(std::string_view(buffer, static_cast<std::size_t>(written.ptr - buffer))).value_or(value);
+}
+
+} // namespace
+
+double StepNumberBox(double value, double step, double minimum, double maximum)
+{
+    const double next = Decimal15(Decimal15(value) + Decimal15(step));
+    // A lower bound above the upper one holds the lower.
+    return std::max(minimum, std::min(next, maximum));
 }
 
 } // namespace kv

@@ -20,4 +20,8 @@ std::optional<double> ParseNumberBox(const QString& text, double minimum, double
 // A typed number only when it lies within the inclusive bounds; nothing otherwise (never clamped).
 std::optional<double> ParseNumberWithin(const QString& text, double minimum, double maximum, const QLocale& culture);
 
+// A spin step of a number box, counted in decimal as the operator reads the box (2.3 + 0.1 is 2.4, not
+// 2.3999...): the value and the sum are taken to 15 significant digits; the result held within the bounds.
+double StepNumberBox(double value, double step, double minimum, double maximum);
+
 } // namespace kv
