@@ -106,6 +106,28 @@ TEST_F(MediaLibraryIndex, BatchThatFailsOnOneFileStoresNone)
     EXPECT_EQ(names(SettingsService::SearchLibraryFiles("", "All")), (std::vector<std::string>{"kept.wav"}));
 }
 
+TEST_F(MediaLibraryIndex, ReplacingAnIndexSwapsItWholeOrKeepsTheOldOne)
+{
+    SettingsService::AddLibraryFiles({file("/lib", "old.wav"), file("/other", "stays.wav")});
+    EXPECT_TRUE(SettingsService::ReplaceLibraryFiles("/lib", {file("/lib", "new1.wav"), file("/lib", "new2.wav")}));
+    EXPECT_EQ(names(SettingsService::SearchLibraryFiles("", "")),
+              (std::vector<std::string>{"new1.wav", "new2.wav", "stays.wav"}));
+
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON LibraryFiles WHEN NEW.FileName = 'bad.wav' "
+         "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    bool replaced = true;
+    const std::string out = console([&] {
+        replaced = SettingsService::ReplaceLibraryFiles("/lib", {file("/lib", "x.wav"), file("/lib", "bad.wav")});
+    });
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(out, "Error replacing library files: refused\n");
+    EXPECT_EQ(names(SettingsService::SearchLibraryFiles("", "")),
+              (std::vector<std::string>{"new1.wav", "new2.wav", "stays.wav"}));
+
+    EXPECT_TRUE(SettingsService::ReplaceLibraryFiles("/lib", {}));
+    EXPECT_EQ(names(SettingsService::SearchLibraryFiles("", "")), (std::vector<std::string>{"stays.wav"}));
+}
+
 TEST_F(MediaLibraryIndex, SearchRules)
 {
     SettingsService::AddLibraryFiles({

@@ -59,6 +59,23 @@ int toInt32(std::int64_t v, const char* column)
     return static_cast<int>(v);
 }
 
+// Inside the caller's transaction.
+void insertLibraryFiles(sqlite::Connection& db, const std::vector<LibraryFile>& files)
+{
+    auto stmt = db.Prepare(InsertLibraryFile);
+    for (const LibraryFile& f : files) {
+        stmt.Reset();
+        stmt.Bind("$filepath", f.FilePath);
+        stmt.Bind("$libpath", f.LibraryPath);
+        stmt.Bind("$filename", f.FileName);
+        stmt.Bind("$duration", f.DurationSeconds);
+        stmt.Bind("$size", f.FileSize);
+        stmt.Bind("$loudness", f.LoudnessLUFS);
+        stmt.Bind("$tags", f.AutoTags);
+        stmt.Run();
+    }
+}
+
 } // namespace
 
 std::vector<MediaLibrary> SettingsService::GetMediaLibraries()
@@ -144,21 +161,29 @@ void SettingsService::AddLibraryFiles(const std::vector<LibraryFile>& files)
     try {
         sqlite::Connection db(GetDatabasePath());
         sqlite::Transaction transaction(db);
-        auto stmt = db.Prepare(InsertLibraryFile);
-        for (const LibraryFile& f : files) {
-            stmt.Reset();
-            stmt.Bind("$filepath", f.FilePath);
-            stmt.Bind("$libpath", f.LibraryPath);
-            stmt.Bind("$filename", f.FileName);
-            stmt.Bind("$duration", f.DurationSeconds);
-            stmt.Bind("$size", f.FileSize);
-            stmt.Bind("$loudness", f.LoudnessLUFS);
-            stmt.Bind("$tags", f.AutoTags);
-            stmt.Run();
-        }
+        insertLibraryFiles(db, files);
         transaction.Commit();
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error batch adding library files: ") + e.what());
+    }
+}
+
+bool SettingsService::ReplaceLibraryFiles(const std::string& libraryPath, const std::vector<LibraryFile>& files)
+{
+    try {
+        sqlite::Connection db(GetDatabasePath());
+        sqlite::Transaction transaction(db);
+        {
+            auto clear = db.Prepare(DeleteLibraryFiles);
+            clear.Bind("$path", libraryPath);
+            clear.Run();
+        }
+        insertLibraryFiles(db, files);
+        transaction.Commit();
+        return true;
+    } catch (const std::exception& e) {
+        WriteConsoleLine(std::string("Error replacing library files: ") + e.what());
+        return false;
     }
 }
 

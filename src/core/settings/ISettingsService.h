@@ -18,6 +18,7 @@ public:
                                          const std::string& lastIndexed, std::int64_t indexDurationMs) = 0;
     virtual void ClearLibraryFiles(const std::string& libraryPath) = 0;
     virtual void AddLibraryFiles(const std::vector<LibraryFile>& files) = 0;
+    virtual bool ReplaceLibraryFiles(const std::string& libraryPath, const std::vector<LibraryFile>& files) = 0;
     virtual std::vector<LibraryFile> SearchLibraryFiles(const std::string& query, const std::string& library) = 0;
     virtual std::optional<double> GetFileLoudness(const std::string& filePath) = 0;
     virtual void UpdateFileLoudnessAndTags(const std::string& filePath, double loudnessLUFS,
@@ -45,6 +46,10 @@ public:
     }
     void ClearLibraryFiles(const std::string& libraryPath) override { SettingsService::ClearLibraryFiles(libraryPath); }
     void AddLibraryFiles(const std::vector<LibraryFile>& files) override { SettingsService::AddLibraryFiles(files); }
+    bool ReplaceLibraryFiles(const std::string& libraryPath, const std::vector<LibraryFile>& files) override
+    {
+        return SettingsService::ReplaceLibraryFiles(libraryPath, files);
+    }
     std::vector<LibraryFile> SearchLibraryFiles(const std::string& query, const std::string& library) override
     {
         return SettingsService::SearchLibraryFiles(query, library);

@@ -64,6 +64,9 @@ public:
     static void ClearLibraryFiles(const std::string& libraryPath);
     // One transaction: the whole batch is stored or none of it.
     static void AddLibraryFiles(const std::vector<LibraryFile>& files);
+    // The library's whole index in one transaction: its old files go and the new ones come, or, on a
+    // failure (console line), the old index stays as it was. True when committed.
+    static bool ReplaceLibraryFiles(const std::string& libraryPath, const std::vector<LibraryFile>& files);
     // Up to 5000 files whose name, path or tags contain the query (SQL LIKE), in the given library
     // unless it is empty, "All" or "全部音频库".
     static std::vector<LibraryFile> SearchLibraryFiles(const std::string& query, const std::string& library);
