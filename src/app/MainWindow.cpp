@@ -9,6 +9,7 @@
 #include "app/UpdateDialog.h"
 #include "app/HotkeyAppearanceWindow.h"
 #include "app/HotkeysWindow.h"
+#include "app/SearchWindow.h"
 #include "app/MainWindowKeys.h"
 #include "app/MainWindowShell.h"
 #include "app/LayoutChange.h"
@@ -17,9 +18,11 @@
 #include "viewmodels/themes/ThemeService.h"
 #include "app/PickerAnswer.h"
 #include "core/localisation/LocalizationService.h"
+#include "core/settings/ISettingsService.h"
 #include "core/settings/SettingsService.h"
 #include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/main/MainWindowCommands.h"
+#include "viewmodels/tools/SearchWindowViewModel.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/grid/CellDrops.h"
 
@@ -160,8 +163,34 @@ void MainWindow::OnSyncSettingsClick()
     (new SyncSettingsWindow(app_.Engine(), std::move(link), {window_.get()}))->Show();
 }
 
-// The search window comes with its own view model; until then the request opens nothing.
-void MainWindow::OnSearchRequested() {}
+void MainWindow::OnSearchRequested() { OpenSearchWindow(nullptr); }
+
+SearchWindow* MainWindow::OpenSearchWindow(SoundButtonViewModel* target)
+{
+    static SettingsServiceInstance librarySettings;
+    auto viewModel = std::make_unique<SearchWindowViewModel>(*viewModel_, librarySettings);
+    viewModel->SetTargetButton(target);
+    auto* window = new SearchWindow(
+        app_.Engine(), std::move(viewModel),
+        [self = QPointer<MainWindow>(this)](SoundButtonViewModel* button, QWindow* owner, std::function<void()> closed) {
+            if (self) self->OpenAudioEditorOver(button, owner, std::move(closed));
+        },
+        {window_.get()});
+    window->Show();
+    return window;
+}
+
+SearchWindow* MainWindow::OnSearchMediaClick(QObject* button)
+{
+    auto* cell = qobject_cast<SoundButtonViewModel*>(button);
+    return cell ? OpenSearchWindow(cell) : nullptr;
+}
+
+// No cue editor window exists in this build: nothing opens, and the caller hears at once that it closed.
+void MainWindow::OpenAudioEditorOver(SoundButtonViewModel*, QWindow*, std::function<void()> closed)
+{
+    if (closed) closed();
+}
 
 void MainWindow::OnWindowSizeChanged(double width)
 {

@@ -83,6 +83,7 @@ bool QmlMainWindowShell::CanOpen(DialogWindow window) const
     case DialogWindow::SyncSettings:
     case DialogWindow::Hotkeys:
     case DialogWindow::HotkeyAppearance:
+    case DialogWindow::SearchMedia:
     case DialogWindow::About: return true;
     default: return false;
     }
@@ -106,6 +107,9 @@ void QmlMainWindowShell::Open(DialogWindow window, QObject* target)
         break;
     case DialogWindow::HotkeyAppearance:
         if (main) main->OnHotkeyAppearanceClick(target);
+        break;
+    case DialogWindow::SearchMedia:
+        if (main) main->OnSearchMediaClick(target);
         break;
     case DialogWindow::About:
         if (main) main->OnAboutClick();

@@ -94,15 +94,11 @@ std::vector<SearchHit> RunSearch(const SearchInput& in, ISettingsService& settin
         for (const ButtonCandidate& c : in.Candidates) {
             const std::string path = c.Path.toStdString();
             const QString fileName = FileNameOf(c.Path);
-            double loudness = settings.GetFileLoudness(path).value_or(kUnmeasuredLoudness);
+            // The index row of exactly this path gives the stored loudness and tags; one indexed
+            // lookup instead of a text search by file name per button.
+            const std::optional<LibraryFile> indexed = settings.GetLibraryFile(path);
+            double loudness = indexed ? indexed->LoudnessLUFS : kUnmeasuredLoudness;
             if (loudness == kUnmeasuredLoudness) loudness = engine.EstimateFileLoudness(path);
-
-            std::optional<LibraryFile> indexed;
-            for (LibraryFile& f : settings.SearchLibraryFiles(fileName.toStdString(), std::string()))
-                if (f.FilePath == path) {
-                    indexed = std::move(f);
-                    break;
-                }
             const std::string tags = TagsOf(path, indexed ? indexed->AutoTags : std::string(),
                                              indexed ? std::optional<double>(indexed->LoudnessLUFS) : std::nullopt,
                                              settings, engine);
@@ -157,6 +153,22 @@ SearchResultItem::~SearchResultItem()
 {
     // A row never leaves a stream behind.
     if (temporaryStream_ != 0) AudioEngineFacade().FreeStream(std::exchange(temporaryStream_, 0), 0);
+}
+
+// The row is not shown yet: nothing to announce.
+void SearchResultItem::Fill(const SearchHit& hit, SoundButtonViewModel* button, int index)
+{
+    index_ = index;
+    isSoundButton_ = hit.IsButton;
+    buttonVm_ = button;
+    m_Caption = hit.Caption;
+    m_Group = hit.Group;
+    m_Page = hit.Page;
+    m_FilePath = hit.Path;
+    m_Hotkey = hit.Hotkey;
+    m_LoudnessLUFS = hit.Loudness;
+    m_AutoTags = hit.Tags;
+    m_SemanticScore = hit.Score;
 }
 
 void SearchResultItem::SetLoudnessLUFS(const double& value)
@@ -270,6 +282,8 @@ void SearchWindowViewModel::SetTargetButton(SoundButtonViewModel* button)
     emit targetButtonChanged();
 }
 
+MainWindowViewModel* SearchWindowViewModel::Main() const { return main_.data(); }
+
 bool SearchWindowViewModel::IsChinese() const { return main_ && main_->Loc().CurrentLanguage() == "zh-CN"; }
 
 void SearchWindowViewModel::PerformSearch(std::function<void()> afterPublish)
@@ -339,18 +353,9 @@ void SearchWindowViewModel::Publish(std::uint64_t search, const std::vector<Sear
     int index = 1;
     for (const SearchHit& found : hits) {
         auto* row = new SearchResultItem(this);
-        row->SetIndex(index++);
-        row->SetIsSoundButton(found.IsButton);
         // Button rows get their buttons back here, on the UI thread; a retired one stays none.
-        if (found.IsButton && found.Slot >= 0 && found.Slot < buttons.size()) row->SetButtonVm(buttons.at(found.Slot));
-        row->SetCaption(found.Caption);
-        row->SetGroup(found.Group);
-        row->SetPage(found.Page);
-        row->SetFilePath(found.Path);
-        row->SetHotkey(found.Hotkey);
-        row->SetLoudnessLUFS(found.Loudness);
-        row->SetAutoTags(found.Tags);
-        row->SetSemanticScore(found.Score);
+        row->Fill(found, found.IsButton && found.Slot >= 0 && found.Slot < buttons.size() ? buttons.at(found.Slot).data() : nullptr,
+                  index++);
         fresh->append(row);
     }
 

@@ -7,6 +7,7 @@
 #include "viewmodels/ObjectListModel.h"
 #include "viewmodels/PropertyMacros.h"
 #include "viewmodels/RelayCommand.h"
+#include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/ViewModelBase.h"
 #include "viewmodels/seams/Runtime.h"
 
@@ -22,7 +23,6 @@ namespace kv {
 class ISettingsService;
 class MainWindowViewModel;
 class SearchWindowViewModel;
-class SoundButtonViewModel;
 struct SearchHit;
 
 // One result row: a button of the show or an indexed file. Filled completely before it is shown.
@@ -51,13 +51,12 @@ public:
     ~SearchResultItem() override;
 
     int Index() const { return index_; }
-    void SetIndex(int index) { index_ = index; }
     bool IsSoundButton() const { return isSoundButton_; }
-    void SetIsSoundButton(bool value) { isSoundButton_ = value; }
     // None for a file row, and for a button row whose button has left the show.
     SoundButtonViewModel* ButtonVm() const { return buttonVm_.data(); }
-    void SetButtonVm(SoundButtonViewModel* button) { buttonVm_ = button; }
     int TemporaryStream() const { return temporaryStream_; }
+    // Sets every field of a row that is not shown yet.
+    void Fill(const SearchHit& hit, SoundButtonViewModel* button, int index);
 
     // Toggles the row's preview; starting it stops every other row's. A button row plays its cue in
     // the show; a file row plays its file on the monitor device.
@@ -105,7 +104,7 @@ public:
     StringListModel* LibraryPaths() const { return libraryPaths_; }
     SoundButtonViewModel* TargetButton() const { return targetButton_.data(); }
     void SetTargetButton(SoundButtonViewModel* button);
-    MainWindowViewModel* Main() const { return main_.data(); }
+    MainWindowViewModel* Main() const;
 
     // Starts a search; `afterPublish` runs once its rows are shown (not when a newer search wins).
     void PerformSearch(std::function<void()> afterPublish = {});
