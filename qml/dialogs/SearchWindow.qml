@@ -36,10 +36,15 @@ Window {
         opacity: enabled ? 1 : 0.5
     }
     component IconBtn: StyledButton {
-        leftPadding: 8
-        rightPadding: 8
-        topPadding: 4
-        bottomPadding: 4
+        // A margin of 2 around the face.
+        leftInset: 2
+        rightInset: 2
+        topInset: 2
+        bottomInset: 2
+        leftPadding: 10
+        rightPadding: 10
+        topPadding: 6
+        bottomPadding: 6
         cornerRadius: 4
         font.pixelSize: 12
         font.weight: 400
@@ -254,29 +259,34 @@ Window {
                 spacing: 4
 
                 PlayBtn {
+                    anchors.verticalCenter: parent.verticalCenter
                     objectName: "PlayResultButton"
                     text: cell.modelData.PlayText
                     onClicked: window.viewModel.PlayResultItemCommand.execute(cell.modelData)
                 }
                 IconBtn {
+                    anchors.verticalCenter: parent.verticalCenter
                     objectName: "CueResultButton"
                     text: Loc.Item["btn_cue"]
                     enabled: cell.modelData.IsSoundButton
                     onClicked: window.viewModel.CueResultItemCommand.execute(cell.modelData)
                 }
                 IconBtn {
+                    anchors.verticalCenter: parent.verticalCenter
                     objectName: "SetupResultButton"
                     text: "⚙"
                     enabled: cell.modelData.IsSoundButton
                     onClicked: window.viewModel.SetupResultItemCommand.execute(cell.modelData)
                 }
                 IconBtn {
+                    anchors.verticalCenter: parent.verticalCenter
                     objectName: "WaveformResultButton"
                     text: "📊"
                     enabled: cell.modelData.IsSoundButton
                     onClicked: window.viewModel.WaveformResultItemCommand.execute(cell.modelData)
                 }
                 ActionBtn {
+                    anchors.verticalCenter: parent.verticalCenter
                     objectName: "InsertResultButton"
                     text: Loc.Item["customize_add"]
                     leftPadding: 8
