@@ -1,5 +1,6 @@
 #include "viewmodels/tools/SearchWindowViewModel.h"
 
+#include "Console.h"
 #include "MainWindowFixture.h"
 #include "SettingsTestSupport.h"
 #include "TempDir.h"
@@ -11,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using kv::SearchResultItem;
@@ -389,4 +392,33 @@ TEST_F(SearchWindowTest, CueAndEditorCommandsActOnButtonRowsOnly)
         command->execute(QVariant::fromValue<QObject*>(file));
     EXPECT_EQ(editor.size(), 2);
     EXPECT_EQ(vm->StatusText(), QStringLiteral("Waveform for: Alpha"));
+}
+
+TEST_F(SearchWindowTest, WriteBacksWaitForAnIndexBeingReplacedMeanwhile)
+{
+    std::vector<kv::LibraryFile> untagged, other;
+    for (int i = 0; i < 60; ++i) untagged.push_back(Indexed("/lib/take" + std::to_string(i) + ".wav", "", -20.0));
+    for (int i = 0; i < 500; ++i) other.push_back(Indexed("/other/file" + std::to_string(i) + ".wav", "音乐"));
+    AddLibrary("/lib", untagged);
+    SettingsService::AddMediaLibrary("/other");
+    h.engine.defaultTags = "人声";
+
+    // Scans of another library commit their indexes, one after another, while the search stores its tags.
+    std::atomic<bool> stop = false;
+    std::atomic<int> replaced = 0;
+    std::string out = kvtest::Console([&] {
+        std::thread scans([&] {
+            do {
+                replaced += SettingsService::ReplaceLibraryFiles("/other", other) ? 1 : 0;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            } while (!stop);
+        });
+        auto vm = std::make_unique<SearchWindowViewModel>(*h.vm, settings, h.runtime.Runtime());
+        h.Drain();
+        stop = true;
+        scans.join();
+    });
+    EXPECT_EQ(out, "");
+    EXPECT_GE(replaced, 1);
+    for (const auto& f : untagged) EXPECT_EQ(StoredTags(f.FilePath), "人声") << f.FilePath;
 }

@@ -256,11 +256,15 @@ void SettingsService::UpdateFileLoudnessAndTags(const std::string& filePath, dou
 {
     try {
         sqlite::Connection db(GetDatabasePath());
+        // The write lock first: a plain UPDATE that reads, then upgrades, while a scan commits its
+        // index fails at once with "database is locked" instead of waiting its turn.
+        sqlite::Transaction transaction(db);
         auto stmt = db.Prepare(UpdateLoudnessAndTags);
         stmt.Bind("$loudness", loudnessLUFS);
         stmt.Bind("$tags", tags);
         stmt.Bind("$filepath", filePath);
         stmt.Run();
+        transaction.Commit();
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error updating file metadata: ") + e.what());
     }
