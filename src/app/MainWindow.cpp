@@ -9,6 +9,7 @@
 #include "app/UpdateDialog.h"
 #include "app/HotkeyAppearanceWindow.h"
 #include "app/HotkeysWindow.h"
+#include "app/LibraryManagerWindow.h"
 #include "app/SearchWindow.h"
 #include "app/MainWindowKeys.h"
 #include "app/MainWindowShell.h"
@@ -73,6 +74,7 @@ MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel,
     keys_ = new MainWindowKeys(*window_, *viewModel_, SettingsStore(),
                                keyTimers ? *keyTimers : *ViewModelRuntime::System().Timers);
     shell_->SetWindow(window_.get());
+    keys_->Keyboard().OpenLibrary = [this] { commands_->OnWaveformLibraryClick(); };
     connect(shell_, &QmlMainWindowShell::toastRequested, this, &MainWindow::toastRequested);
     connect(shell_, &QmlMainWindowShell::unsavedQuestionRequested, this, [this](int question) {
         pendingQuestion_ = question;
@@ -161,6 +163,11 @@ void MainWindow::OnSyncSettingsClick()
 {
     auto link = App::ServiceProvider()->GetRequiredService<ISyncService>();
     (new SyncSettingsWindow(app_.Engine(), std::move(link), {window_.get()}))->Show();
+}
+
+LibraryManagerWindow* MainWindow::OnWaveformLibraryClick()
+{
+    return LibraryManagerWindow::Open(app_.Engine(), viewModel_.get(), window_.get());
 }
 
 void MainWindow::OnSearchRequested() { OpenSearchWindow(nullptr); }

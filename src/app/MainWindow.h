@@ -21,6 +21,7 @@ namespace kv {
 class App;
 class HotkeyAppearanceWindow;
 class HotkeysWindow;
+class LibraryManagerWindow;
 class ITimerFactory;
 class MainWindowKeys;
 class MainWindowCommands;
@@ -106,6 +107,8 @@ public:
     // The audio and sync settings windows, modal over this one, not waited for.
     Q_INVOKABLE void OnAudioSettingsClick();
     Q_INVOKABLE void OnSyncSettingsClick();
+    // The library manager with a new view model over this show, modal over this window, not waited for.
+    LibraryManagerWindow* OnWaveformLibraryClick();
     Q_INVOKABLE void ShowToast(const QString& title, const QString& message, const QString& kind, int durationMs);
 
 

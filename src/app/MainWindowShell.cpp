@@ -84,6 +84,7 @@ bool QmlMainWindowShell::CanOpen(DialogWindow window) const
     case DialogWindow::Hotkeys:
     case DialogWindow::HotkeyAppearance:
     case DialogWindow::SearchMedia:
+    case DialogWindow::WaveformLibrary:
     case DialogWindow::About: return true;
     default: return false;
     }
@@ -113,6 +114,9 @@ void QmlMainWindowShell::Open(DialogWindow window, QObject* target)
         break;
     case DialogWindow::About:
         if (main) main->OnAboutClick();
+        break;
+    case DialogWindow::WaveformLibrary:
+        if (main) main->OnWaveformLibraryClick();
         break;
     default: break;
     }

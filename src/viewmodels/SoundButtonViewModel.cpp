@@ -350,18 +350,29 @@ QString SoundButtonViewModel::ResolveAudioPath(const QString& setFilePath) const
 
 QString SoundButtonViewModel::ResolveAudioPath(const QString& setFilePath, ISettingsStore& settings) const
 {
-    if (!model_.FilePath.empty() && FileExists(std::filesystem::path(model_.FilePath))) return FilePath();
+    for (const QString& candidate : AudioPathCandidates(setFilePath, settings))
+        if (AudioFileExists(candidate)) return candidate;
+    return FilePath();
+}
+
+QStringList SoundButtonViewModel::AudioPathCandidates(const QString& setFilePath, ISettingsStore& settings) const
+{
+    QStringList candidates;
+    if (!model_.FilePath.empty()) candidates.append(FilePath());
     QString setPath = setFilePath;
     if (setPath.isEmpty()) setPath = QString::fromStdString(settings.GetSetting("LastSetFilePath", ""));
     // A copy of another file with a name of its own would play the wrong sound.
     if (!model_.BackupFilePath.empty() && !setPath.isEmpty() && IsBackupOf(BackupFilePath(), FilePath())) {
         std::filesystem::path folder = ToPath(setPath).parent_path();
-        if (!folder.empty()) {
-            std::filesystem::path candidate = folder / RelativeFromStored(model_.BackupFilePath);
-            if (FileExists(candidate)) return QString::fromStdString(candidate.string());
-        }
+        if (!folder.empty())
+            candidates.append(QString::fromStdString((folder / RelativeFromStored(model_.BackupFilePath)).string()));
     }
-    return FilePath();
+    return candidates;
+}
+
+bool SoundButtonViewModel::AudioFileExists(const QString& path)
+{
+    return !path.isEmpty() && FileExists(ToPath(path));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "viewmodels/ViewModelBase.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kv {
 
@@ -114,6 +115,11 @@ public:
     // file (the given path, or the last opened set when it is empty), else the assigned path.
     QString ResolveAudioPath(const QString& setFilePath) const;
     QString ResolveAudioPath(const QString& setFilePath, ISettingsStore& settings) const;
+    // The files ResolveAudioPath tries, in its order, without touching the disk (so that a worker can
+    // look for them): the assigned file, then the backup copy when it belongs to that file.
+    QStringList AudioPathCandidates(const QString& setFilePath, ISettingsStore& settings) const;
+    // Whether a file (not a folder) exists at the path. Any thread.
+    static bool AudioFileExists(const QString& path);
     // Whether a backup copy belongs to the file: it has the file's name, or that name with the
     // " (n)" counter (n >= 2) that kept it apart from another copy of the same name. Either
     // path may use "/" or "\\" as separator.
