@@ -2,7 +2,8 @@
 // The library manager on the real audio engine (silent device): the scan of a library of 10,000
 // half-second WAV files (files per second, aim >= 100) with the longest gap of a 10-ms UI timer
 // meanwhile (aim < 50 ms), and the check of 2,400 buttons of which half are missing (aim <= 100 ms in
-// all, <= 5 ms of it on the UI thread).
+// all, <= 5 ms of it on the UI thread); and a search over a show of 500 indexed buttons and 5,000 more
+// tagged index rows (aim <= 1 s) with the longest UI timer gap meanwhile (aim < 50 ms).
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/ISettingsService.h"
 #include "core/settings/SettingsService.h"
@@ -12,6 +13,7 @@
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/seams/ShellOpener.h"
 #include "viewmodels/tools/LibraryManagerViewModel.h"
+#include "viewmodels/tools/SearchWindowViewModel.h"
 
 #include "../tests/support/AudioFixtures.h"
 #include "../tests/support/ManualRuntime.h"
@@ -161,6 +163,58 @@ void Check(kv::LocalizationService& loc, const fs::path& root)
                 (gatherNs + publishNs) / 1e6 / kRounds);
 }
 
+void Search(kv::LocalizationService& loc)
+{
+    constexpr int kButtons = 500;
+    constexpr int kRows = 5'000;
+    std::vector<kv::LibraryFile> rows;
+    for (int i = 0; i < kRows + kButtons; ++i) {
+        kv::LibraryFile f;
+        f.LibraryPath = "/bench/library";
+        f.FileName = "take" + std::to_string(i) + ".wav";
+        f.FilePath = f.LibraryPath + "/" + f.FileName;
+        f.LoudnessLUFS = -20.0 - i % 7;
+        f.AutoTags = i % 3 ? "音乐, 背景声" : "人声, 语音";
+        rows.push_back(std::move(f));
+    }
+    kv::SettingsService::AddMediaLibrary("/bench/library");
+    kv::SettingsService::AddLibraryFiles(rows);
+
+    kvtest::ManualRuntime runtime;
+    kvtest::MemorySettingsStore settings;
+    kvtest::RecordingShowLink link;
+    kv::MainWindowViewModel show(loc, settings, link, runtime.Runtime());
+    show.InitializeGroups();
+    int buttons = 0;
+    for (kv::GroupItem* group : show.Groups().toList())
+        for (int page = 1; page <= 2 && buttons < kButtons; ++page)
+            for (kv::SoundButtonViewModel* b : show.GetOrCreatePageButtons(*group, QStringLiteral("Bench %1").arg(page)))
+                if (buttons < kButtons) b->SetFilePath(QStringLiteral("/bench/library/take%1.wav").arg(kRows + buttons++));
+
+    kv::SettingsServiceInstance index;
+    kv::SearchWindowViewModel vm(show, index);
+    bool done = false;
+    QObject::connect(&vm, &kv::SearchWindowViewModel::searchPublished, [&] { done = true; });
+    RunUntil(done); // the search of the opening
+
+    constexpr int kRounds = 5;
+    qint64 totalNs = 0, gap = 0;
+    int found = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        done = false;
+        vm.SetSearchQuery(round % 2 ? QStringLiteral("take1") : QString());
+        QElapsedTimer clock;
+        clock.start();
+        vm.PerformSearch();
+        gap = std::max(gap, RunUntil(done));
+        totalNs += clock.nsecsElapsed();
+        found = std::max(found, vm.SearchResults().size());
+    }
+    std::printf("search: %d buttons, %d index rows, up to %d results: %.0f ms (aim <= 1000); longest UI timer gap %lld ms "
+                "(aim < 50)\n",
+                buttons, kRows + kButtons, found, totalNs / 1e6 / kRounds, static_cast<long long>(gap));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -175,5 +229,6 @@ int main(int argc, char** argv)
     kv::LocalizationService loc;
     Check(loc, files.path());
     Scan(loc, files.path());
+    Search(loc);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "app/HotkeyAppearanceWindow.h"
 #include "app/HotkeysWindow.h"
 #include "app/LibraryManagerWindow.h"
+#include "app/SearchWindow.h"
 #include "app/MainWindowKeys.h"
 #include "app/MainWindowShell.h"
 #include "app/LayoutChange.h"
@@ -20,10 +21,12 @@
 #include "viewmodels/themes/ThemeService.h"
 #include "app/PickerAnswer.h"
 #include "core/localisation/LocalizationService.h"
+#include "core/settings/ISettingsService.h"
 #include "core/settings/SettingsService.h"
 #include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/main/MainWindowCommands.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
+#include "viewmodels/tools/SearchWindowViewModel.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/tools/AudioEditorLoader.h"
 #include "viewmodels/tools/AudioEditorViewModel.h"
@@ -189,13 +192,40 @@ void MainWindow::OnAudioEditorClick(SoundButtonViewModel* button, QWindow* owner
     });
 }
 
-// The search window comes with its own view model; until then the request opens nothing.
 LibraryManagerWindow* MainWindow::OnWaveformLibraryClick()
 {
     return LibraryManagerWindow::Open(app_.Engine(), viewModel_.get(), window_.get());
 }
 
-void MainWindow::OnSearchRequested() {}
+void MainWindow::OnSearchRequested() { OpenSearchWindow(nullptr); }
+
+SearchWindow* MainWindow::OpenSearchWindow(SoundButtonViewModel* target)
+{
+    static SettingsServiceInstance librarySettings;
+    auto viewModel = std::make_unique<SearchWindowViewModel>(*viewModel_, librarySettings);
+    viewModel->SetTargetButton(target);
+    auto* window = new SearchWindow(
+        app_.Engine(), std::move(viewModel),
+        [self = QPointer<MainWindow>(this)](SoundButtonViewModel* button, QWindow* owner, std::function<void()> closed) {
+            if (self) self->OpenAudioEditorOver(button, owner, std::move(closed));
+        },
+        {window_.get()});
+    window->Show();
+    return window;
+}
+
+SearchWindow* MainWindow::OnSearchMediaClick(QObject* button)
+{
+    auto* cell = qobject_cast<SoundButtonViewModel*>(button);
+    return cell ? OpenSearchWindow(cell) : nullptr;
+}
+
+void MainWindow::OpenAudioEditorOver(SoundButtonViewModel* button, QWindow* owner, std::function<void()> closed)
+{
+    OnAudioEditorClick(button, owner, [closed = std::move(closed)](AudioEditorWindow* window) {
+        if (closed) QObject::connect(window, &ToolWindow::closed, window, closed);
+    });
+}
 
 void MainWindow::OnWindowSizeChanged(double width)
 {

@@ -30,6 +30,7 @@ class MainWindowKeys;
 class MainWindowCommands;
 class MainWindowViewModel;
 class QmlMainWindowShell;
+class SearchWindow;
 class SoundButtonViewModel;
 
 // Creates one of the module's windows, not yet shown; throws std::runtime_error when it cannot be built.
@@ -72,6 +73,14 @@ public:
     // this window; the opened window's controller, which deletes itself when its window closes.
     Q_INVOKABLE kv::HotkeysWindow* OnHotkeysSettingsClick();
     Q_INVOKABLE kv::HotkeyAppearanceWindow* OnHotkeyAppearanceClick(QObject* button);
+
+    // The search window, modal over this one and not waited for: for the show's search command, and
+    // for a sound button's menu entry, which makes that button the one an inserted file goes to.
+    kv::SearchWindow* OpenSearchWindow(SoundButtonViewModel* target);
+    Q_INVOKABLE kv::SearchWindow* OnSearchMediaClick(QObject* button);
+    // The cue editor for a button, modal over `owner`; `closed` runs once it has closed. The search
+    // window opens the editor through this.
+    void OpenAudioEditorOver(SoundButtonViewModel* button, QWindow* owner, std::function<void()> closed);
 
     // The window's closing notification; true lets it close. A show with unsaved changes holds the
     // close and asks first (unsavedChangesDialogRequested).

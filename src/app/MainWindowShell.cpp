@@ -85,6 +85,7 @@ bool QmlMainWindowShell::CanOpen(DialogWindow window) const
     case DialogWindow::Hotkeys:
     case DialogWindow::HotkeyAppearance:
     case DialogWindow::Equalizer:
+    case DialogWindow::SearchMedia:
     case DialogWindow::WaveformLibrary:
     case DialogWindow::AudioEditor:
     case DialogWindow::About: return true;
@@ -110,6 +111,9 @@ void QmlMainWindowShell::Open(DialogWindow window, QObject* target)
         break;
     case DialogWindow::HotkeyAppearance:
         if (main) main->OnHotkeyAppearanceClick(target);
+        break;
+    case DialogWindow::SearchMedia:
+        if (main) main->OnSearchMediaClick(target);
         break;
     case DialogWindow::About:
         if (main) main->OnAboutClick();

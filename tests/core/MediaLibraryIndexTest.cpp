@@ -276,3 +276,26 @@ TEST(LibraryTexts, FriendlySizesAndDurations)
         EXPECT_EQ(l.DurationFriendly(), c.text) << c.ms;
     }
 }
+
+TEST_F(MediaLibraryIndex, OneFileIsFoundByItsExactPath)
+{
+    SettingsService::AddMediaLibrary("/music/sfx");
+    SettingsService::AddLibraryFiles({file("/music/sfx", "Door.wav", "撞击", -21.5), file("/music/sfx", "door_2.wav")});
+    struct Case {
+        const char* path;
+        bool found;
+    };
+    for (const Case& c : {Case{"/music/sfx/Door.wav", true}, Case{"/music/sfx/door.wav", false},
+                          Case{"/music/sfx/door%.wav", false}, Case{"/music/sfx/door_2.wav", true}}) {
+        SCOPED_TRACE(c.path);
+        const auto f = SettingsService::GetLibraryFile(c.path);
+        ASSERT_EQ(f.has_value(), c.found);
+        if (f) {
+            EXPECT_EQ(f->FilePath, c.path);
+        }
+    }
+    const auto door = SettingsService::GetLibraryFile("/music/sfx/Door.wav");
+    EXPECT_EQ(door->AutoTags, "撞击");
+    EXPECT_EQ(door->LoudnessLUFS, -21.5);
+    EXPECT_EQ(door->LibraryPath, "/music/sfx");
+}

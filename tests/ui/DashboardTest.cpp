@@ -225,6 +225,10 @@ TEST(DashboardBindings, ButtonsRunTheirCommands)
     QSignalSpy search(d.vm, &MainWindowViewModel::searchRequested);
     d.Click("SearchButton");
     EXPECT_EQ(search.count(), 1);
+    // The search window it opened is modal: it goes before the next click.
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->isVisible() && w->transientParent() == d.window) w->close();
+    kvtest::ProcessEvents();
 
     SoundButtonViewModel* playing = d.vm->SoundButtons().at(0);
     playing->SetIsPlaying(true);

@@ -76,6 +76,20 @@ void insertLibraryFiles(sqlite::Connection& db, const std::vector<LibraryFile>& 
     }
 }
 
+// A row of SearchHead's columns.
+LibraryFile ReadLibraryFile(sqlite::Statement& stmt)
+{
+    LibraryFile f;
+    f.FilePath = stmt.ColumnText(0);
+    f.LibraryPath = stmt.ColumnText(1);
+    f.FileName = stmt.ColumnText(2);
+    f.DurationSeconds = stmt.ColumnDouble(3);
+    f.FileSize = stmt.ColumnInt64(4);
+    f.LoudnessLUFS = stmt.IsNull(5) ? UnmeasuredLoudness : stmt.ColumnDouble(5);
+    f.AutoTags = stmt.ColumnText(6);
+    return f;
+}
+
 } // namespace
 
 std::vector<MediaLibrary> SettingsService::GetMediaLibraries()
@@ -204,21 +218,24 @@ std::vector<LibraryFile> SettingsService::SearchLibraryFiles(const std::string& 
         auto stmt = db.Prepare(std::string(SearchHead) + clause + SearchTail);
         if (textFilter) stmt.Bind("$query", "%" + query + "%"); // the query as typed: "%" and "_" are wildcards
         if (libraryFilter) stmt.Bind("$libpath", library);
-        while (stmt.Step()) {
-            LibraryFile f;
-            f.FilePath = stmt.ColumnText(0);
-            f.LibraryPath = stmt.ColumnText(1);
-            f.FileName = stmt.ColumnText(2);
-            f.DurationSeconds = stmt.ColumnDouble(3);
-            f.FileSize = stmt.ColumnInt64(4);
-            f.LoudnessLUFS = stmt.IsNull(5) ? UnmeasuredLoudness : stmt.ColumnDouble(5);
-            f.AutoTags = stmt.ColumnText(6);
-            results.push_back(std::move(f));
-        }
+        while (stmt.Step()) results.push_back(ReadLibraryFile(stmt));
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error searching library files: ") + e.what());
     }
     return results;
+}
+
+std::optional<LibraryFile> SettingsService::GetLibraryFile(const std::string& filePath)
+{
+    try {
+        sqlite::Connection db(GetDatabasePath());
+        auto stmt = db.Prepare(std::string(SearchHead) + "WHERE FilePath = $filepath" + SearchTail);
+        stmt.Bind("$filepath", filePath);
+        if (stmt.Step()) return ReadLibraryFile(stmt);
+    } catch (const std::exception& e) {
+        WriteConsoleLine("Error reading library file " + filePath + ": " + e.what());
+    }
+    return std::nullopt;
 }
 
 std::optional<double> SettingsService::GetFileLoudness(const std::string& filePath)
@@ -239,11 +256,15 @@ void SettingsService::UpdateFileLoudnessAndTags(const std::string& filePath, dou
 {
     try {
         sqlite::Connection db(GetDatabasePath());
+        // The write lock first: a plain UPDATE that reads, then upgrades, while a scan commits its
+        // index fails at once with "database is locked" instead of waiting its turn.
+        sqlite::Transaction transaction(db);
         auto stmt = db.Prepare(UpdateLoudnessAndTags);
         stmt.Bind("$loudness", loudnessLUFS);
         stmt.Bind("$tags", tags);
         stmt.Bind("$filepath", filePath);
         stmt.Run();
+        transaction.Commit();
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error updating file metadata: ") + e.what());
     }

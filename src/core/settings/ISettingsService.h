@@ -20,6 +20,7 @@ public:
     virtual void AddLibraryFiles(const std::vector<LibraryFile>& files) = 0;
     virtual bool ReplaceLibraryFiles(const std::string& libraryPath, const std::vector<LibraryFile>& files) = 0;
     virtual std::vector<LibraryFile> SearchLibraryFiles(const std::string& query, const std::string& library) = 0;
+    virtual std::optional<LibraryFile> GetLibraryFile(const std::string& filePath) = 0;
     virtual std::optional<double> GetFileLoudness(const std::string& filePath) = 0;
     virtual void UpdateFileLoudnessAndTags(const std::string& filePath, double loudnessLUFS,
                                            const std::string& tags) = 0;
@@ -53,6 +54,10 @@ public:
     std::vector<LibraryFile> SearchLibraryFiles(const std::string& query, const std::string& library) override
     {
         return SettingsService::SearchLibraryFiles(query, library);
+    }
+    std::optional<LibraryFile> GetLibraryFile(const std::string& filePath) override
+    {
+        return SettingsService::GetLibraryFile(filePath);
     }
     std::optional<double> GetFileLoudness(const std::string& filePath) override
     {

@@ -70,6 +70,8 @@ public:
     // Up to 5000 files whose name, path or tags contain the query (SQL LIKE), in the given library
     // unless it is empty, "All" or "全部音频库".
     static std::vector<LibraryFile> SearchLibraryFiles(const std::string& query, const std::string& library);
+    // The index row of exactly this path (case matters), if any.
+    static std::optional<LibraryFile> GetLibraryFile(const std::string& filePath);
     static std::optional<double> GetFileLoudness(const std::string& filePath);
     static void UpdateFileLoudnessAndTags(const std::string& filePath, double loudnessLUFS, const std::string& tags);
 };
