@@ -25,8 +25,8 @@ namespace {
 const std::filesystem::path& scratch()
 {
     static const std::filesystem::path dir = [] {
-        char pattern[] = "/tmp/kvbench-XXXXXX";
-        std::filesystem::path p = ::mkdtemp(pattern);
+        std::string pattern = (std::filesystem::temp_directory_path() / "kvbench-XXXXXX").string();
+        std::filesystem::path p = ::mkdtemp(pattern.data());
         ::setenv("XDG_DATA_HOME", p.c_str(), 1);
         std::atexit([] {
             std::error_code ec;

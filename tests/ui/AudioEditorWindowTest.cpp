@@ -13,6 +13,7 @@
 #include "viewmodels/themes/ThemeService.h"
 #include "viewmodels/tools/AudioEditorViewModel.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -358,4 +359,24 @@ TEST(AudioEditorOpener, OpensModalOverTheGivenOwnerOnceTheFileIsMeasured)
     opened->OnCancelClick();
     kvtest::ProcessEvents();
     EXPECT_EQ(closed.count(), 1);
+}
+
+TEST(AudioEditorOpener, TheSearchWindowsEditorSitsOverItsOwnerAndReportsItsClose)
+{
+    kvtest::OpenShow show;
+    ASSERT_TRUE(show.main);
+    SoundButtonViewModel* button = show.vm->SoundButtons().at(0);
+    int closedCalls = 0;
+    show.main->OpenAudioEditorOver(button, show.window.data(), [&] { ++closedCalls; });
+    // The editor is the one window shown modal over the main window.
+    const auto editorWindow = [&]() -> QWindow* {
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->isVisible() && w->transientParent() == show.window.data()) return w;
+        return nullptr;
+    };
+    QTRY_VERIFY(editorWindow() != nullptr);
+    EXPECT_EQ(editorWindow()->modality(), Qt::WindowModal);
+    EXPECT_EQ(closedCalls, 0);
+    editorWindow()->close(); // the frame's close button
+    QTRY_COMPARE(closedCalls, 1);
 }
