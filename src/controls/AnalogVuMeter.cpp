@@ -75,27 +75,10 @@ void AnalogVuMeter::Tick()
     update();
 }
 
-void AnalogVuMeter::UpdateTimer()
-{
-    const bool wanted = window() != nullptr && isVisible();
-    if (wanted == (timer_ != nullptr)) return;
-    if (!wanted) {
-        timer_.reset();
-        return;
-    }
-    // The first step after showing covers only the time since then.
-    lastUpdateTime_ = Now();
-    timer_ = std::make_unique<QTimer>();
-    timer_->setTimerType(Qt::PreciseTimer);
-    timer_->setInterval(kTickInterval);
-    connect(timer_.get(), &QTimer::timeout, this, &AnalogVuMeter::Tick);
-    timer_->start();
-}
-
 void AnalogVuMeter::itemChange(ItemChange change, const ItemChangeData& value)
 {
     QQuickPaintedItem::itemChange(change, value);
-    if (change == ItemSceneChange || change == ItemVisibleHasChanged) UpdateTimer();
+    ticker_.ItemChanged(change, value);
 }
 
 void AnalogVuMeter::mousePressEvent(QMouseEvent* event)

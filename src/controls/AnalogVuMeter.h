@@ -5,6 +5,7 @@
 // A press toggles the backlight: anywhere on the modern look, only on the classic lamp otherwise.
 // UI thread only; time comes from ControlsClock().
 #include "controls/AnalogVuMeterLooks.h"
+#include "controls/ShownTicker.h"
 #include "controls/VuMeterMath.h"
 
 #include <QQuickPaintedItem>
@@ -64,7 +65,7 @@ public:
     double Velocity() const { return needle_.Velocity; }
     bool IsButtonHovered() const { return isButtonHovered_; }
     // The animation timer, while the meter is in a window and visible.
-    const QTimer* Timer() const { return timer_.get(); }
+    const QTimer* Timer() const { return ticker_.Timer(); }
 
     bool IsMasterChannel() const { return vu::IsMasterChannel(input_.ChannelName); }
     double GetCompensatedDb() const;
@@ -95,7 +96,6 @@ protected:
     void hoverLeaveEvent(QHoverEvent* event) override;
 
 private:
-    void UpdateTimer();
     void UpdateHover(QPointF position);
     void Tick();
     std::chrono::nanoseconds Now() const;
@@ -107,7 +107,9 @@ private:
     vu::NeedleState needle_;
     std::chrono::nanoseconds lastUpdateTime_{};
     bool isButtonHovered_ = false;
-    std::unique_ptr<QTimer> timer_;
+    // The first step after showing covers only the time since then.
+    ShownTicker ticker_{this, static_cast<int>(kTickInterval.count()), [this] { Tick(); },
+                        [this] { lastUpdateTime_ = Now(); }, Qt::PreciseTimer};
 };
 
 } // namespace kv

@@ -27,6 +27,8 @@ public:
 
     // The running timer's interval, 0 while there is none.
     int Interval() const { return timer_ ? timer_->interval() : 0; }
+    // The running timer, null while there is none.
+    const QTimer* Timer() const { return timer_.get(); }
 
 private:
     void Update(QQuickWindow* window)
