@@ -5,6 +5,7 @@
 #include "audio/engine/AudioEngine.h"
 #include "controls/CueWaveformCanvas.h"
 #include "controls/WaveformTimeline.h"
+#include "PaintingBenchMain.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -59,10 +60,5 @@ BENCHMARK(WaveformTextParse)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvbench::RunPaintingBenchmarks(argc, argv);
 }

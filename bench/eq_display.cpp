@@ -11,6 +11,7 @@
 
 #include "../tests/support/AudioFixtures.h"
 #include "../tests/support/TempDir.h"
+#include "PaintingBenchMain.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -142,10 +143,5 @@ BENCHMARK(FaderStep)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvbench::RunPaintingBenchmarks(argc, argv);
 }

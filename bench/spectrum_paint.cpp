@@ -4,6 +4,7 @@
 // with its circuit lines on. Target: each set under 2 ms a frame on one core, aim 1 ms.
 #include "controls/CyberScanLinePanel.h"
 #include "controls/SpectrumVisualizer.h"
+#include "PaintingBenchMain.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -73,10 +74,5 @@ BENCHMARK(HudBackdrop)->ArgsProduct({{0, 1}, {0, 1}, {1, 0}})->ArgNames({"mecha"
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvbench::RunPaintingBenchmarks(argc, argv);
 }

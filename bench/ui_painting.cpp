@@ -4,6 +4,7 @@
 #include "controls/BoxShadowItem.h"
 #include "controls/IconPath.h"
 #include "core/icons/IconRepository.h"
+#include "PaintingBenchMain.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -86,10 +87,5 @@ BENCHMARK(IconParseAndPaint)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kvbench::RunPaintingBenchmarks(argc, argv);
 }
