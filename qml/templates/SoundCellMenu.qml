@@ -2,7 +2,7 @@ import QtQuick
 import Korvalinde
 
 // The menu of a sound cell: entries 1 to 16 for a button with a file, 17 to 21 for one without. Hidden
-// entries take no room. Entries whose window handler is not there yet do nothing.
+// entries take no room. Every entry runs the window's command of its name with the button.
 Menu {
     id: menu
 
@@ -13,9 +13,8 @@ Menu {
     objectName: "SoundCellMenu"
     readonly property bool loaded: button ? button.HasFile : false
 
-    // Runs the window's handler of that name with the button, when the window has one.
     function run(handler) {
-        if (typeof menu.controller[handler] === "function") menu.controller[handler](menu.button)
+        menu.controller.Commands[handler](menu.button)
     }
 
     component Entry: MenuItem {

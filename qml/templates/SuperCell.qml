@@ -134,7 +134,7 @@ Item {
                 height: visible ? implicitHeight : 0
                 text: Loc.Item["ctx_add_sound_super"]
                 onTriggered: {
-                    if (typeof cell.controller.OnAddSoundClick === "function") cell.controller.OnAddSoundClick(cell.button)
+                    cell.controller.Commands.OnAddSoundClick(cell.button)
                 }
             }
             MenuItem {

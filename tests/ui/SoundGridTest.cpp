@@ -217,6 +217,35 @@ TEST(SoundGrid, MenuEntriesFollowTheFile)
     EXPECT_TRUE(disabledAgain.isEmpty());
 }
 
+TEST(SoundGrid, MenuEntriesRunTheirCommands)
+{
+    GridWindow g;
+    ASSERT_TRUE(g.vm);
+    SoundButtonViewModel* loaded = g.vm->SoundButtons().at(0);
+    loaded->SetFilePath(QStringLiteral("/music/Overture.mp3"));
+    QQuickItem* cell = g.CellOf(loaded);
+    ASSERT_TRUE(cell);
+    QMetaObject::invokeMethod(cell, "openMenu", Q_ARG(QVariant, 10), Q_ARG(QVariant, 10));
+    g.Settle();
+    // The menu's entries live in its content model.
+    QObject* copy = nullptr;
+    for (QObject* o : cell->findChildren<QObject*>()) {
+        if (o->objectName() != QLatin1String("SoundCellMenu")) continue;
+        auto* items = qvariant_cast<QObject*>(o->property("contentModel"));
+        const int count = items ? items->property("count").toInt() : 0;
+        for (int i = 0; i < count; ++i) {
+            QObject* item = nullptr;
+            QMetaObject::invokeMethod(items, "get", Q_RETURN_ARG(QObject*, item), Q_ARG(int, i));
+            if (item && item->property("text").toString() == QLatin1String("Copy")) copy = item;
+        }
+    }
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(g.vm->HasClipboard());
+    QMetaObject::invokeMethod(copy, "triggered");
+    g.Settle();
+    EXPECT_TRUE(g.vm->HasClipboard()) << "the entry reaches the window's commands";
+}
+
 TEST(SoundGrid, ClicksFireByTheDoubleClickSetting)
 {
     GridWindow g;
