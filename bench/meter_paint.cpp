@@ -3,6 +3,7 @@
 // meter alone, and the retro row's five meters per theme (the frame budget is 2 ms, aim 1 ms, on one core).
 // Further visualisers add their own figures here.
 #include "controls/AnalogVuMeterLooks.h"
+#include "PaintingBenchMain.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -80,12 +81,5 @@ BENCHMARK_CAPTURE(RetroRowFrame, dark_mecha, kDarkMecha)->Unit(benchmark::kMicro
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    // The figures are for one core: the raster engine otherwise hands large fills to its thread pool.
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return EXIT_SUCCESS;
+    return kvbench::RunPaintingBenchmarks(argc, argv);
 }

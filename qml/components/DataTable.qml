@@ -36,6 +36,13 @@ Item {
 
     signal rowDoubleTapped(int index, var item)
 
+    // A new or refilled list holds other rows: a kept selection would point at a row nobody picked.
+    onModelChanged: selectedIndex = -1
+    Connections {
+        target: table.model && typeof table.model.rowCount === "function" ? table.model : null
+        function onModelReset() { table.selectedIndex = -1 }
+    }
+
     // Pixel widths set by header drags, by column index.
     property var dragged: ({})
 

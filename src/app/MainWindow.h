@@ -43,7 +43,6 @@ class MainWindow : public QObject {
     Q_PROPERTY(QObject* Shell READ ShellObject CONSTANT)
     // The window code of the sound grid and its drag overlay.
     Q_PROPERTY(kv::SoundGridController* SoundGrid READ SoundGrid CONSTANT)
-    // A warning the window shows in a dialog until it is dismissed; empty when there is none.
 
 public:
     // Deleted when its window closes; the show then ends (MainWindowViewModel::Shutdown). The
@@ -104,7 +103,6 @@ public:
     Q_INVOKABLE void ToggleMaximized();
     // The Themes menu: one {name, key} per theme, name the theme's display name, key its menu text key.
     Q_INVOKABLE QVariantList ThemeMenuEntries() const;
-    // A toast at the window's bottom right; kind "Information", "Success", "Warning" or "Error".
     // The about window, modal to this one and not waited for.
     Q_INVOKABLE void OnAboutClick();
     // A new master equaliser window each time, modal to this one, not waited for.
@@ -120,6 +118,7 @@ public:
     // so is one whose button or owner is gone by the time the editor is ready.
     void OnAudioEditorClick(SoundButtonViewModel* button, QWindow* owner = nullptr,
                             std::function<void(AudioEditorWindow*)> opened = {});
+    // A toast at the window's bottom right; kind "Information", "Success", "Warning" or "Error".
     Q_INVOKABLE void ShowToast(const QString& title, const QString& message, const QString& kind, int durationMs);
 
 

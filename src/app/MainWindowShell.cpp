@@ -50,7 +50,6 @@ void QmlMainWindowShell::OnPickerAnswered(int id, const QVariant& files)
     if (answer) answer(PickerPaths(files));
 }
 
-// No prompt window exists yet: the question counts as cancelled.
 void QmlMainWindowShell::Prompt(const QString& title, const QString& prompt, const QString& defaultText, PromptAnswer answer)
 {
     PromptWindow::Open(app_.Engine(), title, prompt, defaultText, window_, std::move(answer));

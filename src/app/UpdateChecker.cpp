@@ -28,7 +28,7 @@ bool UpdateChecker::CheckForUpdatesAsync()
     const std::optional<QUrl> url = UpdateRequestUrl(options_.UpdateAddress);
     if (!url || reply_) return false;
     loopback_ = url->scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
-    network_ = new QNetworkAccessManager(this);
+    if (!network_) network_ = new QNetworkAccessManager(this);
     QNetworkRequest request(*url);
     // Redirects only to addresses at least as safe; TLS errors are never ignored.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);

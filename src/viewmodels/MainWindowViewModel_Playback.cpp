@@ -21,18 +21,6 @@ constexpr int kWaveformPoints = 500;
 constexpr double kWaveformWidth = 500;
 constexpr double kWaveformHeight = 42;
 
-// The monitor copy of a cue, or 0. A monitor device that cannot be selected (it failed to open)
-// leaves the cue on the broadcast device alone rather than silencing it.
-int CreateMonitorStream(IAudioEngineFacade& engine, const std::string& path, const SoundButton& model)
-{
-    try {
-        return engine.CreateStream(path, &model, engine.MonitorDeviceIndex());
-    } catch (const std::exception& e) {
-        WriteConsoleLine(std::string("Error opening the monitor stream: ") + e.what());
-        return 0;
-    }
-}
-
 } // namespace
 
 // --- volumes ---

@@ -44,7 +44,7 @@ void MainWindowViewModel::TriggerFadeIn()
         target->SetAudioHandle(handle);
         int monitor = 0;
         if (RoutingIs(m_SelectedPlaybackMode, PlaybackMode::Both) && engine.MonitorDeviceIndex() >= 0) {
-            monitor = engine.CreateStream(path, &target->Model(), engine.MonitorDeviceIndex());
+            monitor = CreateMonitorStream(engine, path, target->Model());
             target->SetMonitorAudioHandle(monitor);
             engine.RegisterMonitorHandle(handle, monitor);
         }

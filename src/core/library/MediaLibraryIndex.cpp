@@ -50,7 +50,6 @@ constexpr const char* UpdateLoudnessAndTags = R"(
 // The search window's entry for "every library", in both interface languages.
 constexpr const char* AllLibrariesWords[] = {"All", "全部音频库"};
 
-constexpr double UnmeasuredLoudness = -16.0;
 
 int toInt32(std::int64_t v, const char* column)
 {

@@ -5,6 +5,9 @@
 
 namespace kv {
 
+// The loudness the index holds for a file nobody measured.
+inline constexpr double UnmeasuredLoudness = -16.0;
+
 class LibraryFile {
 public:
     std::string FilePath;
@@ -12,7 +15,7 @@ public:
     std::string FileName;
     double DurationSeconds = 0.0;
     std::int64_t FileSize = 0;
-    double LoudnessLUFS = -16.0; // LUFS; -16 stands for "not measured"
+    double LoudnessLUFS = UnmeasuredLoudness; // LUFS
     std::string AutoTags;
 
     // "3.4 MB": the size in mebibytes with one decimal.

@@ -1,5 +1,9 @@
 #include "viewmodels/seams/AudioEngineFacade.h"
 
+#include "core/util/Console.h"
+
+#include <exception>
+
 namespace kv {
 
 namespace {
@@ -10,5 +14,15 @@ IAudioEngineFacade* g_engine = &g_nullEngine;
 IAudioEngineFacade& AudioEngineFacade() { return *g_engine; }
 
 void InstallAudioEngineFacade(IAudioEngineFacade* facade) { g_engine = facade ? facade : &g_nullEngine; }
+
+int CreateMonitorStream(IAudioEngineFacade& engine, const std::string& path, const SoundButton& model)
+{
+    try {
+        return engine.CreateStream(path, &model, engine.MonitorDeviceIndex());
+    } catch (const std::exception& e) {
+        WriteConsoleLine(std::string("Error opening the monitor stream: ") + e.what());
+        return 0;
+    }
+}
 
 } // namespace kv

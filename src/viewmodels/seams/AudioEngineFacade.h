@@ -259,4 +259,8 @@ public:
 IAudioEngineFacade& AudioEngineFacade();
 void InstallAudioEngineFacade(IAudioEngineFacade* facade);
 
+// The monitor copy of a cue, or 0. A monitor device that cannot be selected (it failed to open)
+// leaves the cue on the broadcast device alone rather than silencing it.
+int CreateMonitorStream(IAudioEngineFacade& engine, const std::string& path, const SoundButton& model);
+
 } // namespace kv

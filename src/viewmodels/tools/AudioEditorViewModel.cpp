@@ -2,6 +2,7 @@
 
 #include "core/util/Console.h"
 #include "core/util/NumberText.h"
+#include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/TimeText.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
@@ -20,8 +21,6 @@ constexpr double kEnvelopeBottom = 120.0;
 constexpr double kEnvelopeTop = 10.0;
 constexpr double kLoopSpan = 3.0;
 const QString kMeterGreen = QStringLiteral("#10B981");
-const QString kMeterAmber = QStringLiteral("#FBBF24");
-const QString kMeterRed = QStringLiteral("#EF4444");
 const QString kMinusInfinity = QStringLiteral("-\u221E");
 
 // Ranges of the editor's controls. A show file may hold values beyond them; the preview keeps to
@@ -709,13 +708,10 @@ QString AudioEditorViewModel::FormatDbText(float amplitude)
     return CultureNumberText(db, u"0.0") + QStringLiteral(" dB");
 }
 
+// The main window's meter colours and thresholds.
 QString AudioEditorViewModel::GetDbColor(float amplitude)
 {
-    if (IsSilent(amplitude)) return kMeterGreen;
-    const double db = LevelDb(amplitude);
-    if (db >= -6.0) return kMeterRed;
-    if (db >= -12.0) return kMeterAmber;
-    return kMeterGreen;
+    return MainWindowViewModel::GetDbColor(amplitude);
 }
 
 } // namespace kv

@@ -239,7 +239,6 @@ private:
     double FadeInPoint() const;
     double FadeOutPoint() const;
     QString EnvelopePoints() const;
-    QString Digit(double value, int place, bool fraction) const;
     void OnPreviewEndSync(int handle);
     void FreePreviewStream();
 

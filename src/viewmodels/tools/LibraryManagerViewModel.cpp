@@ -180,8 +180,14 @@ void LibraryManagerViewModel::ScanRow(MediaLibraryItem* row, bool registerFirst,
         if (registerFirst) settings->AddMediaLibrary(path);
         const std::optional<LibraryScanFigures> figures = ScanLibraryFolder(
             path, *engine, *settings, [&] { return IndexedTimeText(now(), culture).toStdString(); });
-        PostToApplicationThread([self, target, path, figures, done = std::move(done)] {
+        PostToApplicationThread([self, target, path, settings, figures, done = std::move(done)] {
             if (!self) return;
+            // Removed while it was being scanned: the scan's writes may have landed after the delete.
+            if (!self->IsListed(QString::fromStdString(path))) {
+                self->services_.Workers->Run([settings, path] { settings->DeleteMediaLibrary(path); });
+                if (done) done();
+                return;
+            }
             if (figures && target) {
                 MediaLibrary row;
                 row.Path = path;

@@ -13,6 +13,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -22,8 +24,6 @@ namespace kv {
 
 namespace {
 
-// The index's stand-in for a loudness nobody measured.
-constexpr double kUnmeasuredLoudness = -16.0;
 constexpr double kSilenceLoudness = -70.0;
 // Score of a kept button that matched only by its caption or file name (or an empty query).
 constexpr double kPlainButtonScore = 10.0;
@@ -52,6 +52,11 @@ struct SearchInput {
     QString LibraryPath;
     std::vector<ButtonCandidate> Candidates;
     QSet<QString> CurrentPageFiles; // case-folded
+    // The number of this search and of the newest one started; a superseded run stops early, since
+    // only the newest is ever shown and each row may cost a pass over its file.
+    std::uint64_t Search = 0;
+    std::shared_ptr<const std::atomic<std::uint64_t>> Newest;
+    bool Superseded() const { return Newest && Newest->load() != Search; }
 };
 
 } // namespace
@@ -65,7 +70,7 @@ struct SearchHit {
     QString Page;
     QString Path;
     QString Hotkey;
-    double Loudness = kUnmeasuredLoudness;
+    double Loudness = UnmeasuredLoudness;
     QString Tags;
     double Score = 0.0;
 };
@@ -92,13 +97,14 @@ std::vector<SearchHit> RunSearch(const SearchInput& in, ISettingsService& settin
 
     if (in.Buttons) {
         for (const ButtonCandidate& c : in.Candidates) {
+            if (in.Superseded()) return {};
             const std::string path = c.Path.toStdString();
             const QString fileName = FileNameOf(c.Path);
             // The index row of exactly this path gives the stored loudness and tags; one indexed
             // lookup instead of a text search by file name per button.
             const std::optional<LibraryFile> indexed = settings.GetLibraryFile(path);
-            double loudness = indexed ? indexed->LoudnessLUFS : kUnmeasuredLoudness;
-            if (loudness == kUnmeasuredLoudness) loudness = engine.EstimateFileLoudness(path);
+            double loudness = indexed ? indexed->LoudnessLUFS : UnmeasuredLoudness;
+            if (loudness == UnmeasuredLoudness) loudness = engine.EstimateFileLoudness(path);
             const std::string tags = TagsOf(path, indexed ? indexed->AutoTags : std::string(),
                                              indexed ? std::optional<double>(indexed->LoudnessLUFS) : std::nullopt,
                                              settings, engine);
@@ -125,6 +131,7 @@ std::vector<SearchHit> RunSearch(const SearchInput& in, ISettingsService& settin
 
     if (in.Library) {
         for (const LibraryFile& f : settings.SearchLibraryFiles(query, in.LibraryPath.toStdString())) {
+            if (in.Superseded()) return {};
             const QString path = QString::fromStdString(f.FilePath);
             if (in.CurrentPageFiles.contains(path.toCaseFolded())) continue;
             const std::string tags = TagsOf(f.FilePath, f.AutoTags, f.LoudnessLUFS, settings, engine);
@@ -325,6 +332,9 @@ void SearchWindowViewModel::PerformSearch(std::function<void()> afterPublish)
     }
 
     const std::uint64_t search = ++startedSearch_;
+    newestSearch_->store(search);
+    in.Search = search;
+    in.Newest = newestSearch_;
     ISettingsService* settings = &settings_;
     IAudioEngineFacade* engine = &AudioEngineFacade();
     runtime_.Executor->Run([self = QPointer<SearchWindowViewModel>(this), in = std::move(in), buttons = std::move(buttons),

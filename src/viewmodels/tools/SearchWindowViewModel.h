@@ -14,7 +14,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <functional>
 #include <vector>
 
@@ -146,6 +148,8 @@ private:
     StringListModel* libraryPaths_;
     QPointer<SoundButtonViewModel> targetButton_;
     std::uint64_t startedSearch_ = 0;
+    // startedSearch_ as the workers see it.
+    std::shared_ptr<std::atomic<std::uint64_t>> newestSearch_ = std::make_shared<std::atomic<std::uint64_t>>(0);
     std::uint64_t publishedSearch_ = 0;
 };
 

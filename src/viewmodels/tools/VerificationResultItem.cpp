@@ -1,15 +1,11 @@
 #include "viewmodels/tools/VerificationResultItem.h"
 
 #include "viewmodels/seams/AudioEngineFacade.h"
+#include "viewmodels/tools/SearchWindowViewModel.h"
 
 #include <exception>
 
 namespace kv {
-
-namespace {
-const QString kIdleGlyph = QStringLiteral("\u25B6");
-const QString kPlayingGlyph = QStringLiteral("\u25A0");
-} // namespace
 
 VerificationResultItem::VerificationResultItem(SoundButtonViewModel* button, QString groupLetter, QString pageName,
                                                IAudioEngineFacade& engine, QObject* parent)
@@ -18,7 +14,7 @@ VerificationResultItem::VerificationResultItem(SoundButtonViewModel* button, QSt
 {
     // The same text in every interface language.
     SetStatus(QStringLiteral("Missing"));
-    SetPlayText(kIdleGlyph);
+    SetPlayText(QString::fromUtf16(SearchResultItem::IdleGlyph));
     SetFilePath(QStringLiteral(""));
     if (button_) {
         SetFilePath(button_->FilePath());
@@ -57,7 +53,7 @@ void VerificationResultItem::PlayPreview()
     audioHandle_ = handle;
     engine_.Play(handle, 0);
     SetIsPlaying(true);
-    SetPlayText(kPlayingGlyph);
+    SetPlayText(QString::fromUtf16(SearchResultItem::PlayingGlyph));
 }
 
 void VerificationResultItem::StopPreview()
@@ -68,7 +64,7 @@ void VerificationResultItem::StopPreview()
         audioHandle_ = 0;
     }
     SetIsPlaying(false);
-    SetPlayText(kIdleGlyph);
+    SetPlayText(QString::fromUtf16(SearchResultItem::IdleGlyph));
 }
 
 } // namespace kv
