@@ -95,6 +95,7 @@ void UpdateChecker::Abandon()
 void UpdateChecker::OnFinished()
 {
     if (!reply_) return;
+    if (deadline_) deadline_->stop();
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
     reply->deleteLater();
@@ -112,7 +113,6 @@ void UpdateChecker::OnFinished()
         End();
         return;
     }
-    if (deadline_) deadline_->stop(); // the question waits for the operator, not the clock
     const QString url = document->Url;
     const bool loopback = loopback_;
     ask_(document->Version, document->ReleaseNotes,

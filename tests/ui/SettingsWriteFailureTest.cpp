@@ -14,6 +14,21 @@
 
 using namespace kv;
 
+namespace {
+
+// A read on another thread may bring the file back between its removal and the folder's creation.
+void BecomeAFolder(const std::string& path)
+{
+    std::error_code error;
+    for (int i = 0; i < 100 && !std::filesystem::is_directory(path); ++i) {
+        std::filesystem::remove(path, error);
+        std::filesystem::create_directory(path, error);
+    }
+    ASSERT_TRUE(std::filesystem::is_directory(path));
+}
+
+} // namespace
+
 TEST(SettingsWriteFailure, IsShownInTheMainWindowOnceUntilWritesGoThroughAgain)
 {
     kvtest::TestApp t;
@@ -29,8 +44,8 @@ TEST(SettingsWriteFailure, IsShownInTheMainWindowOnceUntilWritesGoThroughAgain)
     // The database file gives way to a folder: every write from now on fails.
     const std::string path = SettingsService::GetDatabasePath();
     SettingsService::FlushWrites();
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix);
-    std::filesystem::create_directories(path);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) std::filesystem::remove(path + suffix);
+    BecomeAFolder(path);
     const std::string console = kvtest::Console([] {
         SettingsService::SaveSetting("Theme", "Ice Cube");
         SettingsService::SaveSetting("IsMultiPlay", "True");
@@ -53,7 +68,7 @@ TEST(SettingsWriteFailure, IsShownInTheMainWindowOnceUntilWritesGoThroughAgain)
     SettingsService::Initialize();
     SettingsService::SaveSetting("Theme", "Black Gold");
     SettingsService::FlushWrites();
-    std::filesystem::create_directories(path);
+    BecomeAFolder(path);
     EXPECT_EQ(kvtest::Console([] {
                   SettingsService::SaveSetting("Theme", "Retro Gray");
                   SettingsService::FlushWrites();

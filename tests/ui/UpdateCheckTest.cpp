@@ -46,7 +46,9 @@ public:
                 QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnRequest(socket); });
             }
         });
-        if (!server_->isListening()) EXPECT_TRUE(server_->listen(QHostAddress::LocalHost, 0));
+        if (!server_->isListening()) {
+            EXPECT_TRUE(server_->listen(QHostAddress::LocalHost, 0));
+        }
     }
 
     QString Address(const char* scheme = "http") const
@@ -263,7 +265,7 @@ TEST(UpdateCheck, AnAnswerThatTricklesInEndsAtTheDeadline)
     });
     server.respond = [&](QTcpSocket* socket) {
         client = socket;
-        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n");
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n");
         drip.start(20);
     };
     Check check(server.Address(), 5s, 300ms);
@@ -273,8 +275,10 @@ TEST(UpdateCheck, AnAnswerThatTricklesInEndsAtTheDeadline)
     ASSERT_TRUE(check.checker->CheckForUpdatesAsync());
     // Each byte comes well within the transfer timeout: only the deadline can end the check.
     EXPECT_TRUE(finished.wait(3000));
+    EXPECT_GE(clock.elapsed(), 250);
     EXPECT_LT(clock.elapsed(), 2500);
     EXPECT_TRUE(check.asked.isEmpty());
+    EXPECT_GT(server.connections, 0);
 }
 
 // Peak resident memory in kB since the last reset, and the reset.
