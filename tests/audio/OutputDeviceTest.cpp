@@ -29,10 +29,10 @@ TEST(OutputBufferRule, SoundServerDevicesBufferSafelyAndDirectOnesStayLow)
         unsigned long period;
     };
     const Case cases[] = {
-        {"server default, high latency under the floor", {"ALSA", "default", 0.0087, 0.0348}, {}, 0.040, 0},
-        {"server default, high latency over the floor", {"ALSA", "default", 0.010, 0.100}, {}, 0.100, 0},
-        {"pulse device", {"ALSA", "pulse", 0.0087, 0.0348}, {}, 0.040, 0},
-        {"pipewire device", {"ALSA", "pipewire", 0.0087, 0.0348}, {}, 0.040, 0},
+        {"server default, high latency under the floor", {"ALSA", "default", 0.0087, 0.0348}, {}, kServerLatencyFloor, 0},
+        {"server default, high latency over the floor", {"ALSA", "default", 0.010, 0.300}, {}, 0.300, 0},
+        {"pulse device", {"ALSA", "pulse", 0.0087, 0.0348}, {}, kServerLatencyFloor, 0},
+        {"pipewire device", {"ALSA", "pipewire", 0.0087, 0.0348}, {}, kServerLatencyFloor, 0},
         {"hardware device", {"ALSA", "HDA Intel PCH: ALC892 Analog (hw:0,0)", 0.0058, 0.0464}, {}, 0.0058, 256},
         {"JACK", {"JACK Audio Connection Kit", "system", 0.0053, 0.0053}, {}, 0.0053, 256},
         {"latency override", {"ALSA", "default", 0.0087, 0.0348}, {0.020, 0}, 0.020, 0},

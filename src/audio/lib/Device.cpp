@@ -166,6 +166,33 @@ int portAudioCallback(const void*, void* output, unsigned long frames, const PaS
     return paContinue;
 }
 
+// Threads the host API makes while a stream opens and starts (its callback thread, the event loop
+// of a sound server's client library, which carries every period to the server) inherit the
+// opening thread's scheduling: they are made real-time where the system allows it, and the opener
+// then returns to its own.
+class RealtimeWhileOpening {
+public:
+    RealtimeWhileOpening()
+    {
+        if (pthread_getschedparam(pthread_self(), &policy_, &param_) != 0) return;
+        if (policy_ == SCHED_FIFO || policy_ == SCHED_RR) return;
+        sched_param wanted{};
+        wanted.sched_priority = std::clamp(kRealtimePriority, sched_get_priority_min(SCHED_FIFO), sched_get_priority_max(SCHED_FIFO));
+        raised_ = pthread_setschedparam(pthread_self(), SCHED_FIFO, &wanted) == 0;
+    }
+    ~RealtimeWhileOpening()
+    {
+        if (raised_) pthread_setschedparam(pthread_self(), policy_, &param_);
+    }
+    RealtimeWhileOpening(const RealtimeWhileOpening&) = delete;
+    RealtimeWhileOpening& operator=(const RealtimeWhileOpening&) = delete;
+
+private:
+    int policy_ = SCHED_OTHER;
+    sched_param param_{};
+    bool raised_ = false;
+};
+
 OutputBufferOverride bufferOverride()
 {
     OutputBufferOverride o;
@@ -227,6 +254,7 @@ bool Device::openPortAudio(int sampleRate)
     if (Pa_IsFormatSupported(nullptr, &params, rate) != paFormatIsSupported) rate = info->defaultSampleRate;
     PaStream* stream = nullptr;
     const unsigned long period = buffer.period > 0 ? buffer.period : paFramesPerBufferUnspecified;
+    RealtimeWhileOpening realtime;
     if (Pa_OpenStream(&stream, nullptr, &params, rate, period, paNoFlag, &portAudioCallback, this) != paNoError)
         return false;
     const PaStreamInfo* opened = Pa_GetStreamInfo(stream);

@@ -2,6 +2,7 @@
 
 #include "audio/lib/AudioLibrary.h"
 #include "audio/lib/LengthCache.h"
+#include "audio/lib/OggLength.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -219,6 +220,14 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error, bool exact
     }
     codec_->thread_count = 1;
     codec_->pkt_timebase = st->time_base;
+    std::optional<OggVorbisLength> granules;
+    if (ogg_ && st->codecpar->codec_id == AV_CODEC_ID_VORBIS) {
+        // FFmpeg ends a Vorbis stream by its packets' durations, for some files short of where
+        // the last granule says: its trimming of the end is left off, and reads end at the length.
+        granules = oggVorbisLength(path);
+        vorbisGranules_ = granules && granules->links == 1;
+        if (vorbisGranules_) codec_->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
+    }
     if (avcodec_open2(codec_, codec, nullptr) < 0) {
         error = kErrorCodec;
         return false;
@@ -247,6 +256,10 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error, bool exact
             ? av_rescale_q(st->duration, st->time_base, AVRational{1, rate_})
             : avail;
         length_ = size > 0 ? std::min(avail, claimed) : claimed;
+    } else if (vorbisGranules_) {
+        // Read from the pages' headers: cheaper than any estimate, and exact.
+        length_ = granules->frames;
+        if (stamp && stampFile(path) == stamp) LengthCache::shared().store(*stamp, length_);
     } else if (exactLength && static_cast<std::size_t>(stream_) < flacSamples.size() && flacSamples[static_cast<std::size_t>(stream_)] > 0) {
         // Taken on trust: a FLAC file cut short ends where its data does, and its length follows
         // then. (An estimated length takes the header too.)
@@ -296,6 +309,9 @@ bool FileDecoder::scanLength()
     // decoder makes nothing of the first packet; any other codec in Ogg is decoded to be sure.
     AVStream* st = fmt_->streams[stream_];
     const AVCodecID id = st->codecpar->codec_id;
+    // A chained Vorbis file is decoded through: FFmpeg's decoder carries one link's last block
+    // into the next and trims only the first link's end, so no page arithmetic says what it gives.
+    if (ogg_ && id == AV_CODEC_ID_VORBIS) return scanByDecoding();
     if (ogg_ && id != AV_CODEC_ID_VORBIS && id != AV_CODEC_ID_OPUS) return scanByDecoding();
     const std::int64_t stated = st->duration != AV_NOPTS_VALUE && st->duration > 0 ? st->duration : 0;
     std::int64_t total = 0; // in the stream's time base
@@ -422,6 +438,7 @@ bool FileDecoder::reopenCodec()
     if (!fresh) return false;
     fresh->thread_count = 1;
     fresh->pkt_timebase = st->time_base;
+    if (vorbisGranules_) fresh->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
     if (avcodec_parameters_to_context(fresh, st->codecpar) < 0 || avcodec_open2(fresh, codec, nullptr) < 0) {
         avcodec_free_context(&fresh);
         return false;

@@ -35,7 +35,9 @@ struct OutputBufferOverride {
     unsigned long period = 0;       // frames; 0 keeps the choice
 };
 
-inline constexpr double kServerLatencyFloor = 0.040; // seconds
+// Measured with scripts/bench-real-output (PulseAudio through ALSA, every core loaded): 100 ms
+// still had gaps, 150 ms none.
+inline constexpr double kServerLatencyFloor = 0.150; // seconds
 inline constexpr unsigned long kDirectPeriod = 256;  // frames
 
 inline bool servedBySoundServer(const OutputDeviceFacts& d)
