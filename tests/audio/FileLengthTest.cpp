@@ -48,6 +48,7 @@ const Case kCases[] = {
     {"alac_2_345.m4a", "-c:a alac", 2.345},
     {"mp3_2_345.mp3", "-c:a libmp3lame -b:a 192k", 2.345},
     {"flac_cut.flac", "-c:a flac", 30.0, true},
+    {"flac_cut_small_blocks.flac", "-c:a flac -frame_size 1152", 12.0, true},
 };
 
 // Each file of the table, made once for the suite when a test first needs it, with its reference
@@ -130,10 +131,8 @@ TEST_P(FileLengths, TheLengthIsWhatAFullDecodeDelivers)
     } else {
         EXPECT_EQ(static_cast<std::int64_t>(ref.size() / 2), expected);
     }
-    // A file cut short says in its header how long it was meant to be, until its end is read.
-    if (!c.truncated) {
-        EXPECT_EQ(d->length(), expected);
-    }
+    // A file cut short has its real length from the open on, whatever its header says.
+    EXPECT_EQ(d->length(), expected);
     const auto all = kvtest::readAll(*d);
     EXPECT_EQ(d->length(), expected);
     ASSERT_EQ(static_cast<std::int64_t>(all.size() / 2), expected);

@@ -1,6 +1,7 @@
 #include "audio/lib/FileDecoder.h"
 
 #include "audio/lib/AudioLibrary.h"
+#include "audio/lib/FlacLength.h"
 #include "audio/lib/LengthCache.h"
 #include "audio/lib/OggLength.h"
 
@@ -261,9 +262,19 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error, bool exact
         length_ = granules->frames;
         if (stamp && stampFile(path) == stamp) LengthCache::shared().store(*stamp, length_);
     } else if (exactLength && static_cast<std::size_t>(stream_) < flacSamples.size() && flacSamples[static_cast<std::size_t>(stream_)] > 0) {
-        // Taken on trust: a FLAC file cut short ends where its data does, and its length follows
-        // then. (An estimated length takes the header too.)
+        // A FLAC file cut short keeps the header of the whole: the frame headers at its tail say
+        // where its data ends. (An estimated length takes the header alone.)
         length_ = av_rescale_q(flacSamples[static_cast<std::size_t>(stream_)], st->time_base, AVRational{1, rate_});
+        const std::optional<std::int64_t> known = stamp ? LengthCache::shared().find(*stamp) : std::nullopt;
+        if (known) {
+            length_ = *known;
+        } else {
+            const AVCodecParameters* p = st->codecpar;
+            // Stream info: minimum and maximum block size first; equal, the frames are numbered.
+            const int fixed = p->extradata_size >= 4 && AV_RB16(p->extradata) == AV_RB16(p->extradata + 2) ? AV_RB16(p->extradata) : 0;
+            if (const std::optional<std::int64_t> end = flacDataEnd(path, fixed); end && *end < length_) length_ = *end;
+            if (stamp && stampFile(path) == stamp) LengthCache::shared().store(*stamp, length_);
+        }
     } else if (exactLength) {
         // Unchanged since the stamp was taken: the file opened is the one the stamp names.
         const auto unchanged = [&] { return stamp && stampFile(path) == stamp; };
