@@ -3,7 +3,6 @@
 // theme's menus (title bar, group, sound cell) opened over a playing grid.
 #include "AudioFixtures.h"
 #include "MainWindowScreenshot.h"
-#include "OnAirDashboard.h"
 #include "ScreenshotSupport.h"
 #include "TempDir.h"
 #include "core/localisation/LocalizationService.h"
@@ -41,17 +40,26 @@ TEST(Screenshots, ConsoleAtEveryWidthPerThemeInBothLanguages)
 {
     KV_SKIP_WITHOUT_SCREENSHOT_DIR();
     const QDir dir(kvtest::ScreenshotDir());
+    kvtest::TempDir audio;
+    const auto tone = audio / "tone.wav";
+    kvtest::writeWav(tone, kvtest::sine(44100, 2, 120.0, 1000, 0.5));
     for (const ThemeInfo& theme : ThemeTable::Themes()) {
         kvtest::MainWindowScreenshot shot(theme.DisplayName);
         ASSERT_TRUE(shot.main);
         MainWindowViewModel& vm = *shot.main->ViewModel();
         vm.SetIsVuVisible(true);
+        vm.SetIsMultiPlay(true);
+        // A main button and a super key on the silent device: the status tick keeps both on air.
+        for (SoundButtonViewModel* cue : {vm.SoundButtons().at(0), vm.SuperButtons().at(0)}) {
+            cue->SetFilePath(QString::fromStdString(tone.string()));
+            cue->SetTitle(QStringLiteral("Overture - Act One, Scene Two"));
+            vm.PlayButton(cue);
+        }
         for (const char* language : {"en", "zh-CN"}) {
             LocalizationService::Instance().SetCurrentLanguage(language);
             for (int width : {980, 1100, 1280, 1600, 1920}) {
                 Resize(shot.window, width);
-                kvtest::PutCueOnAir(vm);
-                QTest::qWait(50);
+                QTest::qWait(400); // needles settle
                 const QImage image = shot.Region("Dashboard");
                 ASSERT_FALSE(image.isNull());
                 const QString path = dir.filePath(
@@ -60,6 +68,7 @@ TEST(Screenshots, ConsoleAtEveryWidthPerThemeInBothLanguages)
             }
         }
         LocalizationService::Instance().SetCurrentLanguage("en");
+        vm.StopAllCommand()->execute();
     }
 }
 
