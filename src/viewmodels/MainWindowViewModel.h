@@ -251,11 +251,14 @@ public:
     Q_INVOKABLE void SwapSoundButtons(kv::SoundButtonViewModel* dragged, kv::SoundButtonViewModel* target);
     // Assigns the file to the button at once and measures its length off the UI thread; the length
     // arrives later, unless the button has another file by then or the show has ended. A file whose
-    // length cannot be measured gets none (a console line says why).
+    // length cannot be measured gets none (a console line says why). Another file drops the title, so the
+    // button shows the new file's name; a playing button keeps its file and the status line says so.
     Q_INVOKABLE void LoadSoundIntoViewModel(kv::SoundButtonViewModel* button, const QString& path);
     Q_INVOKABLE void ReorderPage(const QString& page, const QString& target);
     Q_INVOKABLE void RenamePage(const QString& oldName, const QString& newName);
     Q_INVOKABLE void DeletePage(const QString& name);
+    // How many buttons of a page of the selected group hold a sound; 0 when there is no such page.
+    int PageSoundCount(const QString& page) const;
     Q_INVOKABLE void ClearPageSounds(const QString& page);
     Q_INVOKABLE void SortSoundsAlphabetically(const QString& page);
 
