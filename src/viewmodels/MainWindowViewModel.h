@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -225,10 +226,13 @@ public:
     ButtonList& GetOrCreatePageButtons(GroupItem& group, const QString& page);
     CueGroupRecords& GetOrCreatePageGroupMetadata(GroupItem& group, const QString& page, int buttonCount);
     void UpdateCueGroups();
+    void ClearCueGroups();
     void AdjustButtonsCount();
     void OnSelectedPageChanged(const QString& page);
     // Hands the files of the page now shown to the engine for measuring in the background.
     void PrepareShownFiles(const ButtonList& buttons);
+    // The set file beside which backup copies are looked for: the open one, else the last one.
+    QString BackupSetPath() const;
     // (group letter, page name) of the page holding the button; ("Unknown", "Unknown") otherwise.
     std::pair<QString, QString> FindButtonLocation(const SoundButtonViewModel* button) const;
     void UpdatePageStatistics();
@@ -497,6 +501,9 @@ private:
     QList<QPointer<SoundButtonViewModel>> playlistPlayedButtons_;
     bool isInitializingDevices_ = false;
     bool settingsLoaded_ = false;
+    bool switchingGroup_ = false;
+    // The setting "LastSetFilePath" as last read or written here.
+    mutable std::optional<QString> lastSetFilePath_;
 
     Stopwatch stopwatch_;
     std::unique_ptr<ITimer> dispatcherTimer_;
