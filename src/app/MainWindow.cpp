@@ -310,7 +310,7 @@ bool MainWindow::OnButtonDragOver(QObject* button, const QList<QUrl>& urls) cons
     auto* cell = qobject_cast<SoundButtonViewModel*>(button);
     return cell
            && DecideCellDragOver(viewModel_->IsSortMode(), viewModel_->ActiveDraggedButton() != nullptr, urls,
-                                 cell->IsLocked())
+                                 cell->IsLocked() || cell->IsPlaying())
                   == DropEffect::Copy;
 }
 
