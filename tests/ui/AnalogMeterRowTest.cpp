@@ -280,3 +280,29 @@ TEST(AnalogMeterRow, AQuietToneOnTheSilentDeviceMovesTheMainOutNeedle)
     EXPECT_DOUBLE_EQ(row.Meter("Super Out")->Value(), 0);
     row.show.vm->StopAllCommand()->execute();
 }
+
+TEST(AnalogMeterRow, WithOnlyASuperCueTheMasterAndSuperOutNeedlesAgree)
+{
+    // The default faders: super keys at 100 %, the broadcast output at 38 %.
+    RetroRow row("Black Gold");
+    ASSERT_TRUE(row.show.vm);
+    kvtest::TempDir audio;
+    const auto file = audio / "steady-1k.wav";
+    kvtest::writeWav(file, kvtest::sine(44100, 2, 10.0, 1000, 0.1));
+    SoundButtonViewModel* super = row.show.vm->SuperButtons().at(0);
+    super->SetFilePath(QString::fromStdString(file.string()));
+    AnalogVuMeter* master = row.Meter("Master");
+    AnalogVuMeter* superOut = row.Meter("Super Out");
+    ASSERT_TRUE(master && superOut && master->Timer() && superOut->Timer());
+
+    row.show.vm->PlayButton(super);
+    ASSERT_TRUE(super->IsPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(superOut->Value() > 0.01, 5000);
+    EXPECT_DOUBLE_EQ(master->Value(), superOut->Value());
+    // Both needles come to rest on the same mark of the printed scale.
+    const auto settled = [](const AnalogVuMeter* m) { return std::abs(m->Velocity()) < 0.5; };
+    QTRY_VERIFY_WITH_TIMEOUT(settled(master) && settled(superOut) && superOut->CurrentAngle() > -55, 5000);
+    EXPECT_NEAR(master->CurrentAngle(), superOut->CurrentAngle(), 0.5);
+    EXPECT_DOUBLE_EQ(master->Value(), superOut->Value());
+    row.show.vm->StopAllCommand()->execute();
+}
