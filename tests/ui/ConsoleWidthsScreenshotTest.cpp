@@ -4,6 +4,7 @@
 #include "AudioFixtures.h"
 #include "MainWindowScreenshot.h"
 #include "ScreenshotSupport.h"
+#include "SoundGridSupport.h"
 #include "TempDir.h"
 #include "core/localisation/LocalizationService.h"
 #include "viewmodels/SoundButtonViewModel.h"
@@ -23,15 +24,6 @@ void Resize(QQuickWindow* window, int width)
     window->setGeometry(0, 0, width, 900);
     QTRY_VERIFY(window->width() == width && window->contentItem()->width() == width);
     QTest::qWait(100); // let the X server deliver the new size before grabbing
-}
-
-QQuickItem* FindCell(QQuickItem* root, QObject* button)
-{
-    if (!root) return nullptr;
-    if (root->objectName() == QLatin1String("SoundCell") && root->property("button").value<QObject*>() == button) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = FindCell(child, button)) return found;
-    return nullptr;
 }
 
 } // namespace
@@ -99,7 +91,7 @@ TEST(Screenshots, MenusOverAPlayingGridPerThemeInBothLanguages)
             for (const char* name : {"FileMenu", "SetupMenu", "ToolsMenu", "GroupButtonContextMenu", "SoundCellMenu"}) {
                 QObject* menu = nullptr;
                 if (QLatin1String(name) == QLatin1String("SoundCellMenu")) {
-                    QQuickItem* cell = FindCell(shot.window->contentItem(), vm.SoundButtons().at(1));
+                    QQuickItem* cell = kvtest::SoundCellOf(shot.window->contentItem(), vm.SoundButtons().at(1));
                     ASSERT_TRUE(cell);
                     QMetaObject::invokeMethod(cell, "openMenu", Q_ARG(QVariant, 20), Q_ARG(QVariant, 10));
                     for (QObject* o : cell->findChildren<QObject*>())

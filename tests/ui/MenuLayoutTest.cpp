@@ -1,6 +1,7 @@
 // The window's menus: an opaque surface under every theme, and each menu as wide as its widest entry, so
 // no text or shortcut is cut, in English and in Chinese; the title bar's menus, the group and page menus
 // and a sound cell's menu.
+#include "SoundGridSupport.h"
 #include "UiTestSupport.h"
 #include "app/MainWindow.h"
 #include "core/localisation/LocalizationService.h"
@@ -15,15 +16,6 @@ using namespace kv;
 
 namespace {
 
-QQuickItem* FindCell(QQuickItem* root, QObject* button)
-{
-    if (!root) return nullptr;
-    if (root->objectName() == QLatin1String("SoundCell") && root->property("button").value<QObject*>() == button) return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = FindCell(child, button)) return found;
-    return nullptr;
-}
-
 struct MenuWindow {
     kvtest::OpenShow show;
 
@@ -31,7 +23,7 @@ struct MenuWindow {
     {
         if (QLatin1String(name) != QLatin1String("SoundCellMenu")) return kvtest::Named(show.window, name);
         SoundButtonViewModel* button = show.vm->SoundButtons().at(0);
-        QQuickItem* cell = FindCell(show.window->contentItem(), button);
+        QQuickItem* cell = kvtest::SoundCellOf(show.window->contentItem(), button);
         if (!cell) return nullptr;
         QMetaObject::invokeMethod(cell, "openMenu", Q_ARG(QVariant, 10), Q_ARG(QVariant, 10));
         kvtest::ProcessEvents();

@@ -78,4 +78,14 @@ struct GridWindow {
     static QQuickItem* Part(QQuickItem* cell, const char* name) { return kvtest::Named<QQuickItem>(cell, name); }
 };
 
+// The sound cell of a button anywhere under `root` (a window that is not a `GridWindow`).
+inline QQuickItem* SoundCellOf(QQuickItem* root, const QObject* button)
+{
+    QList<QQuickItem*> cells;
+    if (root) GridWindow::Collect(root, "sound-cell", cells);
+    for (QQuickItem* cell : cells)
+        if (cell->property("button").value<QObject*>() == button) return cell;
+    return nullptr;
+}
+
 } // namespace kvtest
