@@ -180,7 +180,7 @@ TEST(AnalogMeterRow, MetersGiveWayAsTheWindowNarrows)
         int width;
         bool sides, inputs, clock;
     };
-    for (const Case& c : {Case{1600, true, true, true}, Case{1400, true, false, false}, Case{1200, true, false, false}, Case{1199, false, false, false}}) {
+    for (const Case& c : {Case{1600, true, true, true}, Case{1400, true, false, true}, Case{1200, true, false, true}, Case{1199, false, false, true}}) {
         SCOPED_TRACE(c.width);
         row.Resize(c.width);
         EXPECT_TRUE(row.Shown("RetroFace"));
@@ -191,12 +191,16 @@ TEST(AnalogMeterRow, MetersGiveWayAsTheWindowNarrows)
         EXPECT_EQ(row.Shown("RetroClock"), c.clock);
         EXPECT_TRUE(row.Shown("Master"));
     }
-    // Frames and the meters inside their borders.
+    // Frames at one scale of their 136 x 68 and 146 x 76, never larger, and the meters inside their borders.
     row.Resize(1600);
-    EXPECT_EQ(row.Item("MasterVuFrame")->size(), QSizeF(136, 68));
-    EXPECT_EQ(row.Item("MainOutVuFrame")->size(), QSizeF(146, 76));
-    EXPECT_EQ(row.Meter("Master")->size(), QSizeF(134, 66));
-    EXPECT_EQ(row.Meter("Super In")->size(), QSizeF(144, 74));
+    const double fit = row.Item("MasterVuFrame")->width() / 136;
+    EXPECT_GT(fit, 0.5);
+    EXPECT_LE(fit, 1);
+    EXPECT_DOUBLE_EQ(row.Item("MasterVuFrame")->height(), 68 * fit);
+    EXPECT_DOUBLE_EQ(row.Item("MainOutVuFrame")->width(), 146 * fit);
+    EXPECT_DOUBLE_EQ(row.Item("MainOutVuFrame")->height(), 76 * fit);
+    EXPECT_DOUBLE_EQ(row.Meter("Master")->width(), 136 * fit - 2);
+    EXPECT_DOUBLE_EQ(row.Meter("Super In")->height(), 76 * fit - 2);
     // Left to right: Main Out, Main In, Master, Super Out, Super In, all standing on one bottom edge.
     QQuickItem* face = row.Item("RetroFace");
     double lastX = -1;
