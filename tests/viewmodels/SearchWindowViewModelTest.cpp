@@ -285,8 +285,16 @@ TEST_F(SearchWindowTest, InsertingFillsTheTargetOrTheFirstEmptyButton)
     EXPECT_EQ(vm->TargetButton(), target);
     EXPECT_EQ(target->FilePath(), QStringLiteral("/show/filler7.wav"));
 
-    // An unlocked target takes the file even though it has one.
+    // So does a playing one: it keeps the file it sounds.
     target->SetIsLocked(false);
+    h.vm->PlayButton(target);
+    ASSERT_TRUE(target->IsPlaying());
+    vm->InsertResultItem(RowNamed(*vm, QStringLiteral("one.wav")));
+    EXPECT_EQ(vm->StatusText(), QStringLiteral("Failed to insert."));
+    EXPECT_EQ(target->FilePath(), QStringLiteral("/show/filler7.wav"));
+    h.vm->PlayButton(target); // stops it
+
+    // An unlocked, silent target takes the file even though it has one.
     h.engine.durations["/lib/one.wav"] = 4.5;
     vm->InsertResultItem(RowNamed(*vm, QStringLiteral("one.wav")));
     EXPECT_EQ(target->FilePath(), QStringLiteral("/lib/one.wav"));

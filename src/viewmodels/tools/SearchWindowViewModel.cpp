@@ -403,9 +403,9 @@ void SearchWindowViewModel::PerformAddAll()
 bool SearchWindowViewModel::PutFileOnButton(SoundButtonViewModel* button, const QString& path)
 {
     if (!main_ || !button) return false;
-    // Sets the path at once and measures the length off the UI thread.
+    // Sets the path at once and measures the length off the UI thread; a playing button keeps its own.
     main_->LoadSoundIntoViewModel(button, path);
-    return true;
+    return button->FilePath() == path;
 }
 
 bool SearchWindowViewModel::QuickInsertFile(const QString& path)
