@@ -40,4 +40,8 @@ Button {
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
     }
+
+    FocusFrame {
+        owner: control
+    }
 }

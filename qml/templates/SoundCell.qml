@@ -262,12 +262,17 @@ Item {
             }
 
             Loader {
+                id: badge
                 objectName: "HotkeyBadge"
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.margins: 2
                 active: cell.button.Hotkey !== ""
                 visible: active
+                // A key a global action takes never fires the cell: the badge says so, struck out.
+                readonly property bool blocked: active && cell.viewModel.GlobalHotkeysRevision >= 0
+                                                && cell.viewModel.HotkeyConflictText(cell.button.Hotkey) !== ""
+                opacity: blocked ? 0.55 : 1
                 sourceComponent: Rectangle {
                     width: hotkey.implicitWidth + 8
                     height: hotkey.implicitHeight + 2
@@ -281,6 +286,7 @@ Item {
                         text: cell.button.Hotkey
                         font.pointSize: 8.5 * 72 / 96
                         font.bold: true
+                        font.strikeout: badge.blocked
                         color: "#FFFFFFFF"
                     }
                 }

@@ -328,3 +328,37 @@ TEST_F(RealEngineShow, AMonitorDeviceThatDidNotOpenLeavesTheCueOnTheBroadcastDev
     EXPECT_TRUE(cue->IsPlaying());
     EXPECT_EQ(cue->MonitorAudioHandle(), 0);
 }
+
+// A trimmed cue that loops plays mark in to mark out again and again on both outputs, never the cut
+// head or tail, and the clock starts again with each pass.
+TEST_F(RealEngineShow, ATrimmedLoopingCuePlaysItsWindowAgainFromMarkIn)
+{
+    // Every frame of the file differs, so each heard frame tells where in the file it came from.
+    const auto pcm = kvtest::makePcm(44100, 2, 44100, [](std::size_t i, int) { return static_cast<float>(i) / 65536.0f; });
+    const auto path = dir_ / "steps.wav";
+    kvtest::writeWav(path, pcm, 32);
+    kv::ButtonDto trimmed = Cue(0, path.string(), "Steps", 1.0);
+    trimmed.CustomTrim = true;
+    trimmed.CueStart = 0.25;
+    trimmed.CueEnd = 0.5;
+    trimmed.IsLoop = true;
+    trimmed.VolumeEnabled = false;
+    Open(Show({trimmed}));
+    SoundButtonViewModel* cue = h->Shown(0);
+    h->vm->PlayButton(cue);
+    ASSERT_TRUE(cue->IsPlaying());
+    Tick(6); // 0.6 s: more than two passes of the 0.25 s window
+
+    const std::size_t in = 11025, length = 11025;
+    for (const auto& [device, volume] : {std::pair{kBroadcast, 0.8f}, std::pair{kMonitor, 0.5f}}) {
+        SCOPED_TRACE(device);
+        const std::vector<float> out = kv::audio::testing::takeCaptured(device);
+        ASSERT_EQ(out.size(), 6u * kTickFrames * 2);
+        for (std::size_t f : {0, 1, 2, 11024, 11025, 11026}) std::printf("%zu: %f %f\n", f, out[2*f] / volume * 65536, out[2*f+1] / volume * 65536);
+        for (std::size_t f = 0; f < out.size() / 2; ++f)
+            ASSERT_FLOAT_EQ(out[2 * f], pcm.samples[2 * (in + f % length)] * volume) << "frame " << f;
+    }
+    EXPECT_TRUE(cue->IsPlaying());
+    EXPECT_EQ(h->vm->ElapsedTimeText(), "00:00"); // 0.1 s into the third pass
+    EXPECT_NEAR(h->vm->GlobalPlayProgress(), 40.0, 0.5);
+}
