@@ -90,7 +90,9 @@ TEST_F(StatusTick, TrimmedCueShowsItsWindowAndStopsAtItsEnd)
     loop->Model().CueEnd = 20;
     loop->Model().IsLoop = true;
     Fire(loop);
-    EXPECT_EQ(h.engine.CallsStartingWith("LoopWindow"), (std::vector<std::string>{"LoopWindow 2 10 20"}));
+    // Every trimmed cue's stream knows its window, so a loop switched on later repeats it too.
+    EXPECT_EQ(h.engine.CallsStartingWith("LoopWindow"),
+              (std::vector<std::string>{"LoopWindow 1 10 20", "LoopWindow 2 10 20"}));
     h.Run(15000ms);
     EXPECT_TRUE(loop->IsPlaying());
     EXPECT_DOUBLE_EQ(h.engine.GetPosition(2), 15.0);
