@@ -39,4 +39,8 @@ Button {
         border.color: control.visualFocus ? (Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8")
                                           : (Theme.ThemeBorderBrush ?? "#FF2E2E33")
     }
+
+    FocusFrame {
+        owner: control
+    }
 }

@@ -48,4 +48,8 @@ CheckBox {
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.Wrap
     }
+
+    FocusFrame {
+        owner: control
+    }
 }

@@ -108,4 +108,8 @@ ComboBox {
             }
         }
     }
+
+    FocusFrame {
+        owner: control
+    }
 }

@@ -90,4 +90,8 @@ T.Slider {
             color: control.indicatorColor
         }
     }
+
+    FocusFrame {
+        owner: control
+    }
 }

@@ -118,4 +118,8 @@ T.Slider {
             Rectangle { anchors.centerIn: parent; width: 2; height: 10; color: "#FFFFFFFF" }
         }
     }
+
+    FocusFrame {
+        owner: control
+    }
 }

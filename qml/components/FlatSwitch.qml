@@ -36,4 +36,8 @@ T.Button {
     background: Rectangle {
         color: look.surface
     }
+
+    FocusFrame {
+        owner: control
+    }
 }

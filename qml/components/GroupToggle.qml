@@ -58,4 +58,8 @@ T.Button {
         border.color: look.edge
         opacity: look.faceOpacity
     }
+
+    FocusFrame {
+        owner: control
+    }
 }

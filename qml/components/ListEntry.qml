@@ -40,4 +40,8 @@ T.ItemDelegate {
         radius: 4
         color: look.surface
     }
+
+    FocusFrame {
+        owner: control
+    }
 }

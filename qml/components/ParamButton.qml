@@ -44,4 +44,8 @@ T.Button {
         border.width: 1
         border.color: look.edge
     }
+
+    FocusFrame {
+        owner: control
+    }
 }

@@ -57,4 +57,8 @@ T.Button {
         border.width: 1
         border.color: look.edge
     }
+
+    FocusFrame {
+        owner: control
+    }
 }

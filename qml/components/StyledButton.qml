@@ -42,4 +42,8 @@ Button {
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
     }
+
+    FocusFrame {
+        owner: control
+    }
 }

@@ -37,4 +37,8 @@ Switch {
     }
 
     contentItem: Item {}
+
+    FocusFrame {
+        owner: control
+    }
 }

@@ -46,6 +46,8 @@ Window {
             return -1
         }
         onActivated: index => picked(window.viewModel.Devices.get(index))
+        displayText: currentIndex >= 0 && model ? itemText(model.get(currentIndex))
+                                                : (window.viewModel ? window.viewModel.NoDeviceText : "")
     }
 
     ColumnLayout {

@@ -82,6 +82,18 @@ Window {
                 }
             }
 
+            // A global action has the chosen key: said here, the operator keeps it or changes it.
+            Text {
+                objectName: "HotkeyConflictText"
+                text: window.viewModel ? window.viewModel.HotkeyConflictText : ""
+                visible: text !== ""
+                color: Theme.ThemeDisplayAccentBrush
+                font.pixelSize: 11
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+                Layout.leftMargin: 100
+            }
+
             ColumnLayout {
                 Layout.topMargin: 10
                 Layout.fillWidth: true

@@ -76,14 +76,30 @@ Window {
                         anchors.bottomMargin: 10
                         spacing: 0
 
-                        Text {
-                            text: row.modelData.DisplayName
-                            color: Theme.ThemeForegroundBrush
-                            font.pixelSize: 13
-                            font.weight: 600
-                            elide: Text.ElideRight
+                        ColumnLayout {
                             Layout.fillWidth: true
                             Layout.alignment: Qt.AlignVCenter
+                            spacing: 2
+                            Text {
+                                text: row.modelData.DisplayName
+                                color: Theme.ThemeForegroundBrush
+                                font.pixelSize: 13
+                                font.weight: 600
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                            }
+                            // Another action or a cell has this combination too.
+                            Text {
+                                objectName: "ConflictText" + row.index
+                                text: row.modelData.ConflictText
+                                visible: text !== ""
+                                color: Theme.ThemeDisplayAccentBrush
+                                font.pixelSize: 11
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                            }
                         }
                         Button {
                             id: keyButton

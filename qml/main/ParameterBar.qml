@@ -29,8 +29,11 @@ Rectangle {
         width: parent.width - 20
         height: 36
         readonly property real sideWidth: Math.max(0, (width - strip.width) / 2)
+        // The now-playing line keeps room for its label and the start of a title (a longer label, as in
+        // Chinese, would otherwise be cut to its first character).
+        readonly property real lineRoom: Math.min(nowPlaying.implicitWidth + 8, 240)
         // Centred while there is room; in a narrow window the strip gives way to the page buttons.
-        readonly property real stripX: Math.max(0, Math.min(sideWidth, pageButtons.x - 8 - strip.width))
+        readonly property real stripX: Math.max(0, Math.min(Math.max(sideWidth, lineRoom), pageButtons.x - 8 - strip.width))
 
         Text {
             id: nowPlaying

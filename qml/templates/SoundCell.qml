@@ -244,6 +244,10 @@ Item {
                 id: hotkey
                 objectName: "HotkeyBadge"
                 visible: look.hotkey !== ""
+                // A key a global action takes never fires the cell: the badge says so, struck out.
+                readonly property bool blocked: visible && cell.viewModel.GlobalHotkeysRevision >= 0
+                                                && cell.viewModel.HotkeyConflictText(cell.button.Hotkey) !== ""
+                opacity: blocked ? 0.55 : 1
                 x: (cell.compact ? (lock.visible ? lock.x - 4 : duration.visible ? duration.x - 4 : cell.width - 2)
                                  : cell.width - 2) - width
                 y: cell.compact ? (cell.height - height) / 2 : cell.height - 2 - height
@@ -259,6 +263,7 @@ Item {
                     text: look.hotkey
                     font.pointSize: 8.5 * 72 / 96
                     font.bold: true
+                    font.strikeout: hotkey.blocked
                     color: "#FFFFFFFF"
                 }
             }

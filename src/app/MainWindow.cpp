@@ -26,6 +26,8 @@
 #include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/main/MainWindowCommands.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
+#include "viewmodels/tools/HotkeyAppearanceViewModel.h"
+#include "viewmodels/tools/HotkeysViewModel.h"
 #include "viewmodels/tools/SearchWindowViewModel.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/tools/AudioEditorLoader.h"
@@ -327,6 +329,9 @@ void MainWindow::SelectTheme(const QString& themeName) { commands_->SelectTheme(
 HotkeysWindow* MainWindow::OnHotkeysSettingsClick()
 {
     auto* window = new HotkeysWindow(app_.Engine(), LocalizationService::Instance(), SettingsStore(), {window_.get()});
+    if (HotkeysViewModel* hotkeys = window->Model()) hotkeys->SetCellKeys(viewModel_->CellHotkeys());
+    // The cells' badges follow what was saved.
+    connect(window, &ToolWindow::closed, viewModel_.get(), &MainWindowViewModel::RefreshGlobalHotkeys);
     window->Show();
     return window;
 }
@@ -336,6 +341,10 @@ HotkeyAppearanceWindow* MainWindow::OnHotkeyAppearanceClick(QObject* button)
     auto* cell = qobject_cast<SoundButtonViewModel*>(button);
     if (!cell) return nullptr;
     auto* window = new HotkeyAppearanceWindow(app_.Engine(), *cell, {window_.get()});
+    if (HotkeyAppearanceViewModel* editor = window->Model())
+        editor->SetConflictOf([vm = QPointer<MainWindowViewModel>(viewModel_.get())](const QString& key) {
+            return vm ? vm->HotkeyConflictText(key) : QString();
+        });
     window->Show();
     return window;
 }

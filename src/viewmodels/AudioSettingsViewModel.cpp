@@ -32,6 +32,8 @@ AudioSettingsViewModel::AudioSettingsViewModel(MainWindowViewModel& mainViewMode
 {
 }
 
+QString AudioSettingsViewModel::NoDeviceText() { return MainWindowViewModel::ChooseDeviceText(); }
+
 QString AudioSettingsViewModel::TargetLoudnessText() const
 {
     return CultureNumberText(TargetLoudnessLUFS(), u"{0:0.0} LUFS");
@@ -74,16 +76,14 @@ void AudioSettingsViewModel::LoadDevices()
         if (!broadcast) broadcast = devices_->first();
         SetSelectedBroadcastDevice(broadcast);
 
+        // Until a monitor device is saved, the list shows the one the engine has open, or none
+        // (as the main window's footer does): a device the engine does not use would be shown as
+        // the one cues go to.
         AudioDeviceItem* monitor = byIndex("SelectedMonitorDeviceIndex");
         if (!monitor) {
-            for (AudioDeviceItem* item : devices_->toList()) {
-                if (!broadcast || item->Index() != broadcast->Index()) {
-                    monitor = item;
-                    break;
-                }
-            }
+            for (AudioDeviceItem* item : devices_->toList())
+                if (item->Index() == engine.MonitorDeviceIndex()) monitor = item;
         }
-        if (!monitor) monitor = devices_->first();
         SetSelectedMonitorDevice(monitor);
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error loading audio devices: ") + e.what());

@@ -66,6 +66,9 @@ public:
     explicit AudioSettingsViewModel(MainWindowViewModel& mainViewModel, QObject* parent = nullptr);
 
     LocalizationService& Loc() const { return LocalizationService::Instance(); }
+    // Shown by a device list with nothing chosen, as in the main window's footer.
+    Q_PROPERTY(QString NoDeviceText READ NoDeviceText CONSTANT)
+    static QString NoDeviceText();
     ObjectList<AudioDeviceItem>& Devices() const { return *devices_; }
     ObjectListModel* DevicesModel() const { return devices_; }
 

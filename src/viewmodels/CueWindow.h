@@ -3,6 +3,7 @@
 // Pure functions; every place that starts, seeks, shows or ends a cue calls these.
 #include "core/models/SoundButton.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -27,10 +28,38 @@ inline CueWindow CueWindowOf(const SoundButton& cue, double duration)
 // Where a start or a restart seeks to: the start of a trimmed cue, else the beginning.
 inline double CueStartPosition(const SoundButton& cue) { return cue.CustomTrim && cue.CueStart > 0 ? cue.CueStart : 0.0; }
 
-// The automatic fade-out of `fadeOut` seconds is due at this position.
-inline bool FadeOutDue(const CueWindow& window, double fadeOut, double position)
+// Seconds of the file heard in one second of playing: a cue with a tempo change plays faster or
+// slower than its file (the engine takes -90 to +900 percent and plays anything else unchanged).
+inline double PlaybackRate(const SoundButton& cue)
 {
-    return fadeOut > 0 && position >= window.End - fadeOut;
+    if (!cue.TempoEnabled || !(cue.TempoValue >= -90.0f && cue.TempoValue <= 900.0f)) return 1.0;
+    return 1.0 + static_cast<double>(cue.TempoValue) / 100.0;
+}
+
+// A cue's clock at a position in its file, in real (played) seconds.
+struct CueClock {
+    double Elapsed = 0;
+    double Total = 0;
+    double Remaining = 0;
+    double Progress = 0; // percent of the window
+};
+
+inline CueClock CueClockAt(const CueWindow& window, double position, double rate)
+{
+    const double inFile = std::clamp(position - window.Start, 0.0, window.Length);
+    CueClock clock;
+    clock.Total = window.Length / rate;
+    clock.Elapsed = inFile / rate;
+    clock.Remaining = clock.Total - clock.Elapsed;
+    clock.Progress = window.Length > 0 ? inFile / window.Length * 100.0 : 0.0;
+    return clock;
+}
+
+// The automatic fade-out of `fadeOut` real seconds is due at this position, so that it ends with
+// the window at the cue's playback rate.
+inline bool FadeOutDue(const CueWindow& window, double fadeOut, double position, double rate = 1.0)
+{
+    return fadeOut > 0 && position >= window.End - fadeOut * rate;
 }
 
 // The cue has reached its end and stops there; a looping cue plays on.

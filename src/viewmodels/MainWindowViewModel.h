@@ -3,6 +3,7 @@
 // pages, buttons, cue groups, super buttons), the operator's switches, faders and display state,
 // and the stopwatch.
 #include "core/localisation/LocalizationService.h"
+#include "core/projectfile/HotkeyMap.h"
 #include "viewmodels/ObjectListModel.h"
 #include "viewmodels/PropertyMacros.h"
 #include "viewmodels/RelayCommand.h"
@@ -277,6 +278,19 @@ public:
     Q_INVOKABLE void ScheduleTimedStart(kv::SoundButtonViewModel* button, double seconds);
     // Fires the first button of the shown page whose hotkey names the key.
     Q_INVOKABLE void TriggerHotkey(const QString& keyName);
+    // Why a cell's key cannot fire it: the global action that takes the key first, as a text for
+    // the operator; empty when the key fires the cell. Follows the global map as last read
+    // (GlobalHotkeysRevision tells bindings when it was read again).
+    Q_INVOKABLE QString HotkeyConflictText(const QString& keyName);
+    // Reads the global map again (after the hotkeys window closed).
+    Q_INVOKABLE void RefreshGlobalHotkeys();
+    // Titles and keys of every cell of the show that has a key, pages in order, then the super cells.
+    QList<QPair<QString, QString>> CellHotkeys() const;
+    // The first entry of the device lists: no device chosen.
+    static QString ChooseDeviceText();
+    KV_SIMPLE_PROPERTY(int, GlobalHotkeysRevision, globalHotkeysRevisionChanged, 0);
+
+public:
 
     // --- status line ---
     void UpdateDefaultNowPlayingText();
@@ -415,6 +429,9 @@ protected:
     void StopAndFreeStreams(SoundButtonViewModel* button);
     // The five timeline labels at 0, 1/4, 1/2, 3/4 and the whole of a cue's length in seconds.
     void SetTimelineLabels(double lengthSeconds);
+    // Elapsed, total and remaining time, the progress, the running-out warning and the timeline
+    // of the cue on show at a file position, in real (played) time.
+    void ShowCueClock(const SoundButton& cue, double duration, double position);
     // Elapsed, total, remaining and the timeline back to "00:00".
     void ResetTimeTexts();
     // Runs fn on the UI thread after durationMs; dropped at shutdown.
@@ -479,6 +496,7 @@ private:
 
     LocalizationService& loc_;
     ISettingsStore& settings_;
+    std::optional<HotkeyMap> globalHotkeys_; // read on first use
     QString lastSaveError_;
     IShowLink& link_;
     ViewModelRuntime runtime_;

@@ -227,6 +227,7 @@ void MainWindowViewModel::PlayButton(SoundButtonViewModel* button)
         const int handle = engine.CreateStream(path, &button->Model(), device);
         if (handle == 0) return;
         button->SetAudioHandle(handle);
+        SetCueLoopWindow(engine, handle, button->Model());
 
         int monitor = 0;
         if (RoutingIs(m_SelectedPlaybackMode, PlaybackMode::Both) && engine.MonitorDeviceIndex() >= 0) {

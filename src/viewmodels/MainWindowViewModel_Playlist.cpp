@@ -6,6 +6,7 @@
 #include "core/util/Console.h"
 #include "viewmodels/KeyNames.h"
 #include "viewmodels/seams/Culture.h"
+#include "viewmodels/tools/HotkeysViewModel.h"
 
 #include <chrono>
 #include <cmath>
@@ -194,6 +195,36 @@ void MainWindowViewModel::TriggerHotkey(const QString& keyName)
             return;
         }
     }
+}
+
+QString MainWindowViewModel::HotkeyConflictText(const QString& keyName)
+{
+    if (keyName.isEmpty()) return {};
+    if (!globalHotkeys_) globalHotkeys_ = HotkeysViewModel::GetCurrentMappings(settings_);
+    const std::string action = HotkeysViewModel::ActionOfCombination(*globalHotkeys_, keyName);
+    if (action.empty()) return {};
+    const std::string_view nameKey = HotkeysViewModel::DisplayNameKey(action);
+    const std::string name = nameKey.empty() ? action : loc_.Item(nameKey);
+    return QString::fromStdString(FormatText(loc_.Item("hotkey_cell_conflict"), name));
+}
+
+void MainWindowViewModel::RefreshGlobalHotkeys()
+{
+    globalHotkeys_ = HotkeysViewModel::GetCurrentMappings(settings_);
+    SetGlobalHotkeysRevision(m_GlobalHotkeysRevision + 1);
+}
+
+QList<QPair<QString, QString>> MainWindowViewModel::CellHotkeys() const
+{
+    QList<QPair<QString, QString>> cells;
+    auto add = [&](SoundButtonViewModel* b) {
+        if (!b->Hotkey().isEmpty()) cells.append({b->DisplayTitle(), b->Hotkey()});
+    };
+    for (GroupItem* group : groups_->toList())
+        for (const auto& [page, buttons] : group->PageButtons.Entries())
+            for (SoundButtonViewModel* b : *buttons) add(b);
+    for (SoundButtonViewModel* b : superButtons_->toList()) add(b);
+    return cells;
 }
 
 } // namespace kv

@@ -92,6 +92,8 @@ void MainWindowViewModel::InitializeAudioDevices()
     isInitializingDevices_ = false;
 }
 
+QString MainWindowViewModel::ChooseDeviceText() { return kChooseDevice; }
+
 int MainWindowViewModel::GetDeviceIndexByName(const QString& name) const
 {
     if (name.isEmpty() || name == kChooseDevice) return -1;

@@ -42,6 +42,17 @@ void MainWindowViewModel::SetTimelineLabels(double lengthSeconds)
     SetTimelineLabel4(FormatSecondsAsMinutesSeconds(lengthSeconds));
 }
 
+void MainWindowViewModel::ShowCueClock(const SoundButton& cue, double duration, double position)
+{
+    const CueClock clock = CueClockAt(CueWindowOf(cue, duration), position, PlaybackRate(cue));
+    SetElapsedTimeText(FormatSecondsAsMinutesSeconds(clock.Elapsed));
+    SetTotalTimeText(FormatSecondsAsMinutesSeconds(clock.Total));
+    SetRemainingTimeText(FormatSecondsAsMinutesSeconds(clock.Remaining));
+    SetIsTimeRunningOut(clock.Remaining > 0.1 && clock.Remaining < 60 ? m_IsAudioPlaying : false);
+    SetGlobalPlayProgress(clock.Progress);
+    SetTimelineLabels(clock.Total);
+}
+
 void MainWindowViewModel::ResetTimeTexts()
 {
     SetElapsedTimeText(kZeroTime);
@@ -133,7 +144,7 @@ bool MainWindowViewModel::ApplyCueWindow(SoundButtonViewModel* cue, bool audible
     const int h = cue->AudioHandle();
 
     // Automatic fade-out before the cue end, once per playback; looping cues too.
-    if (!cue->IsFadeOutTriggered() && FadeOutDue(window, model.FadeOut, position)) {
+    if (!cue->IsFadeOutTriggered() && FadeOutDue(window, model.FadeOut, position, PlaybackRate(model))) {
         const int ms = SecondsToMilliseconds(model.FadeOut);
         cue->SetIsFadeOutTriggered(true);
         RestartFadeIndicator(FadeIndicator::FadeOut, ms);
@@ -263,20 +274,9 @@ void MainWindowViewModel::UpdatePlaybackStatus()
 
         const double duration = engine.GetDuration(h);
         const double position = engine.GetPosition(h);
-        const auto [start, end, length] = CueWindowOf(displayed->Model(), duration);
         // A fading cue is already on its way out: its window has nothing more to do.
         if (displayed->IsPlaying()) ApplyCueWindow(displayed, audioFlag, duration, position, m_IsPlaylistMode);
-
-        if (duration > 0) {
-            const double elapsed = std::clamp(position - start, 0.0, length);
-            const double remaining = length - elapsed;
-            SetElapsedTimeText(FormatSecondsAsMinutesSeconds(elapsed));
-            SetTotalTimeText(FormatSecondsAsMinutesSeconds(length));
-            SetRemainingTimeText(FormatSecondsAsMinutesSeconds(remaining));
-            SetIsTimeRunningOut(remaining > 0.1 && remaining < 60 ? m_IsAudioPlaying : false);
-            SetGlobalPlayProgress(elapsed / length * 100.0);
-            SetTimelineLabels(length);
-        }
+        if (duration > 0) ShowCueClock(displayed->Model(), duration, position);
 
         double mainIn = 0;
         double mainOut = 0;
@@ -356,7 +356,8 @@ void MainWindowViewModel::UpdatePlaybackStatus()
         if (cued && cued->HasFile()) {
             const SoundButton& model = cued->Model();
             const double length =
-                CueWindowOf(model, static_cast<double>(model.Duration) / static_cast<double>(TicksPerSecond)).Length;
+                CueWindowOf(model, static_cast<double>(model.Duration) / static_cast<double>(TicksPerSecond)).Length
+                / PlaybackRate(model);
             SetElapsedTimeText(kZeroTime);
             SetTotalTimeText(FormatSecondsAsMinutesSeconds(length));
             SetRemainingTimeText(FormatSecondsAsMinutesSeconds(length));

@@ -42,6 +42,7 @@ void MainWindowViewModel::TriggerFadeIn()
         const int handle = engine.CreateStream(path, &target->Model(), device);
         if (handle == 0) return;
         target->SetAudioHandle(handle);
+        SetCueLoopWindow(engine, handle, target->Model());
         int monitor = 0;
         if (RoutingIs(m_SelectedPlaybackMode, PlaybackMode::Both) && engine.MonitorDeviceIndex() >= 0) {
             monitor = CreateMonitorStream(engine, path, target->Model());
@@ -198,17 +199,11 @@ void MainWindowViewModel::SeekToRatio(double ratio)
     const double duration = engine.GetDuration(target->AudioHandle());
     if (!(duration > 0)) return;
 
-    const auto [start, end, length] = CueWindowOf(target->Model(), duration);
-    const double position = start + length * ratio;
+    const CueWindow window = CueWindowOf(target->Model(), duration);
+    const double position = window.Start + window.Length * ratio;
     engine.SetPosition(target->AudioHandle(), position, target->MonitorAudioHandle());
 
-    const double elapsed = std::clamp(position - start, 0.0, length);
-    const double remaining = length - elapsed;
-    SetGlobalPlayProgress(elapsed / length * 100);
-    SetElapsedTimeText(FormatSecondsAsMinutesSeconds(elapsed));
-    SetTotalTimeText(FormatSecondsAsMinutesSeconds(length));
-    SetRemainingTimeText(FormatSecondsAsMinutesSeconds(remaining));
-    SetIsTimeRunningOut(m_IsAudioPlaying && remaining > 0.1 && remaining < 60);
+    ShowCueClock(target->Model(), duration, position);
 }
 
 } // namespace kv

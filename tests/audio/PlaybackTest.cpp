@@ -161,6 +161,91 @@ TEST_F(Playback, LoopWrapsAtTheExactFrameWithoutAGap)
     EXPECT_TRUE(silent(std::vector<float>(tail.begin() + 2000, tail.end())));
 }
 
+// A trimmed cue that loops plays mark-in to mark-out again and again: the frame after the last
+// one of a pass is the one at mark-in, never the cut head or tail.
+TEST_F(Playback, ALoopWindowRepeatsItsStretchSampleExactly)
+{
+    const auto pcm = kvtest::ramp(44100, 2, 20000);
+    struct Case {
+        const char* name;
+        std::int64_t in, out;  // the window
+        bool windowFirst;      // window set before the loop flag (else after)
+        bool whilePlaying;     // both set once playing has begun
+    };
+    const Case cases[] = {
+        {"window then flag before playing", 1000, 3000, true, false},
+        {"flag then window before playing", 1000, 3000, false, false},
+        {"shorter than the read-ahead", 5000, 5441, true, false},
+        {"set while playing", 6000, 9000, true, true},
+        {"ending at the end of the file", 15000, 20000, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Handle h = streamCreateFile(wav(pcm), 0);
+        ASSERT_TRUE(channelSetPosition(h, bytes(c.in)));
+        std::vector<float> out;
+        auto set = [&] {
+            if (c.windowFirst) {
+                ASSERT_TRUE(channelSetLoopWindow(h, bytes(c.in), bytes(c.out)));
+            }
+            channelFlags(h, kSampleLoop, kSampleLoop);
+            if (!c.windowFirst) {
+                ASSERT_TRUE(channelSetLoopWindow(h, bytes(c.in), bytes(c.out)));
+            }
+        };
+        if (!c.whilePlaying) set();
+        ASSERT_TRUE(channelPlay(h));
+        if (c.whilePlaying) {
+            out = render(300);
+            set();
+        }
+        const std::int64_t length = c.out - c.in;
+        const auto rest = render(static_cast<int>(3 * length + 77));
+        out.insert(out.end(), rest.begin(), rest.end());
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const auto frame = static_cast<std::int64_t>(i / 2);
+            const auto expected = static_cast<std::size_t>((c.in + frame % length) * 2) + i % 2;
+            ASSERT_EQ(out[i], pcm.samples[expected]) << "frame " << frame;
+        }
+        const std::int64_t heard = static_cast<std::int64_t>(out.size() / 2);
+        EXPECT_EQ(channelGetPosition(h), bytes(c.in + heard % length));
+        EXPECT_EQ(channelIsActive(h), kActivePlaying);
+        streamFree(h);
+    }
+}
+
+TEST_F(Playback, ALoopWindowOutsideTheStreamIsRefusedAndEndZeroLoopsTheWholeStream)
+{
+    const auto pcm = kvtest::ramp(44100, 2, 1000);
+    const Handle h = streamCreateFile(wav(pcm), 0);
+    EXPECT_FALSE(channelSetLoopWindow(h, bytes(500), bytes(500)));
+    EXPECT_EQ(errorCode(), kErrorIllegalParam);
+    EXPECT_FALSE(channelSetLoopWindow(h, bytes(100), bytes(1001)));
+    EXPECT_EQ(errorCode(), kErrorIllegalParam);
+    ASSERT_TRUE(channelSetLoopWindow(h, bytes(100), bytes(200)));
+    ASSERT_TRUE(channelSetLoopWindow(h, bytes(100), 0));
+    channelFlags(h, kSampleLoop, kSampleLoop);
+    ASSERT_TRUE(channelPlay(h));
+    const auto out = render(2500);
+    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], pcm.samples[i % pcm.samples.size()]) << i;
+}
+
+// Clearing the flag ends the stream at the end of the pass under way: the window's end.
+TEST_F(Playback, ALoopWindowClearedWhilePlayingEndsAtItsEnd)
+{
+    const auto pcm = kvtest::ramp(44100, 2, 20000);
+    const Handle h = streamCreateFile(wav(pcm), 0);
+    ASSERT_TRUE(channelSetLoopWindow(h, bytes(0), bytes(2000)));
+    channelFlags(h, kSampleLoop, kSampleLoop);
+    ASSERT_TRUE(channelPlay(h));
+    render(2500);
+    channelFlags(h, 0, kSampleLoop);
+    const auto out = render(2000);
+    EXPECT_EQ(channelIsActive(h), kActiveStopped);
+    for (std::size_t i = 0; i < 1500 * 2; ++i) ASSERT_EQ(out[i], pcm.samples[1000 + i]) << i;
+    EXPECT_TRUE(silent(std::vector<float>(out.begin() + 3000, out.end())));
+}
+
 TEST_F(Playback, SlideIsALinearRampOfExactlyItsLengthAndFiresItsSyncOnce)
 {
     const Handle h = streamCreateFile(wav(constant(44100, 0.5f, -0.5f)), 0);

@@ -174,6 +174,32 @@ TEST_F(TempoLibrary, APositionSyncOnALoopingTempoStreamFiresOnEveryPass)
     EXPECT_LT(channelBytes2Seconds(tempo, channelGetPosition(tempo)), 1.0);
 }
 
+// A tempo stream loops its window in file time: each pass starts at mark-in again, whatever the tempo.
+TEST_F(TempoLibrary, ALoopingTempoStreamRepeatsItsLoopWindowInFileTime)
+{
+    const Handle source = streamCreateFile(file, kStreamDecode);
+    const Handle tempo = tempoCreate(source, kFxFreeSource | kSampleLoop);
+    ASSERT_NE(tempo, 0u) << errorCode();
+    ASSERT_TRUE(channelSetAttribute(tempo, kAttribTempo, 50.0f)); // a pass of 1.5 s of file lasts 1 s
+    // Set through the source, as the engine does.
+    ASSERT_TRUE(channelSetLoopWindow(source, channelSeconds2Bytes(source, 1.0), channelSeconds2Bytes(source, 2.5)));
+    ASSERT_TRUE(channelSetPosition(source, channelSeconds2Bytes(source, 1.0)));
+    std::atomic<int> passes{0};
+    channelSetSync(tempo, kSyncPosition, channelSeconds2Bytes(tempo, 1.2), [&](Handle, Handle, std::uint32_t) { ++passes; });
+    ASSERT_TRUE(channelPlay(tempo));
+    double lowest = 10, highest = 0;
+    for (int step = 0; step < 35; ++step) { // 3.5 s heard: four passes begun
+        t::advance(1, 4410);
+        const double at = channelBytes2Seconds(tempo, channelGetPosition(tempo));
+        lowest = std::min(lowest, at);
+        highest = std::max(highest, at);
+    }
+    EXPECT_GE(lowest, 1.0);
+    EXPECT_LE(highest, 2.5);
+    EXPECT_EQ(passes.load(), 4);
+    EXPECT_EQ(channelIsActive(tempo), kActivePlaying);
+}
+
 TEST_F(TempoLibrary, AMoveToADeviceOfAnotherRateKeepsTheTimeInTheFile)
 {
     t::replaceDevices({{"Test A"}, {"Test 48k", "test", kDeviceEnabled, 48000}});

@@ -76,7 +76,9 @@ public:
         std::string path;
         int device = 0;
         double duration = 0;
+        double rate = 1; // seconds of the file played per second (a cue's tempo)
         bool loop = false;
+        double loopStart = 0, loopEnd = 0; // the loop window; loopEnd 0: the whole file
         enum class State { Stopped, Playing, Paused } state = State::Stopped;
         double basePosition = 0;
         std::chrono::milliseconds anchor{0};
@@ -169,7 +171,7 @@ public:
             Rec("Eq", band, gainDb);
     }
 
-    int CreateStream(const std::string& filePath, const kv::SoundButton*, int deviceIndex) override
+    int CreateStream(const std::string& filePath, const kv::SoundButton* cue, int deviceIndex) override
     {
         Settle();
         const int device = deviceIndex >= 0 ? deviceIndex : broadcast_;
@@ -184,6 +186,7 @@ public:
         s.device = device;
         auto it = durations.find(filePath);
         s.duration = it == durations.end() ? defaultDuration : it->second;
+        if (cue && cue->TempoEnabled) s.rate = 1.0 + static_cast<double>(cue->TempoValue) / 100.0;
         streams_[handle] = s;
         Rec("Create", filePath, deviceIndex, "->", handle);
         return handle;
@@ -302,6 +305,16 @@ public:
             break;
         }
         return kv::StreamStopped;
+    }
+    bool SetLoopWindow(int handle, double startSeconds, double endSeconds) override
+    {
+        Rec("LoopWindow", handle, startSeconds, endSeconds);
+        return Apply(handle, [&](Stream& s) {
+            s.basePosition = Position(s);
+            s.anchor = Now();
+            s.loopStart = endSeconds > 0 ? startSeconds : 0;
+            s.loopEnd = endSeconds;
+        });
     }
     bool SetLoopFlag(int handle, bool loop) override
     {
@@ -658,7 +671,9 @@ private:
     double Position(const Stream& s) const
     {
         if (s.state != Stream::State::Playing) return s.basePosition;
-        const double p = s.basePosition + static_cast<double>((Now() - s.anchor).count()) / 1000.0;
+        const double p = s.basePosition + static_cast<double>((Now() - s.anchor).count()) / 1000.0 * s.rate;
+        if (s.loop && s.loopEnd > s.loopStart && p >= s.loopEnd)
+            return s.loopStart + std::fmod(p - s.loopStart, s.loopEnd - s.loopStart);
         if (s.loop && s.duration > 0) return std::fmod(p, s.duration);
         return std::min(p, s.duration);
     }
@@ -671,7 +686,7 @@ private:
         for (auto& [h, s] : streams_) {
             if (s.freed) continue;
             if (s.state == Stream::State::Playing && !s.loop) {
-                const double p = s.basePosition + static_cast<double>((now - s.anchor).count()) / 1000.0;
+                const double p = s.basePosition + static_cast<double>((now - s.anchor).count()) / 1000.0 * s.rate;
                 if (p >= s.duration) {
                     s.basePosition = s.duration;
                     s.state = Stream::State::Stopped;

@@ -4,6 +4,7 @@
 #include "core/localisation/LocalizationService.h"
 
 #include <QColor>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QTest>
 
@@ -236,4 +237,31 @@ TEST(ComponentFamilies, TheWindowsMenusWinOverTheToolkitsWhenImportedLast)
     QObject* item = kvtest::Named(root.get(), "item");
     ASSERT_TRUE(item);
     EXPECT_TRUE(item->property("gestureText").isValid());
+}
+
+// Tab shows where the keyboard is: the control it reaches wears the accent ring of the theme, and a
+// click gives no ring.
+TEST(ComponentFamilies, KeyboardFocusShowsAFrameOnEveryFocusableFamily)
+{
+    kvtest::TestApp t;
+    auto root = t.Create(kGallery);
+    ASSERT_TRUE(root);
+    auto frameOf = [](QQuickItem* control) -> QQuickItem* {
+        for (QQuickItem* child : control->childItems())
+            if (child->objectName() == QLatin1String("FocusFrame")) return child;
+        return nullptr;
+    };
+    for (const char* name : {"plain", "toggle", "group", "vu", "fader", "param", "eq", "timer", "flat", "entry"}) {
+        SCOPED_TRACE(name);
+        auto* control = kvtest::Named<QQuickItem>(root.get(), name);
+        ASSERT_TRUE(control);
+        QQuickItem* frame = frameOf(control);
+        ASSERT_TRUE(frame);
+        EXPECT_FALSE(frame->isVisible());
+        control->forceActiveFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_GT(QQmlProperty::read(frame, QStringLiteral("border.color")).value<QColor>().alpha(), 0);
+        control->forceActiveFocus(Qt::MouseFocusReason);
+        EXPECT_FALSE(frame->isVisible());
+    }
 }

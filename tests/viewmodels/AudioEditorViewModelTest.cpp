@@ -9,6 +9,7 @@
 #include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/tools/AudioEditorViewModel.h"
+#include "viewmodels/tools/WaveformPointer.h"
 
 #include <QCoreApplication>
 
@@ -408,11 +409,11 @@ TEST_F(AudioEditor, StepTextsMoveTheMarksToTheHundredthWithinTheirBounds)
         {"a hundredth up", 2.5, 8, true, QStringLiteral("0.01"), 2.51},
         {"down past zero", 2.5, 8, true, QStringLiteral("-1000.0"), 0},
         {"a comma groups thousands", 2.5, 8, true, QStringLiteral("0,5"), 7.5},
-        {"tens stop at the mark out", 5, 12, true, QStringLiteral("10.0"), 12},
+        {"tens stop a hundredth before the mark out", 5, 12, true, QStringLiteral("10.0"), 11.99},
         {"blanks and an exponent", 2, 8, true, QStringLiteral("  1e0 "), 3},
         {"a trailing sign", 2, 8, true, QStringLiteral("1-"), 1},
         {"parentheses are negative", 2, 8, true, QStringLiteral("(1.5)"), 0.5},
-        {"grouped thousands", 2, 8, false, QStringLiteral("-1,000.0"), 2},
+        {"grouped thousands stop a hundredth after the mark in", 2, 8, false, QStringLiteral("-1,000.0"), 2.01},
         {"mark out up stops at the length", 2, 8, false, QStringLiteral("1000.0"), 10},
         {"mark out a tenth down", 2, 8, false, QStringLiteral("-0.1"), 7.9},
     };
@@ -457,10 +458,10 @@ TEST_F(AudioEditor, StepsOnAnUnreadableFileHoldTheMarkInAsLowerBound)
     SoundButtonViewModel button(m);
     auto vm = Open(button, 0);
     vm->AdjustMarkOut(QStringLiteral("1.0"));
-    EXPECT_DOUBLE_EQ(vm->CueEnd(), 5);
+    EXPECT_DOUBLE_EQ(vm->CueEnd(), 5.01);
     vm->SetCurrentPosition(3);
     vm->SetMarkOutToCurrent();
-    EXPECT_DOUBLE_EQ(vm->CueEnd(), 5);
+    EXPECT_DOUBLE_EQ(vm->CueEnd(), 5.01);
 }
 
 TEST_F(AudioEditor, MarksToThePlayHeadAndReset)
@@ -473,7 +474,7 @@ TEST_F(AudioEditor, MarksToThePlayHeadAndReset)
     EXPECT_DOUBLE_EQ(vm->CueStart(), 3.14);
     vm->SetCurrentPosition(2.005);
     vm->SetMarkOutToCurrentCommand()->execute();
-    EXPECT_DOUBLE_EQ(vm->CueEnd(), 3.14); // held at the mark in
+    EXPECT_DOUBLE_EQ(vm->CueEnd(), 3.15); // held just after the mark in
     vm->SetCurrentPosition(9.876);
     vm->SetMarkOutToCurrentCommand()->execute();
     EXPECT_DOUBLE_EQ(vm->CueEnd(), 9.88);
@@ -531,23 +532,61 @@ TEST_F(AudioEditor, SaveWritesEveryEditedFieldAndTheTrimmedLength)
                            "TextColorHex"}));
 }
 
-TEST_F(AudioEditor, SaveStoresTheFileLengthWithoutAValidTrimAndTheShownTitle)
+TEST_F(AudioEditor, SaveStoresTheFileLengthWithoutTrimAndNeverAnEmptyWindow)
 {
     struct Case {
+        const char* name;
         bool trim;
         double start, end;
+        double savedStart, savedEnd, savedLength;
     };
-    for (const Case c : {Case{false, 1, 4}, Case{true, 4, 4}, Case{true, 5, 4}}) {
-        SCOPED_TRACE(c.start);
+    const Case cases[] = {
+        {"untrimmed", false, 1, 4, 1, 4, 10},
+        {"marks that meet", true, 4, 4, 4, 4.01, 0.01},
+        {"mark out before mark in", true, 5, 4, 5, 5.01, 0.01},
+        {"marks meeting at the file's end", true, 10, 10, 9.99, 10, 0.01},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         SoundButtonViewModel button(Cue());
         auto vm = Open(button, 10);
         vm->SetCustomTrim(c.trim);
         vm->SetCueEnd(c.end);
         vm->SetCueStart(c.start);
         vm->Save();
-        EXPECT_EQ(button.Model().Duration, kv::TicksFromSeconds(10));
+        EXPECT_DOUBLE_EQ(button.Model().CueStart, c.savedStart);
+        EXPECT_DOUBLE_EQ(button.Model().CueEnd, c.savedEnd);
+        EXPECT_EQ(button.Model().Duration, kv::TicksFromSeconds(c.savedLength));
         EXPECT_EQ(button.Model().Title, "Fanfare");
     }
+}
+
+// However a mark is moved (its arrows, the play head, a drag on the waveform), it stops a
+// hundredth short of the other one.
+TEST_F(AudioEditor, TheMarksNeverMeetByAnyInput)
+{
+    SoundButton m = Cue();
+    m.CustomTrim = true;
+    m.CueStart = 20;
+    m.CueEnd = 26.84;
+    SoundButtonViewModel button(m);
+    auto vm = Open(button, 30);
+    for (int i = 0; i < 4; ++i) vm->AdjustMarkIn(QStringLiteral("10.0"));
+    EXPECT_DOUBLE_EQ(vm->CueStart(), 26.83);
+    for (int i = 0; i < 4; ++i) vm->AdjustMarkOut(QStringLiteral("-0.01"));
+    EXPECT_DOUBLE_EQ(vm->CueEnd(), 26.84);
+    vm->SetCurrentPosition(29);
+    vm->SetMarkInToCurrent();
+    EXPECT_DOUBLE_EQ(vm->CueStart(), 26.83);
+    vm->SetCurrentPosition(1);
+    vm->SetMarkOutToCurrent();
+    EXPECT_DOUBLE_EQ(vm->CueEnd(), 26.84);
+
+    const kv::WaveformTimes times{10, 12, 0, 0, 0, 30};
+    EXPECT_DOUBLE_EQ(kv::WaveformDragValue(kv::WaveformTarget::Start, times, 10000, 560), 11.99);
+    EXPECT_DOUBLE_EQ(kv::WaveformDragValue(kv::WaveformTarget::End, times, 0, 560), 10.01);
+    EXPECT_DOUBLE_EQ(AudioEditorViewModel::LatestMarkIn(0.005), -0.01);
+    EXPECT_DOUBLE_EQ(AudioEditorViewModel::EarliestMarkOut(2.5), 2.51);
 }
 
 TEST_F(AudioEditor, CancelCloseAndCloseDuringAPreviewLeaveTheCueAsItWas)

@@ -23,17 +23,20 @@ TEST(AudioSettings, PreselectsTheSavedOrTheDefaultDevices)
     struct Case {
         const char* broadcastIndex; // stored, or nullptr
         const char* monitorIndex;
+        int engineMonitor; // the monitor device the engine has open (-1: none)
         const char* broadcast;
         const char* monitor;
     };
-    // Devices: 0 "No sound", 1 "Speakers", 2 "Main DEFAULT out", 3 "Headphones", 4 disabled.
+    // Devices: 0 "No sound", 1 "Speakers", 2 "Main DEFAULT out", 3 "Headphones", 4 disabled. Until a
+    // monitor is saved, the list shows the one the engine uses, as the main window's footer does.
     const Case cases[] = {
-        {nullptr, nullptr, "Main DEFAULT out", "No sound"},
-        {" 3 ", "1", "Headphones", "Speakers"},
-        {"4", nullptr, "Main DEFAULT out", "No sound"},     // disabled now
-        {"9", "9", "Main DEFAULT out", "No sound"},         // gone
-        {"x", "2", "Main DEFAULT out", "Main DEFAULT out"}, // the same device may serve both
-        {"0", nullptr, "No sound", "Speakers"},
+        {nullptr, nullptr, -1, "Main DEFAULT out", "(none)"},
+        {nullptr, nullptr, 3, "Main DEFAULT out", "Headphones"},
+        {" 3 ", "1", -1, "Headphones", "Speakers"},
+        {"4", nullptr, -1, "Main DEFAULT out", "(none)"},     // disabled now
+        {"9", "9", -1, "Main DEFAULT out", "(none)"},         // gone
+        {"x", "2", -1, "Main DEFAULT out", "Main DEFAULT out"}, // the same device may serve both
+        {"0", nullptr, 0, "No sound", "No sound"},
     };
     for (const Case& c : cases) {
         MainWindowHarness h(false);
@@ -42,6 +45,7 @@ TEST(AudioSettings, PreselectsTheSavedOrTheDefaultDevices)
                             {"Main DEFAULT out", "", true, true},
                             {"Headphones", "", true, false},
                             {"Old card", "", false, false}};
+        h.engine.Initialize(2, c.engineMonitor, 44100, 0);
         if (c.broadcastIndex) h.settings.values["SelectedBroadcastDeviceIndex"] = c.broadcastIndex;
         if (c.monitorIndex) h.settings.values["SelectedMonitorDeviceIndex"] = c.monitorIndex;
         AudioSettingsViewModel vm(*h.vm, h.settings);
@@ -52,13 +56,14 @@ TEST(AudioSettings, PreselectsTheSavedOrTheDefaultDevices)
         EXPECT_EQ(NameOf(vm.SelectedBroadcastDevice()), c.broadcast) << (c.broadcastIndex ? c.broadcastIndex : "-");
         EXPECT_EQ(NameOf(vm.SelectedMonitorDevice()), c.monitor) << (c.monitorIndex ? c.monitorIndex : "-");
     }
+    EXPECT_EQ(AudioSettingsViewModel::NoDeviceText(), kv::MainWindowViewModel::ChooseDeviceText());
 
-    // Without a device saying "default", the first device; with only one, both roles share it.
+    // Without a device saying "default", the first device.
     MainWindowHarness one(false);
     one.engine.devices = {{"Only", "", true, false}};
     AudioSettingsViewModel single(*one.vm, one.settings);
     EXPECT_EQ(NameOf(single.SelectedBroadcastDevice()), "Only");
-    EXPECT_EQ(NameOf(single.SelectedMonitorDevice()), "Only");
+    EXPECT_EQ(NameOf(single.SelectedMonitorDevice()), "(none)");
 }
 
 TEST(AudioSettings, ShowsTheEnginesNormalisation)
@@ -133,7 +138,7 @@ TEST(AudioSettings, ADeviceThatCannotOpenKeepsTheWorkingOnes)
     h.settings.writes.clear();
 
     EXPECT_FALSE(vm.SaveSettings());
-    EXPECT_EQ(h.engine.CallsStartingWith("Init"), (Strings{"Init 3 0 44100 0", "Init 1 -1 44100 0"}));
+    EXPECT_EQ(h.engine.CallsStartingWith("Init"), (Strings{"Init 3 -1 44100 0", "Init 1 -1 44100 0"}));
     EXPECT_EQ(h.engine.BroadcastDeviceIndex(), 1);
     EXPECT_EQ(h.settings.values.count("SelectedBroadcastDeviceIndex"), 0u);
     EXPECT_EQ(h.settings.values.count("SelectedBroadcastDeviceName"), 0u);

@@ -73,6 +73,37 @@ TEST(CueWindow, FadeOutAndEnd)
     }
 }
 
+TEST(CueClock, PlayedTimeOfAWindowAtAPosition)
+{
+    struct Case {
+        const char* name;
+        bool tempoEnabled;
+        float tempo;
+        double position, elapsed, total, remaining;
+    };
+    // A window from 10 s to 40 s of the file.
+    const Case cases[] = {
+        {"no tempo", false, 50, 25, 15, 30, 15},
+        {"faster", true, 50, 25, 10, 20, 10},
+        {"slower", true, -50, 25, 30, 60, 30},
+        {"before the window", true, 100, 4, 0, 15, 15},
+        {"out of the engine's range plays unchanged", true, 1000, 25, 15, 30, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundButton cue = Trim(true, 10, 40);
+        cue.TempoEnabled = c.tempoEnabled;
+        cue.TempoValue = c.tempo;
+        const kv::CueClock clock = kv::CueClockAt(kv::CueWindowOf(cue, 60), c.position, kv::PlaybackRate(cue));
+        EXPECT_DOUBLE_EQ(clock.Elapsed, c.elapsed);
+        EXPECT_DOUBLE_EQ(clock.Total, c.total);
+        EXPECT_DOUBLE_EQ(clock.Remaining, c.remaining);
+    }
+    // The automatic fade-out lasts its time in played seconds: at +100 %, 3 s take 6 s of the file.
+    EXPECT_FALSE(kv::FadeOutDue({10, 40, 30}, 3, 33.9, 2.0));
+    EXPECT_TRUE(kv::FadeOutDue({10, 40, 30}, 3, 34.0, 2.0));
+}
+
 TEST(CueWindow, SecondsToMilliseconds)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();

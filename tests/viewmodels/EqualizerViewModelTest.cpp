@@ -89,7 +89,7 @@ TEST_F(EqualizerViewModelTest, ConstructionAppliesAndSavesNothing)
     AudioEngine::SetEqGain(3, 4.5f);
     auto& m = Make();
     EXPECT_EQ(m.SelectedEqMode(), "eq_mode_10band");
-    EXPECT_EQ(m.SelectedPreset(), "eq_preset_flat");
+    EXPECT_EQ(m.SelectedPreset(), ""); // the curve is no preset's
     EXPECT_TRUE(m.IsSlotAActive());
     EXPECT_FALSE(m.IsSlotBActive());
     EXPECT_TRUE(m.IsBroadcastEditMode());
@@ -271,6 +271,27 @@ TEST_F(EqualizerViewModelTest, LinkOffCopiesNothingAndMonitorEditsAreNotSaved)
     ExpectStoredIsBroadcast(true);
     m.SetIsBroadcastEditMode(true);
     EXPECT_FLOAT_EQ(m.Band0(), 1.5f);
+}
+
+// The preset box names what the curve holds after a slot switch or on opening, never a preset
+// the curve has left.
+TEST_F(EqualizerViewModelTest, ThePresetBoxFollowsTheCurveOfTheSlotAndOfTheOpenedWindow)
+{
+    auto& m = Make();
+    EXPECT_EQ(m.SelectedPreset(), "eq_preset_flat");
+    m.SetSelectedPreset("eq_preset_rock");
+    m.SwitchToSlot("B"); // B holds the curve of the opening: flat
+    EXPECT_EQ(m.SelectedPreset(), "eq_preset_flat");
+    m.SetSelectedPreset("eq_preset_jazz");
+    m.SwitchToSlot("A");
+    EXPECT_EQ(m.SelectedPreset(), "eq_preset_rock");
+    m.SetBand4(m.Band4() + 2.0f);
+    m.SwitchToSlot("B");
+    m.SwitchToSlot("A");
+    EXPECT_EQ(m.SelectedPreset(), "");
+    vm.reset();
+    AudioEngine::SetEqGain(4, EqualizerViewModel::PresetGains("eq_preset_rock")[4]);
+    EXPECT_EQ(Make().SelectedPreset(), "eq_preset_rock");
 }
 
 TEST_F(EqualizerViewModelTest, MonitorEditThenResetStoresTheBroadcastCurve)

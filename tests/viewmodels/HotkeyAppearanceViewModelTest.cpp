@@ -4,6 +4,7 @@
 
 #include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/tools/HotkeyAppearanceViewModel.h"
+#include "viewmodels/tools/HotkeysViewModel.h"
 
 #include <gtest/gtest.h>
 
@@ -130,4 +131,30 @@ TEST(HotkeyAppearance, SettersAnnounceOnlyAChange)
     EXPECT_EQ(kvtest::MainWindowHarness::Announcements(&editor, [&] { editor.SetColorHex(QStringLiteral("#1")); }),
               (QStringList{QStringLiteral("changing:ColorHex"), QStringLiteral("changing:IsColorHexValid"),
                            QStringLiteral("changed:ColorHex"), QStringLiteral("changed:IsColorHexValid")}));
+}
+
+// A key a global action has is said where the cell's key is chosen, and the cell's badge knows
+// the key cannot fire it; the main window reads the global map again when told to.
+TEST(HotkeyAppearance, AKeyAGlobalActionHasIsSaid)
+{
+    kvtest::MainWindowHarness h;
+    Button b;
+    HotkeyAppearanceViewModel editor(b.vm);
+    EXPECT_EQ(editor.HotkeyConflictText(), QString());
+    editor.SetConflictOf([&](const QString& key) { return h.vm->HotkeyConflictText(key); });
+    EXPECT_EQ(editor.HotkeyConflictText(), QString()); // F5 is free
+    editor.SetHotkey(QStringLiteral("M"));
+    EXPECT_EQ(editor.HotkeyConflictText(),
+              QStringLiteral("\u201CToggle Multi-Play\u201D uses this key: it will not fire this button."));
+    editor.SetHotkey(QStringLiteral("Q"));
+    EXPECT_EQ(editor.HotkeyConflictText(), QString());
+
+    // The operator moves Multi-Play to Ctrl+M: M fires cells again once the map is read again.
+    h.settings.SaveSetting(kv::HotkeysViewModel::SettingKey, R"({"ToggleMultiPlay":"Ctrl+M"})");
+    EXPECT_NE(h.vm->HotkeyConflictText(QStringLiteral("M")), QString());
+    const int revision = h.vm->GlobalHotkeysRevision();
+    h.vm->RefreshGlobalHotkeys();
+    EXPECT_EQ(h.vm->GlobalHotkeysRevision(), revision + 1);
+    EXPECT_EQ(h.vm->HotkeyConflictText(QStringLiteral("M")), QString());
+    EXPECT_NE(h.vm->HotkeyConflictText(QStringLiteral("space")), QString());
 }

@@ -147,6 +147,48 @@ TEST_F(GlobalHotkeys, RestoreStoresTheDefaultsAtOnceSoCancelKeepsThem)
     EXPECT_EQ(Rows(HotkeysViewModel(loc, store)), kDefaults);
 }
 
+// A combination two holders share is said on the row that has it, naming the others; nothing is
+// refused, and the text goes as soon as the row's key is changed.
+TEST_F(GlobalHotkeys, ARowSaysWhoElseHasItsCombination)
+{
+    HotkeysViewModel vm(loc, store);
+    vm.SetCellKeys({{QStringLiteral("Fanfare"), QStringLiteral("F")}, {QStringLiteral("Bed"), QStringLiteral("Q")}});
+    kv::HotkeyMappingItem* playPause = vm.Items().at(0);
+    kv::HotkeyMappingItem* playlist = vm.Items().at(6);
+    kv::HotkeyMappingItem* rapidFire = vm.Items().at(8);
+    EXPECT_EQ(playPause->ConflictText(), QString());
+    EXPECT_EQ(rapidFire->ConflictText(), QStringLiteral("Also used by: \u201CFanfare\u201D"));
+
+    playPause->SetKey(QStringLiteral("p")); // case does not matter
+    EXPECT_EQ(playPause->ConflictText(), QStringLiteral("Also used by: Toggle Playlist Mode"));
+    EXPECT_EQ(playlist->ConflictText(), QStringLiteral("Also used by: Play / Pause"));
+    vm.SaveMappings(); // kept when the operator keeps it
+    EXPECT_EQ(PairsOf(HotkeysViewModel::GetCurrentMappings(store)), DefaultsWith({{"PlayPause", "p"}}));
+
+    playPause->SetKey(QStringLiteral("Ctrl+P"));
+    EXPECT_EQ(playPause->ConflictText(), QString());
+    EXPECT_EQ(playlist->ConflictText(), QString());
+    playPause->SetKey(QString::fromLatin1(HotkeysViewModel::Unbound));
+    vm.Items().at(1)->SetKey(QString::fromLatin1(HotkeysViewModel::Unbound));
+    EXPECT_EQ(playPause->ConflictText(), QString()) << "two unbound rows share nothing";
+}
+
+TEST(HotkeyMapRead, TheFirstActionBoundToACombinationTakesIt)
+{
+    HotkeyMap map = HotkeysViewModel::DefaultMappings();
+    map.Set("TogglePlaylist", std::string("M"));
+    map.Set("Restart", std::nullopt);
+    struct Case {
+        const char* combination;
+        const char* action;
+    };
+    for (const Case& c : {Case{"M", "ToggleMultiPlay"}, Case{"m", "ToggleMultiPlay"}, Case{"Ctrl+M", ""},
+                          Case{"R", ""}, Case{"Space", "PlayPause"}, Case{"None", ""}, Case{"", ""}, Case{"Q", ""}}) {
+        SCOPED_TRACE(c.combination);
+        EXPECT_EQ(HotkeysViewModel::ActionOfCombination(map, QString::fromLatin1(c.combination)), c.action);
+    }
+}
+
 TEST(HotkeyMapRead, AFailedReadKeepsTheMapLastRead)
 {
     kvtest::MemorySettingsStore store;

@@ -329,6 +329,42 @@ TEST_F(RealEngineShow, AMonitorDeviceThatDidNotOpenLeavesTheCueOnTheBroadcastDev
     EXPECT_EQ(cue->MonitorAudioHandle(), 0);
 }
 
+// A trimmed cue that loops plays mark in to mark out again and again on both outputs, never the cut
+// head or tail, and the clock starts again with each pass.
+TEST_F(RealEngineShow, ATrimmedLoopingCuePlaysItsWindowAgainFromMarkIn)
+{
+    // A 1 kHz tone, quiet before the mark in, loud after the mark out: each 10 ms heard tells where
+    // in the file it came from, whatever the effects chain does to the waveform.
+    const auto pcm = kvtest::makePcm(44100, 2, 44100, [](std::size_t i, int) {
+        const double level = i < 11025 ? 0.1 : i < 22050 ? kAmplitude : 0.9;
+        return static_cast<float>(level * std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(i) / 44100.0));
+    });
+    const auto path = dir_ / "steps.wav";
+    kvtest::writeWav(path, pcm, 32);
+    kv::ButtonDto trimmed = Cue(0, path.string(), "Steps", 1.0);
+    trimmed.CustomTrim = true;
+    trimmed.CueStart = 0.25;
+    trimmed.CueEnd = 0.5;
+    trimmed.IsLoop = true;
+    trimmed.VolumeEnabled = false;
+    Open(Show({trimmed}));
+    SoundButtonViewModel* cue = h->Shown(0);
+    h->vm->PlayButton(cue);
+    ASSERT_TRUE(cue->IsPlaying());
+    Tick(6); // 0.6 s: more than two passes of the 0.25 s window
+
+    for (const auto& [device, volume] : {std::pair{kBroadcast, 0.8}, std::pair{kMonitor, 0.5}}) {
+        SCOPED_TRACE(device);
+        const std::vector<float> out = kv::audio::testing::takeCaptured(device);
+        ASSERT_EQ(out.size(), 6u * kTickFrames * 2);
+        for (std::size_t block = 0; block < 60; ++block)
+            ASSERT_NEAR(Rms(Frames(out, block * 441, (block + 1) * 441), 0) / volume / kToneRms, 1.0, 0.02)
+                << "10 ms block " << block;
+    }
+    EXPECT_TRUE(cue->IsPlaying());
+    EXPECT_EQ(h->vm->ElapsedTimeText(), "00:00"); // 0.1 s into the third pass
+    EXPECT_NEAR(h->vm->GlobalPlayProgress(), 40.0, 0.5);
+
 TEST_F(RealEngineShow, ACueStoppedWithAFadeStaysOnTheDashboardUntilItIsSilent)
 {
     h->settings.values["IsFadeOut"] = "True";

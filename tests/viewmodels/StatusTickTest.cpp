@@ -83,17 +83,55 @@ TEST_F(StatusTick, TrimmedCueShowsItsWindowAndStopsAtItsEnd)
     EXPECT_EQ(b->AudioHandle(), 0);
     EXPECT_FALSE(h.engine.IsLive(1));
 
-    // Looping, it plays on past its cue end.
+    // Looping, it plays its window again from its cue start, and the clock follows each pass.
     SoundButtonViewModel* loop = Cue(1, "loop", 60);
     loop->Model().CustomTrim = true;
     loop->Model().CueStart = 10;
     loop->Model().CueEnd = 20;
     loop->Model().IsLoop = true;
     Fire(loop);
+    // Every trimmed cue's stream knows its window, so a loop switched on later repeats it too.
+    EXPECT_EQ(h.engine.CallsStartingWith("LoopWindow"),
+              (std::vector<std::string>{"LoopWindow 1 10 20", "LoopWindow 2 10 20"}));
     h.Run(15000ms);
     EXPECT_TRUE(loop->IsPlaying());
-    EXPECT_EQ(h.vm->ElapsedTimeText(), "00:10"); // limited to the window
-    EXPECT_EQ(h.vm->RemainingTimeText(), "00:00");
+    EXPECT_DOUBLE_EQ(h.engine.GetPosition(2), 15.0);
+    EXPECT_EQ(h.vm->ElapsedTimeText(), "00:05");
+    EXPECT_EQ(h.vm->RemainingTimeText(), "00:05");
+    EXPECT_DOUBLE_EQ(h.vm->GlobalPlayProgress(), 50.0);
+}
+
+// Times are those the audience hears: a cue played half as fast again runs out a third sooner.
+TEST_F(StatusTick, ClocksRunInPlayedTimeUnderTempo)
+{
+    SoundButtonViewModel* b = Cue(0, "fast", 60);
+    b->Model().CustomTrim = true;
+    b->Model().CueStart = 6;
+    b->Model().CueEnd = 36; // 30 s of the file: 20 s at +50 %
+    b->Model().TempoEnabled = true;
+    b->Model().TempoValue = 50;
+    b->Model().FadeOut = 2;
+    b->Model().Duration = 60 * kv::TicksPerSecond;
+
+    h.vm->SetCuedButton(b);
+    h.Run(100ms);
+    EXPECT_EQ(h.vm->TotalTimeText(), "00:20"); // the cued button before it plays
+
+    Fire(b);
+    h.Run(8000ms); // 12 s of the file
+    EXPECT_EQ(h.vm->ElapsedTimeText(), "00:08");
+    EXPECT_EQ(h.vm->TotalTimeText(), "00:20");
+    EXPECT_EQ(h.vm->RemainingTimeText(), "00:12");
+    EXPECT_DOUBLE_EQ(h.vm->GlobalPlayProgress(), 40.0);
+    EXPECT_EQ(h.vm->TimelineLabel4(), "00:20");
+    EXPECT_EQ(h.vm->TimelineLabel2(), "00:10");
+
+    // The automatic fade-out of 2 s starts 2 s of playing before the cue end.
+    h.Run(9900ms);
+    EXPECT_TRUE(h.engine.CallsStartingWith("FadeOut").empty());
+    h.Run(100ms);
+    EXPECT_EQ(h.engine.CallsStartingWith("FadeOut"), (std::vector<std::string>{"FadeOut 1 2000 0"}));
+    EXPECT_EQ(h.vm->RemainingTimeText(), "00:02");
 }
 
 TEST_F(StatusTick, EveryPlayingCueKeepsItsWindowNotOnlyTheDisplayedOne)

@@ -82,9 +82,9 @@ TEST(WaveformPointer, DragValuesAreRoundedAndHeldWithinTheirBounds)
     const WaveformTimes t = Times(10, 40, 25);
     const DragCase cases[] = {
         {"mark in follows the pointer", WaveformTarget::Start, t, 123.456, 560, 12.35},
-        {"mark in stops at the mark out", WaveformTarget::Start, t, 500, 560, 40},
+        {"mark in stops a hundredth before the mark out", WaveformTarget::Start, t, 500, 560, 39.99},
         {"mark in stops at 0 left of the panel", WaveformTarget::Start, t, -30, 560, 0},
-        {"mark out stops at the mark in", WaveformTarget::End, t, 20, 560, 10},
+        {"mark out stops a hundredth after the mark in", WaveformTarget::End, t, 20, 560, 10.01},
         {"mark out past the edge stops at the length", WaveformTarget::End, t, 900, 560, 56},
         {"fade-in is the distance from the mark in", WaveformTarget::FadeIn, t, 150, 560, 5},
         {"fade-in past the mark out stops at 10 s", WaveformTarget::FadeIn, t, 500, 560, 10},

@@ -134,6 +134,9 @@ public:
     static double GetDuration(int handle);
     static double GetPosition(int handle);
     static bool SetPosition(int handle, double seconds, int monitorHandle = 0);
+    // What a looping stream repeats: from startSec up to endSec in the file, sample-exactly
+    // (endSec 0: the whole file).
+    static bool SetLoopWindow(int handle, double startSec, double endSec, int monitorHandle = 0);
     // 0 stopped, 1 playing, 2 stalled, 3 paused.
     static int GetState(int handle);
 

@@ -368,6 +368,20 @@ bool AudioEngine::SetPosition(int handle, double seconds, int monitorHandle)
     return ok;
 }
 
+bool AudioEngine::SetLoopWindow(int handle, double startSec, double endSec, int monitorHandle)
+{
+    if (handle == 0) return false;
+    auto set = [startSec, endSec](int h) {
+        const audio::Handle ch = TimeChannel(h);
+        const std::uint64_t start = audio::channelSeconds2Bytes(ch, startSec);
+        const std::uint64_t end = endSec > 0 ? audio::channelSeconds2Bytes(ch, endSec) : 0;
+        return start != audio::kPositionError && end != audio::kPositionError && audio::channelSetLoopWindow(ch, start, end);
+    };
+    bool ok = set(handle);
+    if (monitorHandle != 0) ok = set(monitorHandle) && ok;
+    return ok;
+}
+
 int AudioEngine::GetState(int handle)
 {
     if (handle == 0) return audio::kActiveStopped;

@@ -762,6 +762,30 @@ std::uint32_t channelFlags(Handle stream, std::uint32_t flags, std::uint32_t mas
     return kSampleFloat | (s->loop() ? kSampleLoop : 0u) | (s->decodeOnly ? kStreamDecode : 0u);
 }
 
+bool channelSetLoopWindow(Handle stream, std::uint64_t start, std::uint64_t end, std::uint32_t mode)
+{
+    auto s = findStream(stream);
+    if (!s) return false;
+    if (mode != kPosByte) return fail(kErrorNotAvailable);
+    const auto bpf = static_cast<std::uint64_t>(bytesPerFrame(*s));
+    auto first = static_cast<std::int64_t>(start / bpf);
+    auto last = static_cast<std::int64_t>(end / bpf);
+    if (s->decodeOnly) {
+        // The source of a tempo stream: its positions are file frames at the source's rate.
+        const Handle tempo = lib().tempoOf(stream);
+        if (!tempo) return fail(kErrorNotAvailable);
+        auto t = lib().stream(tempo);
+        if (!t) return fail(kErrorHandle);
+        first = first * t->sampleRate() / s->sampleRate();
+        last = last * t->sampleRate() / s->sampleRate();
+        s = t;
+    }
+    int error = kOk;
+    if (!s->setLoopWindow(first, last, error)) return fail(error);
+    lib().pool().wake();
+    return ok();
+}
+
 bool channelGetInfo(Handle stream, ChannelInfo& info)
 {
     auto s = findStream(stream);

@@ -164,6 +164,10 @@ int channelIsActive(Handle stream);
 // Sets the flags selected by mask (only kSampleLoop is changeable); returns the new flags, or
 // 0xFFFFFFFF on error.
 std::uint32_t channelFlags(Handle stream, std::uint32_t flags, std::uint32_t mask);
+// The stretch a looping stream repeats, as positions of channelSetPosition (the source of a tempo
+// stream stands for the tempo stream): from start up to end, then start again, sample-exactly.
+// end 0 loops the whole stream (the default). kErrorIllegalParam unless start < end <= length.
+bool channelSetLoopWindow(Handle stream, std::uint64_t start, std::uint64_t end, std::uint32_t mode = kPosByte);
 bool channelGetInfo(Handle stream, ChannelInfo& info);
 int channelGetDevice(Handle stream);
 bool channelSetDevice(Handle stream, int device);

@@ -27,6 +27,15 @@ public:
         read_.store(r + 1, std::memory_order_release);
         return true;
     }
+    // The item pop() would take next, left in place (consumer side).
+    bool peek(T& item) const noexcept
+    {
+        const std::size_t r = read_.load(std::memory_order_relaxed);
+        if (r == write_.load(std::memory_order_acquire)) return false;
+        item = items_[r & (N - 1)];
+        return true;
+    }
+    bool full() const noexcept { return write_.load(std::memory_order_relaxed) - read_.load(std::memory_order_acquire) >= N; }
     std::size_t pushed() const noexcept { return write_.load(std::memory_order_acquire); }
     std::size_t popped() const noexcept { return read_.load(std::memory_order_acquire); }
 

@@ -82,8 +82,10 @@ bool Stream::changeDeviceRate(int deviceRate)
     if (!converter_->seek(pos)) return false;
     ring_.reset();
     sourceEnded_.store(false);
-    passesQueued_.store(0);
-    passesPlayed_ = 0;
+    clearPasses();
+    writePos_ = pos;
+    loopStart_.store(loopStart_.load() * deviceRate / oldRate);
+    loopEnd_.store(loopEnd_.load() * deviceRate / oldRate);
     pos_ = pos;
     heard_.store(pos);
     resetFileTime(pos);
@@ -119,7 +121,24 @@ void Stream::fillLocked(std::int64_t upTo)
         const std::size_t buffered = ring_.fill() / ch;
         const std::size_t room = ring_.writeAvailable() / ch;
         if (static_cast<std::int64_t>(buffered) >= upTo || room == 0) break;
-        const std::int64_t want = std::min<std::int64_t>({kFillChunk, static_cast<std::int64_t>(room), upTo - static_cast<std::int64_t>(buffered)});
+        std::int64_t want = std::min<std::int64_t>({kFillChunk, static_cast<std::int64_t>(room), upTo - static_cast<std::int64_t>(buffered)});
+        if (const std::int64_t loopEnd = loopEndNow(); loopEnd > 0) {
+            // A loop window: the pass ends at its end, not at the end of the file.
+            const std::int64_t at = fileTime_ ? sourceFileFrame() : converter_->position();
+            if (at >= loopEnd) {
+                if (!queuePass()) break;
+                continue;
+            }
+            std::int64_t left = loopEnd - at;
+            if (fileTime_) {
+                // Output frames run faster or slower than the file: near the end, read in steps
+                // that reach it without passing it by more than a frame or two.
+                float tempo = 0.0f;
+                source_->getAttribute(kAttribTempo, tempo);
+                left = static_cast<std::int64_t>(std::ceil(static_cast<double>(left) * 100.0 / std::max(1.0, 100.0 + tempo)));
+            }
+            want = std::clamp<std::int64_t>(left, 1, want);
+        }
         const std::int64_t fileStart = fileTime_ ? sourceFileFrame() : 0;
         const std::int64_t n = converter_->read(fillBuffer_.data(), want);
         // A file cut short: its true end is published before its last frames reach the ring, so
@@ -128,19 +147,62 @@ void Stream::fillLocked(std::int64_t upTo)
             length_.store(converter_->length(), std::memory_order_release);
         if (n > 0) {
             ring_.write(fillBuffer_.data(), static_cast<std::size_t>(n) * ch);
+            writePos_ += n;
             if (fileTime_) markWritten(n, fileStart);
         }
         if (n <= 0 || converter_->position() >= length_) {
             // Decided as soon as the last frame is out, so the audio thread knows at once
             // whether the ring goes on with another pass.
-            if (loop_.load(std::memory_order_acquire) && length_ > 0 && converter_->seek(0)) {
-                passesQueued_.fetch_add(1, std::memory_order_release);
+            if (loop_.load(std::memory_order_acquire) && length_ > 0) {
+                if (!queuePass()) break;
                 continue;
             }
             sourceEnded_.store(true, std::memory_order_release);
             break;
         }
     }
+}
+
+std::int64_t Stream::loopEndNow() const
+{
+    if (!loop_.load(std::memory_order_acquire)) return 0;
+    const std::int64_t end = loopEnd_.load(std::memory_order_acquire);
+    return end > loopStart_.load(std::memory_order_acquire) ? end : 0;
+}
+
+bool Stream::queuePass()
+{
+    // The pass is announced before any of its frames is written; a full queue waits for the
+    // audio thread (tiny windows only).
+    if (passes_.full()) return false;
+    const std::int64_t start = loopEndNow() > 0 ? loopStart_.load(std::memory_order_acquire) : 0;
+    if (!converter_->seek(start)) {
+        sourceEnded_.store(true, std::memory_order_release);
+        return false;
+    }
+    // A tempo stream's ring frames are not file frames: its passes count from 0 (file time comes
+    // from the marks).
+    const std::int64_t next = fileTime_ ? 0 : start;
+    passes_.push(PassEnd{writePos_, next});
+    writePos_ = next;
+    return true;
+}
+
+void Stream::clearPasses() noexcept
+{
+    PassEnd dropped;
+    while (passes_.pop(dropped)) {
+    }
+}
+
+void Stream::rereadPastLoopEnd()
+{
+    // Read ahead past a loop end the decoder no longer wraps at: read again from what is heard.
+    const std::int64_t loopEnd = loopEndNow();
+    if (!converter_ || loopEnd <= 0) return;
+    const std::int64_t at = fileTime_ ? sourceFileFrame() : converter_->position();
+    const std::int64_t heard = position();
+    if (at > loopEnd && heard < loopEnd) seekLocked(heard);
 }
 
 // ---------------------------------------------------------------- file time
@@ -200,8 +262,8 @@ bool Stream::seekLocked(std::int64_t frame)
     lockRender();
     ring_.reset();
     sourceEnded_.store(false);
-    passesQueued_.store(0);
-    passesPlayed_ = 0;
+    clearPasses();
+    writePos_ = frame;
     pos_ = frame;
     heard_.store(frame, std::memory_order_release);
     if (fileTime_) resetFileTime(frame);
@@ -307,15 +369,28 @@ int Stream::activity() const
 
 void Stream::setLoop(bool loop)
 {
+    std::lock_guard control(control_);
     loop_.store(loop, std::memory_order_release);
     if (loop && converter_) {
-        // The worker may have stopped at the end already: carry on from the start.
         std::lock_guard decode(decode_);
-        if (sourceEnded_.load() && length_ > 0 && converter_->seek(0)) {
-            passesQueued_.fetch_add(1, std::memory_order_release);
-            sourceEnded_.store(false, std::memory_order_release);
-        }
+        rereadPastLoopEnd();
+        // The worker may have stopped at the end already: carry on with the next pass.
+        if (sourceEnded_.load() && length_ > 0 && queuePass()) sourceEnded_.store(false, std::memory_order_release);
     }
+}
+
+bool Stream::setLoopWindow(std::int64_t start, std::int64_t end, int& error)
+{
+    if (start < 0 || end < 0 || (end != 0 && end <= start) || end > length_ || decodeOnly) {
+        error = kErrorIllegalParam;
+        return false;
+    }
+    std::lock_guard control(control_);
+    std::lock_guard decode(decode_);
+    loopStart_.store(end == 0 ? 0 : start, std::memory_order_release);
+    loopEnd_.store(end, std::memory_order_release);
+    rereadPastLoopEnd();
+    return true;
 }
 
 // ---------------------------------------------------------------- volume
@@ -556,15 +631,16 @@ void Stream::firePositionSyncs(std::int64_t from, std::int64_t to, std::int64_t 
 
 // ---------------------------------------------------------------- audio thread
 
-bool Stream::wrap() noexcept
+void Stream::advanceRun(std::int64_t frames, const RenderTarget& target) noexcept
 {
-    // Only when looping and the worker has queued the next pass behind this one.
-    if (!loop_.load(std::memory_order_acquire) || length_ <= 0
-        || passesQueued_.load(std::memory_order_acquire) <= passesPlayed_)
-        return false;
-    ++passesPlayed_;
-    pos_ = 0;
-    return true;
+    if (fileTime_) {
+        const std::int64_t from = fileFrameAt(consumed_);
+        consumed_ += frames;
+        firePositionSyncs(from, fileFrameAt(consumed_), fileLength_.load(std::memory_order_relaxed), target);
+    } else {
+        firePositionSyncs(pos_, pos_ + frames, length_, target);
+    }
+    pos_ += frames;
 }
 
 void Stream::render(const RenderTarget& target) noexcept
@@ -582,15 +658,31 @@ void Stream::render(const RenderTarget& target) noexcept
     }
     if (resetEffects_.exchange(false, std::memory_order_acq_rel)) chain_.reset();
 
+    // At the end of a pass: a looping stream goes on with the next one the worker queued (it may
+    // not be there yet: wait); otherwise the stream ends there.
+    auto atPassEnd = [&](bool& ended) {
+        PassEnd next;
+        const bool queued = passes_.peek(next);
+        if (pos_ < (queued ? next.end : length_.load(std::memory_order_acquire))) return false;
+        const bool loop = loop_.load(std::memory_order_acquire);
+        if (queued && loop) {
+            passes_.pop(next);
+            pos_ = next.start;
+            return false;
+        }
+        ended = queued || !loop;
+        return true;
+    };
+
     float* buf = target.scratch;
     std::int64_t done = 0;
     bool ended = false;
     while (done < frames) {
-        if (pos_ >= length_ && !wrap()) {
-            ended = !loop_.load(std::memory_order_acquire);
-            break;
-        }
-        const std::int64_t want = std::min<std::int64_t>(frames - done, length_ - pos_);
+        if (atPassEnd(ended)) break;
+        PassEnd next;
+        const std::int64_t end = passes_.peek(next) ? next.end : length_.load(std::memory_order_acquire);
+        const std::int64_t want = std::min<std::int64_t>(frames - done, end - pos_);
+        if (want <= 0) continue; // wrapped
         // Read before the ring: once the source has ended, an empty ring stays empty.
         const bool sourceDone = sourceEnded_.load(std::memory_order_acquire);
         const std::int64_t got = static_cast<std::int64_t>(ring_.read(buf + done * 2, static_cast<std::size_t>(want) * 2) / 2);
@@ -606,34 +698,27 @@ void Stream::render(const RenderTarget& target) noexcept
         }
         stalled_.store(false, std::memory_order_relaxed);
         if (unheard_.load(std::memory_order_relaxed)) unheard_.store(false, std::memory_order_relaxed);
-        // The file turned out shorter than the length this read went by (cut short): its end is
-        // inside what was read, and what follows it is the next loop pass.
-        if (const std::int64_t len = length_.load(std::memory_order_acquire); !fileTime_ && pos_ + got > len) {
-            const std::int64_t tail = std::max<std::int64_t>(0, len - pos_);
-            firePositionSyncs(pos_, len, len, target);
-            if (!wrap()) {
-                pos_ = len;
-                done += tail;
+        // A pass queued after the look above (a file cut short, a short loop window) may end
+        // inside what was read: what follows its end is the next pass.
+        std::int64_t left = got;
+        while (left > 0) {
+            const bool queued = passes_.peek(next);
+            const std::int64_t run = queued ? std::clamp<std::int64_t>(next.end - pos_, 0, left) : left;
+            advanceRun(run, target);
+            left -= run;
+            if (left == 0) break;
+            if (!loop_.load(std::memory_order_acquire)) {
                 ended = true;
                 break;
             }
-            firePositionSyncs(0, got - tail, len, target);
-            pos_ = got - tail;
-            done += got;
-            continue;
+            passes_.pop(next);
+            pos_ = next.start;
         }
-        if (fileTime_) {
-            const std::int64_t from = fileFrameAt(consumed_);
-            consumed_ += got;
-            firePositionSyncs(from, fileFrameAt(consumed_), fileLength_.load(std::memory_order_relaxed), target);
-        } else {
-            firePositionSyncs(pos_, pos_ + got, length_, target);
-        }
-        pos_ += got;
-        done += got;
+        done += got - left;
+        if (ended) break;
     }
     // At the end: wrap now (a looping stream is heard at its start) or end.
-    if (pos_ >= length_ && !wrap() && !loop_.load(std::memory_order_acquire)) ended = true;
+    if (!ended) atPassEnd(ended);
     heard_.store(pos_, std::memory_order_release);
     if (fileTime_) fileHeard_.store(fileFrameAt(consumed_), std::memory_order_release);
     if (ended) {

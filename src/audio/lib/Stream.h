@@ -63,6 +63,10 @@ public:
     int activity() const;
     void setLoop(bool loop);
     bool loop() const { return loop_.load(std::memory_order_acquire); }
+    // The stretch a looping stream plays again and again, in the frames setPosition() takes (the
+    // file's time for a tempo stream): from start up to end, then start again, sample-exactly.
+    // end 0 loops the whole stream. Read ahead past end already is read again.
+    bool setLoopWindow(std::int64_t start, std::int64_t end, int& error);
 
     bool setPosition(std::int64_t frame, int& error);
     std::int64_t position() const;
@@ -120,6 +124,12 @@ private:
         std::int64_t fileStart = 0, fileEnd = 0;
     };
 
+    // Where a loop pass ends in the ring and where the next one begins, in pos_ frames.
+    struct PassEnd {
+        std::int64_t end = 0;
+        std::int64_t start = 0;
+    };
+
     enum State : int { Stopped = 0, Playing = 1, Paused = 3 };
     enum Command : int { None = 0, Set = 1, Slide = 2 };
 
@@ -129,7 +139,11 @@ private:
     void unlockRender() noexcept { rendering_.store(false, std::memory_order_release); }
     void writeCommand(int kind, float value, std::int64_t frames);
     void applyVolumeCommand() noexcept;
-    bool wrap() noexcept;
+    bool queuePass();            // decode_ held
+    std::int64_t loopEndNow() const; // the window's end while looping, else 0
+    void rereadPastLoopEnd();    // decode_ and control_ held
+    void clearPasses() noexcept; // the render lock taken
+    void advanceRun(std::int64_t frames, const RenderTarget& target) noexcept;
     void advanceSlide(std::int64_t frames, const RenderTarget& target) noexcept;
     void firePositionSyncs(std::int64_t from, std::int64_t to, std::int64_t length, const RenderTarget& target) noexcept;
     std::int64_t sourceFileFrame() const; // decode_ held
@@ -157,8 +171,12 @@ private:
     std::atomic<bool> sourceEnded_{false};
     std::int64_t readFrom_ = 0;       // where the read-ahead in the ring began
     std::atomic<bool> unheard_{true}; // nothing of that read-ahead has been rendered yet
-    std::atomic<std::uint64_t> passesQueued_{0}; // loop passes the worker put behind the current one
-    std::uint64_t passesPlayed_ = 0;             // of those, begun by the audio thread (under rendering_)
+    // Loop passes the worker put behind the one being heard; it pushes a pass before writing its
+    // first frame, so a frame read from the ring never precedes the news of its pass.
+    SpscQueue<PassEnd, 256> passes_;
+    std::int64_t writePos_ = 0; // worker: the pos_ frame of the next frame written to the ring
+    std::atomic<std::int64_t> loopStart_{0};
+    std::atomic<std::int64_t> loopEnd_{0}; // 0: the whole stream
 
     // File time of tempo streams: marks go from the worker to the audio thread.
     bool fileTime_ = false;

@@ -114,6 +114,11 @@ bool AudioEngineAdapter::SetLoopFlag(int handle, bool loop)
     return audio::channelFlags(H(handle), loop ? audio::kSampleLoop : 0u, audio::kSampleLoop) != kFlagsError;
 }
 
+bool AudioEngineAdapter::SetLoopWindow(int handle, double startSeconds, double endSeconds)
+{
+    return AudioEngine::SetLoopWindow(handle, startSeconds, endSeconds);
+}
+
 bool AudioEngineAdapter::SetStreamDevice(int handle, int deviceIndex)
 {
     if (handle == 0) return false;

@@ -40,6 +40,7 @@ public:
     int GetState(int handle) override;
 
     bool SetLoopFlag(int handle, bool loop) override;
+    bool SetLoopWindow(int handle, double startSeconds, double endSeconds) override;
     bool SetStreamDevice(int handle, int deviceIndex) override;
     std::uint32_t GetLevel(int handle) override;
 

@@ -1,6 +1,7 @@
 #include "viewmodels/seams/AudioEngineFacade.h"
 
 #include "core/util/Console.h"
+#include "viewmodels/CueWindow.h"
 
 #include <exception>
 
@@ -18,11 +19,20 @@ void InstallAudioEngineFacade(IAudioEngineFacade* facade) { g_engine = facade ? 
 int CreateMonitorStream(IAudioEngineFacade& engine, const std::string& path, const SoundButton& model)
 {
     try {
-        return engine.CreateStream(path, &model, engine.MonitorDeviceIndex());
+        const int handle = engine.CreateStream(path, &model, engine.MonitorDeviceIndex());
+        SetCueLoopWindow(engine, handle, model);
+        return handle;
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error opening the monitor stream: ") + e.what());
         return 0;
     }
+}
+
+void SetCueLoopWindow(IAudioEngineFacade& engine, int handle, const SoundButton& model)
+{
+    if (handle == 0 || !model.CustomTrim) return;
+    const CueWindow window = CueWindowOf(model, engine.GetDuration(handle));
+    engine.SetLoopWindow(handle, window.Start, window.End);
 }
 
 } // namespace kv

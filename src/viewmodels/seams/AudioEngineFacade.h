@@ -85,6 +85,9 @@ public:
 
     // --- direct library calls on one live stream ---
     virtual bool SetLoopFlag(int handle, bool loop) = 0;
+    // What the stream repeats while its loop flag is set: from startSeconds up to endSeconds in
+    // the file (endSeconds 0: the whole file).
+    virtual bool SetLoopWindow(int handle, double startSeconds, double endSeconds) = 0;
     // Moves the stream to another output device (below 0: the broadcast device); it goes on
     // playing there.
     virtual bool SetStreamDevice(int handle, int deviceIndex) = 0;
@@ -200,6 +203,7 @@ public:
     bool SetPosition(int, double, int) override { return false; }
     int GetState(int) override { return StreamStopped; }
     bool SetLoopFlag(int, bool) override { return false; }
+    bool SetLoopWindow(int, double, double) override { return false; }
     bool SetStreamDevice(int, int) override { return false; }
     std::uint32_t GetLevel(int) override { return LevelReadFailed; }
     std::vector<float> GetWaveformPeaks(const std::string&, int, double, double) override { return {}; }
@@ -262,5 +266,8 @@ void InstallAudioEngineFacade(IAudioEngineFacade* facade);
 // The monitor copy of a cue, or 0. A monitor device that cannot be selected (it failed to open)
 // leaves the cue on the broadcast device alone rather than silencing it.
 int CreateMonitorStream(IAudioEngineFacade& engine, const std::string& path, const SoundButton& model);
+
+// A trimmed cue's stream loops its cue window, not the whole file.
+void SetCueLoopWindow(IAudioEngineFacade& engine, int handle, const SoundButton& model);
 
 } // namespace kv

@@ -375,6 +375,16 @@ double AudioEditorViewModel::ClampToRange(double value, double low, double high)
     return std::max(low, std::min(value, high));
 }
 
+double AudioEditorViewModel::LatestMarkIn(double cueEnd)
+{
+    return std::floor((cueEnd - kMinimumCueWindow) * 100.0 + 1e-6) / 100.0;
+}
+
+double AudioEditorViewModel::EarliestMarkOut(double cueStart)
+{
+    return std::ceil((cueStart + kMinimumCueWindow) * 100.0 - 1e-6) / 100.0;
+}
+
 std::optional<double> AudioEditorViewModel::ParseStepText(const QString& text)
 {
     QString s = text.trimmed();
@@ -416,13 +426,13 @@ std::optional<double> AudioEditorViewModel::ParseStepText(const QString& text)
 void AudioEditorViewModel::SetMarkInToCurrent()
 {
     SetCustomTrim(true);
-    SetCueStart(ClampToRange(RoundToHundredths(m_CurrentPosition), 0.0, m_CueEnd));
+    SetCueStart(ClampToRange(RoundToHundredths(m_CurrentPosition), 0.0, LatestMarkIn(m_CueEnd)));
 }
 
 void AudioEditorViewModel::SetMarkOutToCurrent()
 {
     SetCustomTrim(true);
-    SetCueEnd(ClampToRange(RoundToHundredths(m_CurrentPosition), m_CueStart, m_Duration));
+    SetCueEnd(ClampToRange(RoundToHundredths(m_CurrentPosition), EarliestMarkOut(m_CueStart), m_Duration));
 }
 
 void AudioEditorViewModel::AdjustMarkIn(const QString& step)
@@ -430,7 +440,7 @@ void AudioEditorViewModel::AdjustMarkIn(const QString& step)
     const std::optional<double> delta = ParseStepText(step);
     if (!delta) return;
     SetCustomTrim(true);
-    SetCueStart(ClampToRange(RoundToHundredths(m_CueStart + *delta), 0.0, m_CueEnd));
+    SetCueStart(ClampToRange(RoundToHundredths(m_CueStart + *delta), 0.0, LatestMarkIn(m_CueEnd)));
 }
 
 void AudioEditorViewModel::AdjustMarkOut(const QString& step)
@@ -438,7 +448,7 @@ void AudioEditorViewModel::AdjustMarkOut(const QString& step)
     const std::optional<double> delta = ParseStepText(step);
     if (!delta) return;
     SetCustomTrim(true);
-    SetCueEnd(ClampToRange(RoundToHundredths(m_CueEnd + *delta), m_CueStart, m_Duration));
+    SetCueEnd(ClampToRange(RoundToHundredths(m_CueEnd + *delta), EarliestMarkOut(m_CueStart), m_Duration));
 }
 
 void AudioEditorViewModel::ResetCue()
@@ -475,6 +485,16 @@ void AudioEditorViewModel::Save()
     if (!button_) {
         WriteConsoleLine("Audio editor: the cue was removed while it was edited; nothing was saved");
         return;
+    }
+    // An empty or too short window is never stored: mark out moves after mark in, or where the
+    // file ends first, mark in before mark out.
+    if (m_CustomTrim && m_Duration > 0 && m_CueEnd < EarliestMarkOut(m_CueStart)) {
+        if (EarliestMarkOut(m_CueStart) <= m_Duration) {
+            SetCueEnd(EarliestMarkOut(m_CueStart));
+        } else {
+            SetCueEnd(m_Duration);
+            SetCueStart(ClampToRange(m_CueStart, 0.0, LatestMarkIn(m_Duration)));
+        }
     }
     SoundButton& m = button_->Model();
     m.CueStart = m_CueStart;

@@ -207,6 +207,13 @@ public:
     static double RoundToHundredths(double value);
     // Lower bound wins when the bounds cross.
     static double ClampToRange(double value, double low, double high);
+    // The marks never meet: mark in stays this far below mark out whichever way either moves,
+    // so a trimmed cue always has something to play.
+    static constexpr double kMinimumCueWindow = 0.01;
+    // The latest mark in before a mark out, and the earliest mark out after a mark in, on the
+    // hundredths the marks are kept in.
+    static double LatestMarkIn(double cueEnd);
+    static double EarliestMarkOut(double cueStart);
     // A step text read in the invariant culture with every number style (sign, exponent,
     // thousands separators, blanks around); a comma is never a decimal point. Nothing when
     // unreadable.

@@ -113,9 +113,9 @@ EqualizerViewModel::EqualizerViewModel(ISettingsStore& settings, QObject* parent
     for (const Mode& m : kModes)
         if (engineMode == m.engine) selectedEqMode_ = Text(m.key);
     for (const Preset& p : kPresets) presetNames_.append(Text(p.key));
-    selectedPreset_ = Text("eq_preset_flat");
     for (int i = 0; i < 10; ++i) slotA_[static_cast<std::size_t>(i)] = Engine().GetEqGain(i, false);
     slotB_ = slotA_;
+    ShowPresetOfCurve();
     languageSubscription_ = LocalizationService::Instance().Subscribe([this](const std::string& name) {
         if (name == "CurrentLanguage") Raise("WindowTitle");
     });
@@ -180,6 +180,23 @@ std::array<float, 10> EqualizerViewModel::EditedTenBand() const
     std::array<float, 10> gains{};
     for (int i = 0; i < 10; ++i) gains[static_cast<std::size_t>(i)] = CurveValue(Curve::Band10, i);
     return gains;
+}
+
+void EqualizerViewModel::ShowPresetOfCurve()
+{
+    const std::array<float, 10> gains = EditedTenBand();
+    QString name;
+    for (const Preset& p : kPresets) {
+        bool same = true;
+        for (std::size_t i = 0; i < gains.size(); ++i) same = same && std::fabs(gains[i] - p.gains[i]) < 0.05f;
+        if (same) {
+            name = Text(p.key);
+            break;
+        }
+    }
+    if (name == selectedPreset_) return;
+    selectedPreset_ = name;
+    Raise("SelectedPreset");
 }
 
 void EqualizerViewModel::SaveGain(int band, float gain)
@@ -370,6 +387,7 @@ void EqualizerViewModel::SwitchToSlot(const QString& slot)
     activeSlot_ = slot;
     const std::array<float, 10>& next = slot == QLatin1String("A") ? slotA_ : slotB_;
     for (int i = 0; i < 10; ++i) SetCurveValue(Curve::Band10, i, next[static_cast<std::size_t>(i)]);
+    ShowPresetOfCurve();
     Raise("IsSlotAActive");
     Raise("IsSlotBActive");
 }

@@ -186,6 +186,9 @@ signals:
 
 private:
     std::array<float, 10> EditedTenBand() const;
+    // The preset box names the preset the edited curve holds, or none: a name that no longer
+    // matches the curve (another slot, a curve loaded on opening) would be a false promise.
+    void ShowPresetOfCurve();
     // The ten broadcast gains go to the settings (link just copied the monitor curve onto them).
     void SaveBroadcastCurve();
     void Raise(const char* name) { RaisePropertyChanged({name}); }

@@ -14,7 +14,18 @@ HotkeyAppearanceViewModel::HotkeyAppearanceViewModel(SoundButtonViewModel& butto
 
 void HotkeyAppearanceViewModel::SetTitle(const QString& value) { SetProperty(m_Title, value, {"Title"}); }
 
-void HotkeyAppearanceViewModel::SetHotkey(const QString& value) { SetProperty(m_Hotkey, value, {"Hotkey"}); }
+void HotkeyAppearanceViewModel::SetHotkey(const QString& value)
+{
+    SetProperty(m_Hotkey, value, {"Hotkey", "HotkeyConflictText"});
+}
+
+void HotkeyAppearanceViewModel::SetConflictOf(ConflictOf conflictOf)
+{
+    conflictOf_ = std::move(conflictOf);
+    RaisePropertyChanged({"HotkeyConflictText"});
+}
+
+QString HotkeyAppearanceViewModel::HotkeyConflictText() const { return conflictOf_ ? conflictOf_(m_Hotkey) : QString(); }
 
 void HotkeyAppearanceViewModel::SetColorHex(const QString& value)
 {

@@ -5,6 +5,7 @@
 #include "viewmodels/ViewModelBase.h"
 
 #include <QPointer>
+#include <functional>
 #include <QString>
 
 namespace kv {
@@ -18,8 +19,15 @@ class HotkeyAppearanceViewModel : public ViewModelBase {
     KV_PROPERTY(QString, ColorHex, colorHexChanged, );
     // The colour text is six hex digits, with or without "#": only such a colour is saved.
     KV_DERIVED_PROPERTY(bool, IsColorHexValid, isColorHexValidChanged)
+    // What keeps the chosen key from firing the cell (a global action that has it), said where the
+    // key is chosen; empty when the key fires the cell. The operator may keep it or change it.
+    KV_DERIVED_PROPERTY(QString, HotkeyConflictText, hotkeyConflictTextChanged)
 
 public:
+    // The text for a key, from the main window's view of the global map.
+    using ConflictOf = std::function<QString(const QString& key)>;
+    void SetConflictOf(ConflictOf conflictOf);
+
     // Title and hotkey from the button's record, the colour from its BaseColorHex (its own colour,
     // else the default cell colour).
     explicit HotkeyAppearanceViewModel(SoundButtonViewModel& button, QObject* parent = nullptr);
@@ -33,6 +41,7 @@ public:
 
 private:
     QPointer<SoundButtonViewModel> button_;
+    ConflictOf conflictOf_;
 };
 
 } // namespace kv

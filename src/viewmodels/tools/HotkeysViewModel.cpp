@@ -2,7 +2,10 @@
 
 #include "core/projectfile/HotkeysSerializationContext.h"
 #include "core/projectfile/JsonError.h"
+#include "viewmodels/KeyNames.h"
 #include "viewmodels/seams/SettingsStore.h"
+
+#include <QStringList>
 
 #include <array>
 #include <utility>
@@ -112,8 +115,43 @@ void HotkeysViewModel::LoadMappings()
         const std::optional<std::string>* value = map.Find(a.id);
         // A member stored as null is unbound.
         const std::string key = !value ? a.defaultKey : value->value_or(Unbound);
-        items_->append(new HotkeyMappingItem(QString::fromLatin1(a.id), QString::fromStdString(loc_.Item(a.nameKey)),
-                                             QString::fromStdString(key), this));
+        auto* item = new HotkeyMappingItem(QString::fromLatin1(a.id), QString::fromStdString(loc_.Item(a.nameKey)),
+                                           QString::fromStdString(key), this);
+        connect(item, &HotkeyMappingItem::keyChanged, this, [this] { UpdateConflicts(); });
+        items_->append(item);
+    }
+    UpdateConflicts();
+}
+
+void HotkeysViewModel::SetCellKeys(QList<QPair<QString, QString>> titlesAndKeys)
+{
+    cellKeys_ = std::move(titlesAndKeys);
+    UpdateConflicts();
+}
+
+std::string HotkeysViewModel::ActionOfCombination(const HotkeyMap& map, const QString& combination)
+{
+    if (combination.isEmpty() || combination == QLatin1String(Unbound)) return {};
+    for (const auto& [id, key] : map)
+        if (key && !id.empty() && KeyNames::SameCombination(combination, QString::fromStdString(*key))) return id;
+    return {};
+}
+
+void HotkeysViewModel::UpdateConflicts()
+{
+    const QList<HotkeyMappingItem*> rows = items_->toList();
+    for (HotkeyMappingItem* row : rows) {
+        QStringList holders;
+        const QString key = row->Key();
+        if (!key.isEmpty() && key != QLatin1String(Unbound)) {
+            for (HotkeyMappingItem* other : rows)
+                if (other != row && KeyNames::SameCombination(key, other->Key())) holders << other->DisplayName();
+            for (const auto& [title, cellKey] : cellKeys_)
+                if (KeyNames::SameCombination(key, cellKey)) holders << QStringLiteral("\u201C") + title + QStringLiteral("\u201D");
+        }
+        row->SetConflictText(holders.isEmpty() ? QString()
+                                               : QString::fromStdString(FormatText(loc_.Item("hotkey_conflict"),
+                                                                                   holders.join(QStringLiteral(", ")).toStdString())));
     }
 }
 

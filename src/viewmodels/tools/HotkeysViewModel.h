@@ -21,6 +21,9 @@ class HotkeyMappingItem : public ObservableObject {
     Q_PROPERTY(QString ActionId READ ActionId CONSTANT)
     Q_PROPERTY(QString DisplayName READ DisplayName CONSTANT)
     KV_SIMPLE_PROPERTY(QString, Key, keyChanged, );
+    // Who else has this row's combination (other actions, cells of the show), said in the row; empty
+    // when no one. The operator keeps it or changes it: nothing is refused.
+    KV_SIMPLE_PROPERTY(QString, ConflictText, conflictTextChanged, );
 
 public:
     HotkeyMappingItem(QString actionId, QString displayName, QString key, QObject* parent = nullptr);
@@ -49,6 +52,10 @@ public:
     ObjectListModel* ItemsModel() const { return items_; }
     RelayCommand* RestoreDefaultsCommand();
 
+    // The cells of the open show that have a key: their titles and keys, named when a row takes
+    // one of those keys (a global action's key wins over a cell's).
+    void SetCellKeys(QList<QPair<QString, QString>> titlesAndKeys);
+
     void LoadMappings();
     // Stores every row, in row order.
     void SaveMappings();
@@ -67,10 +74,16 @@ public:
     // other meanings in the middle of a show.
     static HotkeyMap GetCurrentMappings(ISettingsStore& settings);
     static HotkeyMap GetCurrentMappings();
+    // The action the main window runs for a combination (the first bound to it in map order), or
+    // empty: a cell's key that an action takes never reaches the cell.
+    static std::string ActionOfCombination(const HotkeyMap& map, const QString& combination);
 
 private:
+    void UpdateConflicts();
+
     LocalizationService& loc_;
     ISettingsStore& settings_;
+    QList<QPair<QString, QString>> cellKeys_;
     ObjectList<HotkeyMappingItem>* items_;
     RelayCommand* restoreDefaultsCommand_ = nullptr;
 };

@@ -96,9 +96,9 @@ double WaveformDragValue(WaveformTarget target, const WaveformTimes& t, double x
     const double window = std::max(t.CueEnd - t.CueStart, 0.0);
     switch (target) {
     case WaveformTarget::Start:
-        return Clamp(Round2(time), 0.0, t.CueEnd);
+        return Clamp(Round2(time), 0.0, AudioEditorViewModel::LatestMarkIn(t.CueEnd));
     case WaveformTarget::End:
-        return Clamp(Round2(time), t.CueStart, t.Duration);
+        return Clamp(Round2(time), AudioEditorViewModel::EarliestMarkOut(t.CueStart), t.Duration);
     case WaveformTarget::FadeIn:
         return std::min(Clamp(Round2(time - t.CueStart), 0.0, window), kWaveformMaxFade);
     case WaveformTarget::FadeOut:
