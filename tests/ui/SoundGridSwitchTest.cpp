@@ -200,6 +200,8 @@ TEST(SoundGridSwitch, BadgesAndTitleNeverOverlapAtAnyAllowedHeight)
     // A short title as well: the free room beside it is no excuse for covering it.
     SoundButtonViewModel* s = g.vm->SoundButtons().at(1);
     Fill(s, QStringLiteral("Go"), 5);
+    s->SetHasPlayed(true);
+    s->SetIsLoop(true);
     s->SetIsLocked(true);
     s->SetHotkey(QStringLiteral("Space"));
 
