@@ -204,7 +204,8 @@ Item {
                 readonly property real rowBottom: Math.min(hotkey.visible ? hotkey.y : cell.height - 1,
                                                            lock.visible ? lock.y : cell.height - 1) - 1
                 readonly property real cluster: lock.visible ? lock.x : hotkey.visible ? hotkey.x : cell.width
-                readonly property bool inBand: rowBottom - rowTop >= title.lineSize
+                // A title line, from the font's pixel size (the title's point size is that times 72/96).
+                readonly property bool inBand: rowBottom - rowTop >= Math.max(1, cell.viewModel.CellFontSize) * 1.3
                 readonly property real topGap: (duration.visible ? duration.x : cell.width - 2) - topStrip.x - topStrip.width - 8
                 readonly property bool inTopRow: !inBand && topGap > cluster - 8
                 x: !cell.compact ? 4 + inset : inBand ? 4 : inTopRow ? topStrip.x + topStrip.width + 4 : 4
@@ -230,14 +231,12 @@ Item {
                         id: title
                         objectName: "TitleText"
                         anchors.verticalCenter: parent.verticalCenter
-                        // One line in a compact cell, taking the row's width.
+                        // In a compact cell the title takes its row or band: a line fits, so one shows.
                         readonly property real room: Math.max(0, centre.width - (bars.visible ? bars.width : 0))
                         width: cell.compact ? room : Math.min(implicitWidth, room)
                         height: centre.height
                         text: look.title
-                        readonly property real lineSize: font.pixelSize > 0 ? font.pixelSize * 1.3 : font.pointSize * 96 / 72 * 1.3
                         wrapMode: Text.Wrap
-                        maximumLineCount: cell.compact ? 1 : 1000
                         elide: Text.ElideRight
                         font.pointSize: Math.max(1, cell.viewModel.CellFontSize) * 72 / 96
                         font.bold: true
