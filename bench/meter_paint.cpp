@@ -3,6 +3,7 @@
 // meter alone, and the retro row's five meters per theme (the frame budget is 2 ms, aim 1 ms, on one core).
 // Further visualisers add their own figures here.
 #include "controls/AnalogVuMeterLooks.h"
+#include "controls/LevelMeterStrip.h"
 #include "PaintingBenchMain.h"
 
 #include <QGuiApplication>
@@ -11,6 +12,7 @@
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -76,6 +78,36 @@ void RetroRowFrame(benchmark::State& state, MeterLook look)
 BENCHMARK_CAPTURE(RetroRowFrame, black_gold, kBlackGold)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(RetroRowFrame, cyber_hud, kCyberHud)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(RetroRowFrame, dark_mecha, kDarkMecha)->Unit(benchmark::kMicrosecond);
+
+// The dashboard's two LED columns, each a left and a right strip of 30 segments (120 in all), one frame
+// with moving levels: drawn from the values alone with the brushes made once per size (as the painted
+// item does), and with the brushes made anew every frame.
+void LedColumns120(benchmark::State& state)
+{
+    const bool cached = state.range(0) != 0;
+    const QSizeF size(35, 150);
+    kv::LevelMeterStripState strip;
+    strip.frameBrush = QColor(0xFF2E2E33);
+    strip.backgroundBrush = QColor(0xFF0B0B0F);
+    strip.segmentBorderBrush = QColor(0x30000000);
+    const kv::LevelStripBrushes brushes = kv::MakeLevelStripBrushes(strip, size);
+    std::vector<QImage> targets(4, QImage(size.toSize(), QImage::Format_ARGB32_Premultiplied));
+    long n = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            strip.level = 0.05f * static_cast<float>((n + 7 * static_cast<long>(i)) % 20);
+            strip.peak = std::min(1.0f, strip.level + 0.1f);
+            targets[i].fill(Qt::transparent);
+            QPainter painter(&targets[i]);
+            if (cached) kv::DrawLevelMeterStrip(painter, strip, size, brushes);
+            else kv::DrawLevelMeterStrip(painter, strip, size);
+            painter.end();
+            benchmark::DoNotOptimize(targets[i].constBits());
+        }
+        ++n;
+    }
+}
+BENCHMARK(LedColumns120)->Arg(1)->Arg(0)->ArgName("brushes_kept")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

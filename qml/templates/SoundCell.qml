@@ -20,10 +20,13 @@ Item {
     readonly property alias hovered: mouse.containsMouse
     readonly property alias pressed: mouse.pressed
 
-    // From this height the padlock fits between the top strip and the hotkey badge; below it the
-    // badges and the title share one row, so that none covers another.
+    // From this height the padlock fits between the top strip and the hotkey badge. Below it a loaded
+    // cell is compact: marks and badges 14 high in a top row (number, marks, duration) and a bottom row
+    // (padlock, hotkey), the title between them where a line fits, else in the row with more room; so
+    // that none covers another down to the smallest cell.
     readonly property real roomyHeight: 56
     readonly property bool compact: height < roomyHeight
+    readonly property real markSize: compact ? 14 : 16
 
     objectName: "SoundCell"
     height: viewModel.CellHeight
@@ -65,9 +68,9 @@ Item {
         property alias iconWidth: glyph.width
         property alias iconHeight: glyph.height
         visible: shown
-        width: 16
-        height: 16
-        radius: 8
+        width: cell.markSize
+        height: cell.markSize
+        radius: cell.markSize / 2
         border.width: 1
         border.color: mark.edge
         IconPath {
@@ -130,7 +133,7 @@ Item {
             Row {
                 id: topStrip
                 x: 2
-                y: cell.compact ? (cell.height - height) / 2 : 2
+                y: cell.compact ? 1 : 2
                 spacing: 0
                 Badge {
                     objectName: "NumberBadge"
@@ -185,26 +188,31 @@ Item {
                 id: duration
                 objectName: "DurationBadge"
                 x: parent.width - 2 - width
-                y: cell.compact ? (cell.height - height) / 2 : 2
+                y: cell.compact ? 1 : 2
                 visible: text !== ""
                 text: look.durationText
             }
 
             // Roomy: the top strip, the title below it and the hotkey badge in the bottom right corner,
-            // the padlock at the right between them. Compact: number and marks, title, hotkey, padlock
-            // and duration in one row.
+            // the padlock at the right between them.
             Item {
                 id: centre
-                readonly property real inset: !cell.compact && lock.visible ? cell.width - lock.x - 2 : 0
-                readonly property real rightEdge: !cell.compact ? cell.width - 4 - inset
-                                            : hotkey.visible ? hotkey.x - 4
-                                            : lock.visible ? lock.x - 4
-                                            : duration.visible ? duration.x - 4 : cell.width - 4
-                readonly property real bottomEdge: !cell.compact && hotkey.visible ? hotkey.y - 2 : cell.height - 4
-                x: cell.compact ? topStrip.x + topStrip.width + 4 : 4 + inset
-                y: cell.compact ? 0 : 20
-                width: Math.max(0, rightEdge - x)
-                height: cell.compact ? cell.height : Math.max(0, bottomEdge - y)
+                readonly property real inset: lock.visible ? cell.width - lock.x - 2 : 0
+                readonly property real bottomEdge: hotkey.visible ? hotkey.y - 2 : cell.height - 4
+                // Compact: the band between the rows, else the wider gap of a row.
+                readonly property real rowTop: topStrip.y + topStrip.height + 1
+                readonly property real rowBottom: Math.min(hotkey.visible ? hotkey.y : cell.height - 1,
+                                                           lock.visible ? lock.y : cell.height - 1) - 1
+                readonly property real cluster: lock.visible ? lock.x : hotkey.visible ? hotkey.x : cell.width
+                // A title line, from the font's pixel size (the title's point size is that times 72/96).
+                readonly property bool inBand: rowBottom - rowTop >= Math.max(1, cell.viewModel.CellFontSize) * 1.3
+                readonly property real topGap: (duration.visible ? duration.x : cell.width - 2) - topStrip.x - topStrip.width - 8
+                readonly property bool inTopRow: !inBand && topGap > cluster - 8
+                x: !cell.compact ? 4 + inset : inBand ? 4 : inTopRow ? topStrip.x + topStrip.width + 4 : 4
+                y: !cell.compact ? 20 : inBand ? rowTop : inTopRow ? topStrip.y : cell.height - 15
+                width: Math.max(0, !cell.compact ? cell.width - 4 - inset - x
+                                   : inBand ? cell.width - 8 : inTopRow ? topGap : cluster - 8)
+                height: Math.max(0, !cell.compact ? bottomEdge - y : inBand ? rowBottom - rowTop : 14)
 
                 Row {
                     anchors.centerIn: parent
@@ -223,13 +231,12 @@ Item {
                         id: title
                         objectName: "TitleText"
                         anchors.verticalCenter: parent.verticalCenter
-                        // One line in a compact cell takes the row's width: an elided line's natural width
-                        // would follow its own width.
+                        // In a compact cell the title takes its row or band: a line fits, so one shows.
                         readonly property real room: Math.max(0, centre.width - (bars.visible ? bars.width : 0))
                         width: cell.compact ? room : Math.min(implicitWidth, room)
                         height: centre.height
                         text: look.title
-                        wrapMode: cell.compact ? Text.NoWrap : Text.Wrap
+                        wrapMode: Text.Wrap
                         elide: Text.ElideRight
                         font.pointSize: Math.max(1, cell.viewModel.CellFontSize) * 72 / 96
                         font.bold: true
@@ -248,9 +255,8 @@ Item {
                 readonly property bool blocked: visible && cell.viewModel.GlobalHotkeysRevision >= 0
                                                 && cell.viewModel.HotkeyConflictText(cell.button.Hotkey) !== ""
                 opacity: blocked ? 0.55 : 1
-                x: (cell.compact ? (lock.visible ? lock.x - 4 : duration.visible ? duration.x - 4 : cell.width - 2)
-                                 : cell.width - 2) - width
-                y: cell.compact ? (cell.height - height) / 2 : cell.height - 2 - height
+                x: cell.width - 2 - width
+                y: cell.height - (cell.compact ? 1 : 2) - height
                 width: hotkeyText.implicitWidth + 8
                 height: hotkeyText.implicitHeight + 2
                 radius: 3
@@ -310,17 +316,17 @@ Item {
             }
         }
 
-        // On either face. In a compact loaded cell it stands in the row, left of the duration.
+        // On either face. In a compact loaded cell it stands in the bottom row, left of the hotkey.
         Rectangle {
             id: lock
             objectName: "LockOverlay"
             visible: look.locked
-            x: cell.compact && loadedFace.visible ? (duration.visible ? duration.x - 4 : cell.width - 2) - width
-                                                  : cell.width - 8 - width
-            y: (cell.height - height) / 2
-            width: 22
-            height: 22
-            radius: 11
+            readonly property bool inRow: cell.compact && loadedFace.visible
+            x: inRow ? (hotkey.visible ? hotkey.x - 3 : cell.width - 2) - width : cell.width - 8 - width
+            y: inRow ? cell.height - 1 - height : (cell.height - height) / 2
+            width: inRow ? cell.markSize : 22
+            height: width
+            radius: width / 2
             color: "#B01E1E24"
             border.color: "#80E2E2E6"
             border.width: 1.2

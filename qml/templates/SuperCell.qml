@@ -40,7 +40,7 @@ Item {
         objectName: "SuperLoadedFace"
         anchors.fill: parent
         anchors.margins: 4 + 2
-        visible: cell.button.HasFile
+        visible: look.hasFile
 
         Text {
             objectName: "SuperTitle"
@@ -48,7 +48,7 @@ Item {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.bottom: duration.top
-            text: cell.button.DisplayTitle
+            text: look.title
             wrapMode: Text.Wrap
             elide: Text.ElideRight
             font.pixelSize: 11
@@ -62,7 +62,7 @@ Item {
             objectName: "SuperDuration"
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            text: cell.button.DurationText
+            text: look.durationText
             font.pixelSize: 9
             color: look.text
             opacity: 0.8
@@ -72,7 +72,7 @@ Item {
     Row {
         objectName: "SuperEmptyFace"
         anchors.centerIn: parent
-        visible: !cell.button.HasFile
+        visible: !look.hasFile
         Text {
             anchors.verticalCenter: parent.verticalCenter
             rightPadding: 4
@@ -127,7 +127,7 @@ Item {
         sourceComponent: Menu {
             id: menu
             objectName: "SuperCellMenu"
-            readonly property bool loaded: cell.button.HasFile
+            readonly property bool loaded: look.hasFile
             MenuItem {
                 objectName: "AddSoundSuperItem"
                 visible: !menu.loaded

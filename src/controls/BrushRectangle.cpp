@@ -1,5 +1,7 @@
 #include "controls/BrushRectangle.h"
 
+#include "viewmodels/themes/ThemeValue.h"
+
 #include <QColor>
 #include <QJSValue>
 #include <QLinearGradient>
@@ -55,6 +57,27 @@ QBrush BrushRectangle::ToBrush(const QVariant& input, QSizeF size)
                             stop.value(QStringLiteral("color")).value<QColor>());
     }
     return QBrush(gradient);
+}
+
+QBrush BrushRectangle::ToBrush(const ThemeValue& value, QSizeF size)
+{
+    switch (value.Kind) {
+    case ThemeKind::SolidColorBrush:
+    case ThemeKind::Color: return QBrush(QColor::fromRgba(value.Color));
+    case ThemeKind::LinearGradientBrush: {
+        const ThemeGradient& g = value.Gradient;
+        QPointF start(g.StartX, g.StartY), end(g.EndX, g.EndY);
+        if (!g.IsAbsolute) {
+            start = QPointF(start.x() * size.width(), start.y() * size.height());
+            end = QPointF(end.x() * size.width(), end.y() * size.height());
+        }
+        QLinearGradient gradient(start, end);
+        gradient.setSpread(QGradient::PadSpread);
+        for (const ThemeGradientStop& stop : g.Stops) gradient.setColorAt(stop.Offset, QColor::fromRgba(stop.Color));
+        return QBrush(gradient);
+    }
+    default: return Qt::NoBrush;
+    }
 }
 
 void BrushRectangle::paint(QPainter* painter)

@@ -6,6 +6,8 @@
 
 namespace kv {
 
+struct ThemeValue;
+
 class BrushRectangle : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -23,6 +25,8 @@ public:
     // The painter brush for a theme value (a colour, a colour text or a gradient map) in an area of the given
     // size; no brush for anything else.
     static QBrush ToBrush(const QVariant& value, QSizeF size);
+    // The same for a theme value as the theme holds it, without passing through its QML form.
+    static QBrush ToBrush(const ThemeValue& value, QSizeF size);
 
     void paint(QPainter* painter) override;
 

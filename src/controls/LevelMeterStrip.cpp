@@ -1,14 +1,12 @@
 #include "controls/LevelMeterStrip.h"
 
-#include "app/ThemeObject.h"
 #include "controls/BrushRectangle.h"
 #include "viewmodels/converters/ValueConverters.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-#include <array>
-#include <optional>
+#include <algorithm>
 
 namespace kv {
 
@@ -46,34 +44,47 @@ QRectF LevelStripPeakLineRect(int index, int count, QSizeF strip)
     return QRectF(inside.left(), inside.center().y() - kPeakLineHeight / 2, inside.width(), kPeakLineHeight);
 }
 
+LevelStripBrushes MakeLevelStripBrushes(const LevelMeterStripState& state, QSizeF strip)
+{
+    LevelStripBrushes b;
+    b.Size = strip;
+    b.Frame = BrushRectangle::ToBrush(state.frameBrush, strip);
+    b.Background = BrushRectangle::ToBrush(state.backgroundBrush, strip);
+    b.SegmentEdge = BrushRectangle::ToBrush(state.segmentBorderBrush, strip);
+    // Every segment has the same size; a gradient is placed on its segment when drawn.
+    const QSizeF segment = LevelStripSegmentRect(0, std::max(state.segmentCount, 1), strip).size();
+    for (std::size_t i = 0; i < kSegmentBrushCount; ++i)
+        b.Segments[i] = BrushRectangle::ToBrush(SegmentBrushValue(static_cast<SegmentBrush>(i)), segment);
+    b.Valid = true;
+    return b;
+}
+
 void DrawLevelMeterStrip(QPainter& painter, const LevelMeterStripState& state, QSizeF strip)
+{
+    DrawLevelMeterStrip(painter, state, strip, MakeLevelStripBrushes(state, strip));
+}
+
+void DrawLevelMeterStrip(QPainter& painter, const LevelMeterStripState& state, QSizeF strip, const LevelStripBrushes& brushes)
 {
     if (strip.width() <= 0 || strip.height() <= 0) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QRectF outer(QPointF(0, 0), strip);
-    const QBrush frame = BrushRectangle::ToBrush(state.frameBrush, strip);
-    painter.setPen(frame.style() == Qt::NoBrush ? QPen(Qt::NoPen) : QPen(frame, kFrameBorder));
-    painter.setBrush(BrushRectangle::ToBrush(state.backgroundBrush, strip));
+    painter.setPen(brushes.Frame.style() == Qt::NoBrush ? QPen(Qt::NoPen) : QPen(brushes.Frame, kFrameBorder));
+    painter.setBrush(brushes.Background);
     const double half = kFrameBorder / 2;
     painter.drawRoundedRect(outer.adjusted(half, half, -half, -half), kFrameRadius, kFrameRadius);
 
-    const QBrush segmentEdge = BrushRectangle::ToBrush(state.segmentBorderBrush, strip);
-    const QPen edgePen = segmentEdge.style() == Qt::NoBrush ? QPen(Qt::NoPen) : QPen(segmentEdge, kSegmentBorder);
+    const QPen edgePen =
+        brushes.SegmentEdge.style() == Qt::NoBrush ? QPen(Qt::NoPen) : QPen(brushes.SegmentEdge, kSegmentBorder);
     const ThemeVariant variant = state.lightVariant ? ThemeVariant::Light : ThemeVariant::Dark;
-    // The shared segment brushes at this strip's segment size, each converted once per frame.
-    constexpr int kBrushes = static_cast<int>(SegmentBrush::RedDimLight) + 1;
-    std::array<std::optional<QBrush>, kBrushes> brushes;
+    painter.setPen(edgePen);
     for (int i = 0; i < state.segmentCount; ++i) {
         const SegmentSlot slot{i, state.segmentCount};
         const QRectF r = LevelStripSegmentRect(i, state.segmentCount, strip);
-        const SegmentBrush which = LevelSegmentColorConverter(state.level, slot, variant);
-        std::optional<QBrush>& shared = brushes[static_cast<std::size_t>(which)];
-        if (!shared) shared = BrushRectangle::ToBrush(ThemeObject::ToQml(SegmentBrushValue(which)), r.size());
-        QBrush fill = *shared;
+        QBrush fill = brushes.Segments[static_cast<std::size_t>(LevelSegmentColorConverter(state.level, slot, variant))];
         if (fill.style() != Qt::SolidPattern) fill.setTransform(QTransform::fromTranslate(r.left(), r.top()));
-        painter.setPen(edgePen);
         painter.setBrush(fill);
         painter.drawRoundedRect(r.adjusted(half, half, -half, -half), kSegmentRadius, kSegmentRadius);
         if (LevelPeakSegmentConverter(state.peak, slot))
@@ -141,10 +152,15 @@ void LevelMeterStrip::setSegmentBorderBrush(const QVariant& brush)
 
 void LevelMeterStrip::Changed()
 {
+    brushes_.Valid = false;
     update();
     emit appearanceChanged();
 }
 
-void LevelMeterStrip::paint(QPainter* painter) { DrawLevelMeterStrip(*painter, state_, size()); }
+void LevelMeterStrip::paint(QPainter* painter)
+{
+    if (!brushes_.Valid || brushes_.Size != size()) brushes_ = MakeLevelStripBrushes(state_, size());
+    DrawLevelMeterStrip(*painter, state_, size(), brushes_);
+}
 
 } // namespace kv

@@ -3,10 +3,15 @@
 // zone colour while the level is above it, and a white peak line in the one segment holding the peak.
 // Colours and peak lines come from the level converters, so the strip and any other level display agree.
 // UI thread only.
+#include "viewmodels/converters/ValueConverters.h"
+
+#include <QBrush>
 #include <QQuickPaintedItem>
 #include <QRectF>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+
+#include <array>
 
 namespace kv {
 
@@ -25,7 +30,21 @@ struct LevelMeterStripState {
 QRectF LevelStripSegmentRect(int index, int count, QSizeF strip);
 QRectF LevelStripPeakLineRect(int index, int count, QSizeF strip);
 
+inline constexpr std::size_t kSegmentBrushCount = static_cast<std::size_t>(SegmentBrush::RedDimLight) + 1;
+
+// The painter brushes of a strip's look at one size: made once per size or look, used by every frame, so
+// that a frame is drawn from the level and the peak alone.
+struct LevelStripBrushes {
+    QSizeF Size;
+    QBrush Frame, Background, SegmentEdge;
+    std::array<QBrush, kSegmentBrushCount> Segments; // by SegmentBrush, at the segment's size
+    bool Valid = false;
+};
+LevelStripBrushes MakeLevelStripBrushes(const LevelMeterStripState& state, QSizeF strip);
+
 void DrawLevelMeterStrip(QPainter& painter, const LevelMeterStripState& state, QSizeF strip);
+void DrawLevelMeterStrip(QPainter& painter, const LevelMeterStripState& state, QSizeF strip,
+                         const LevelStripBrushes& brushes);
 
 class LevelMeterStrip : public QQuickPaintedItem {
     Q_OBJECT
@@ -68,6 +87,7 @@ private:
     void Changed();
 
     LevelMeterStripState state_;
+    LevelStripBrushes brushes_;
 };
 
 } // namespace kv
