@@ -182,6 +182,8 @@ int main(int argc, char** argv)
     vm.SetIsMultiPlay(true);
     const QList<kv::SoundButtonViewModel*> cells = vm.SoundButtons().toList();
     for (int i = 0; i < 8 && i < cells.size(); ++i) {
+        cells[i]->SetIsLocked(false); // the show locks every cell and marks some as places
+        cells[i]->SetIsPlaceMarker(false);
         cells[i]->SetFilePath(QString::fromStdString(audio.string()));
         vm.PlayButton(cells[i]);
     }
