@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/RenderPath.h"
+#include "core/settings/SettingsService.h"
 #include "viewmodels/seams/SettingWriteQueue.h"
 
 #include <QApplication>
@@ -24,5 +25,6 @@ int main(int argc, char* argv[])
     const int code = QGuiApplication::exec();
     // Settings queued by the last windows reach the database before the program ends.
     kv::SettingWrites().Drain();
+    kv::SettingsService::FlushWrites();
     return code;
 }

@@ -391,7 +391,9 @@ QString MainWindowViewModel::WindowTitle() const
     return title;
 }
 
-bool MainWindowViewModel::IsCenterClockVisible() const { return !(m_IsRetroSkin && m_IsCompactDashboard); }
+// Shown at every width: a narrow retro console scales its meter row down rather than drop the elapsed and
+// total times an operator reads during a show.
+bool MainWindowViewModel::IsCenterClockVisible() const { return true; }
 
 bool MainWindowViewModel::ShowDiagnosticMeters() const { return !m_IsCompactDashboard; }
 

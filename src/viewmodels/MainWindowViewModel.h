@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -226,10 +227,13 @@ public:
     ButtonList& GetOrCreatePageButtons(GroupItem& group, const QString& page);
     CueGroupRecords& GetOrCreatePageGroupMetadata(GroupItem& group, const QString& page, int buttonCount);
     void UpdateCueGroups();
+    void ClearCueGroups();
     void AdjustButtonsCount();
     void OnSelectedPageChanged(const QString& page);
     // Hands the files of the page now shown to the engine for measuring in the background.
     void PrepareShownFiles(const ButtonList& buttons);
+    // The set file beside which backup copies are looked for: the open one, else the last one.
+    QString BackupSetPath() const;
     // (group letter, page name) of the page holding the button; ("Unknown", "Unknown") otherwise.
     std::pair<QString, QString> FindButtonLocation(const SoundButtonViewModel* button) const;
     void UpdatePageStatistics();
@@ -252,11 +256,14 @@ public:
     Q_INVOKABLE void SwapSoundButtons(kv::SoundButtonViewModel* dragged, kv::SoundButtonViewModel* target);
     // Assigns the file to the button at once and measures its length off the UI thread; the length
     // arrives later, unless the button has another file by then or the show has ended. A file whose
-    // length cannot be measured gets none (a console line says why).
+    // length cannot be measured gets none (a console line says why). Another file drops the title, so the
+    // button shows the new file's name; a playing button keeps its file and the status line says so.
     Q_INVOKABLE void LoadSoundIntoViewModel(kv::SoundButtonViewModel* button, const QString& path);
     Q_INVOKABLE void ReorderPage(const QString& page, const QString& target);
     Q_INVOKABLE void RenamePage(const QString& oldName, const QString& newName);
     Q_INVOKABLE void DeletePage(const QString& name);
+    // How many buttons of a page of the selected group hold a sound; 0 when there is no such page.
+    int PageSoundCount(const QString& page) const;
     Q_INVOKABLE void ClearPageSounds(const QString& page);
     Q_INVOKABLE void SortSoundsAlphabetically(const QString& page);
 
@@ -502,6 +509,9 @@ private:
     QList<QPointer<SoundButtonViewModel>> playlistPlayedButtons_;
     bool isInitializingDevices_ = false;
     bool settingsLoaded_ = false;
+    bool switchingGroup_ = false;
+    // The setting "LastSetFilePath" as last read or written here.
+    mutable std::optional<QString> lastSetFilePath_;
 
     Stopwatch stopwatch_;
     std::unique_ptr<ITimer> dispatcherTimer_;

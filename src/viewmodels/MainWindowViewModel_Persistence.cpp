@@ -307,7 +307,7 @@ bool MainWindowViewModel::LoadSet(const QString& path)
 
     // Swap: the old show's buttons stop and leave, the new ones are followed from now on.
     soundButtons_->clear();
-    cueGroups_->clear();
+    ClearCueGroups();
     SetCuedButton(nullptr);
     const QList<GroupItem*> oldGroups = groups_->toList();
     for (GroupItem* group : oldGroups)
@@ -316,13 +316,11 @@ bool MainWindowViewModel::LoadSet(const QString& path)
     for (SoundButtonViewModel* b : superButtons_->toList()) RetireButton(b);
     SetSelectedGroup(nullptr);
     groups_->clear();
-    superButtons_->clear();
     for (GroupItem* group : oldGroups) group->deleteLater();
 
-    for (SoundButtonViewModel* b : newSupers) {
-        SubscribeButton(b);
-        superButtons_->append(b);
-    }
+    // The super cells stay and show the new show's keys.
+    for (SoundButtonViewModel* b : newSupers) SubscribeButton(b);
+    superButtons_->assign(newSupers);
     for (GroupItem* group : newGroups) {
         for (const auto& [page, buttons] : group->PageButtons.Entries())
             for (SoundButtonViewModel* b : *buttons) SubscribeButton(b);
@@ -355,7 +353,7 @@ void MainWindowViewModel::NewSet()
     isMirrorShow_ = false;
 
     soundButtons_->clear();
-    cueGroups_->clear();
+    ClearCueGroups();
     const QList<GroupItem*> oldGroups = groups_->toList();
     for (GroupItem* group : oldGroups)
         for (const auto& [page, buttons] : group->PageButtons.Entries())
@@ -366,8 +364,9 @@ void MainWindowViewModel::NewSet()
     InitializeGroups();
 
     for (SoundButtonViewModel* b : superButtons_->toList()) RetireButton(b);
-    superButtons_->clear();
-    for (int i = 0; i < 4; ++i) superButtons_->append(CreateButton(100 + i));
+    QList<SoundButtonViewModel*> supers;
+    for (int i = 0; i < 4; ++i) supers.append(CreateButton(100 + i));
+    superButtons_->assign(supers);
 }
 
 void MainWindowViewModel::ResetPlayerState()
@@ -423,6 +422,7 @@ void MainWindowViewModel::OnCurrentFilePathChanged(const QString& path)
     // A mirror of the host's project is not this machine's own last project.
     if (path.isEmpty() || loadingMirror_) return;
     settings_.SaveSetting("LastSetFilePath", path.toStdString());
+    lastSetFilePath_ = path;
     settings_.AddRecentProject(path.toStdString());
 }
 

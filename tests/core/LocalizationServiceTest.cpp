@@ -18,9 +18,9 @@ std::string Text(std::string_view key, const std::string& language)
 TEST(Localization, TablesHoldEveryKeyOnceWithTextsInBothLanguages)
 {
     const auto& keys = kv::LocalizationService::Keys();
-    EXPECT_EQ(kv::LocalizationService::KeyCount(), 378u);
-    ASSERT_EQ(keys.size(), 378u);
-    EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 378u);
+    EXPECT_EQ(kv::LocalizationService::KeyCount(), 380u);
+    ASSERT_EQ(keys.size(), 380u);
+    EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 380u);
 
     kv::LocalizationService en, zh;
     zh.SetCurrentLanguage("zh-CN");
@@ -35,7 +35,7 @@ TEST(Localization, TablesHoldEveryKeyOnceWithTextsInBothLanguages)
     }
 }
 
-TEST(Localization, NineTextsHoldThePlaceholderInBothLanguages)
+TEST(Localization, ElevenTextsHoldThePlaceholderInBothLanguages)
 {
     kv::LocalizationService en, zh;
     zh.SetCurrentLanguage("zh-CN");
@@ -46,8 +46,8 @@ TEST(Localization, NineTextsHoldThePlaceholderInBothLanguages)
         if (inEnglish) withPlaceholder.push_back(key);
     }
     EXPECT_EQ(withPlaceholder,
-              (std::vector<std::string_view>{"label_now_playing", "label_now_playing_fade_in", "status_cue_ready",
-                                             "status_added_library", "status_refreshing_lib", "status_refreshed_lib",
+              (std::vector<std::string_view>{"label_now_playing", "label_now_playing_fade_in", "page_delete_confirm",
+                                             "status_cue_ready", "status_playing_keeps_file", "status_added_library", "status_refreshing_lib", "status_refreshed_lib",
                                              "status_removed_lib", "status_verification_complete",
                                              "welcome_dialog_delete_confirm"}));
 }
