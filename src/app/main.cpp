@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/RenderPath.h"
 #include "core/settings/SettingsService.h"
 #include "viewmodels/seams/SettingWriteQueue.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     // back to Qt Widgets' file dialog, which takes a typed name.
     QApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Korvalinde"));
+    kv::ChooseRenderPath();
     kv::App::ConfigureFonts();
 
     kv::App app;

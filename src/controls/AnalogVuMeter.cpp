@@ -32,6 +32,7 @@ void Assign(AnalogVuMeter* meter, T& field, const T& value, Signal signal)
     if (field == value) return;
     field = value;
     meter->update();
+    meter->WakeNeedle();
     emit(meter->*signal)();
 }
 } // namespace
@@ -73,7 +74,17 @@ void AnalogVuMeter::Tick()
 {
     UpdatePhysics();
     update();
+    const double target = MapDbToAngle(GetCompensatedDb());
+    if (!vu::NeedleAtRest(needle_, target)) return;
+    // Settled: the needle stays where it is drawn now, and only a look that follows the clock keeps the
+    // timer running.
+    needle_ = {target, 0};
+    if (!vu::LookFollowsClock(input_.IsModernStyle, input_.IsMechaDark, IsMasterChannel(), input_.IsBacklightOn,
+                              input_.Value))
+        ticker_.Rest();
 }
+
+void AnalogVuMeter::WakeNeedle() { ticker_.Wake(); }
 
 void AnalogVuMeter::itemChange(ItemChange change, const ItemChangeData& value)
 {

@@ -1,7 +1,8 @@
 #pragma once
 // The analog VU meter: one level as the needle of a spring-driven analog meter in one of three looks.
-// The needle advances on a 16 ms precise timer that exists only while the meter is in a window and
-// visible, so a hidden face costs nothing; when shown again the needle continues from where it stopped.
+// The needle advances on a 16 ms precise timer that runs only while the meter is in a window, visible and
+// something moves (the needle, or a lit look that follows the clock), so a hidden or resting face costs
+// nothing; when shown again the needle continues from where it stopped. Any property change wakes it.
 // A press toggles the backlight: anywhere on the modern look, only on the classic lamp otherwise.
 // UI thread only; time comes from ControlsClock().
 #include "controls/AnalogVuMeterLooks.h"
@@ -64,8 +65,11 @@ public:
     double CurrentAngle() const { return needle_.Angle; }
     double Velocity() const { return needle_.Velocity; }
     bool IsButtonHovered() const { return isButtonHovered_; }
-    // The animation timer, while the meter is in a window and visible.
+    // The animation timer, while the meter is in a window and visible; it runs while something moves.
     const QTimer* Timer() const { return ticker_.Timer(); }
+    bool IsTicking() const { return ticker_.IsRunning(); }
+    // Something may move: the timer runs again while the meter is shown.
+    void WakeNeedle();
 
     bool IsMasterChannel() const { return vu::IsMasterChannel(input_.ChannelName); }
     double GetCompensatedDb() const;

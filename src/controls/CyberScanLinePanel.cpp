@@ -410,6 +410,7 @@ CyberScanLinePanel::CyberScanLinePanel(QQuickItem* parent) : QQuickPaintedItem(p
 {
     setClip(true);
     setAcceptedMouseButtons(Qt::NoButton);
+    UpdateTicking();
 }
 
 CyberScanLinePanel::~CyberScanLinePanel() = default;
@@ -434,6 +435,7 @@ void CyberScanLinePanel::SetIsPlaying(bool playing)
 {
     if (playing == isPlaying_) return;
     isPlaying_ = playing;
+    UpdateTicking();
     update();
     emit isPlayingChanged();
 }
@@ -443,6 +445,7 @@ void CyberScanLinePanel::SetIsMechaDark(bool mecha)
     if (mecha == isMechaDark_) return;
     isMechaDark_ = mecha;
     EnsureScene();
+    UpdateTicking();
     update();
     emit isMechaDarkChanged();
 }
@@ -452,6 +455,7 @@ void CyberScanLinePanel::SetIsCyberHud(bool cyber)
     if (cyber == isCyberHud_) return;
     isCyberHud_ = cyber;
     EnsureScene();
+    UpdateTicking();
     update();
     emit isCyberHudChanged();
 }
@@ -462,6 +466,16 @@ void CyberScanLinePanel::SetAudioLevel(double level)
     audioLevel_ = level;
     update();
     emit audioLevelChanged();
+}
+
+// The picture moves only while a look is active and audio plays (the clock and the scan line stand still
+// otherwise), so only then does the timer run.
+void CyberScanLinePanel::UpdateTicking()
+{
+    if (IsActive() && isPlaying_)
+        ticker_.Wake();
+    else
+        ticker_.Rest();
 }
 
 void CyberScanLinePanel::AnimationTick()
@@ -490,7 +504,14 @@ bool CyberScanLinePanel::IsMasterBacklightOn() const
 {
     QQuickItem* parent = parentItem();
     if (!parent) return true;
-    const AnalogVuMeter* master = FindMasterVu(parent);
+    AnalogVuMeter* master = FindMasterVu(parent);
+    // The lines follow the master's backlight at once, also while the picture stands still.
+    if (master != watchedMaster_.data()) {
+        QObject::disconnect(masterConnection_);
+        watchedMaster_ = master;
+        auto* self = const_cast<CyberScanLinePanel*>(this);
+        if (master) masterConnection_ = connect(master, &AnalogVuMeter::isBacklightOnChanged, self, [self] { self->update(); });
+    }
     return !master || master->IsBacklightOn();
 }
 
@@ -520,6 +541,8 @@ void CyberScanLinePanel::paint(QPainter* painter)
 }
 
 int CyberScanLinePanel::TimerInterval() const { return ticker_.Interval(); }
+
+bool CyberScanLinePanel::IsTicking() const { return ticker_.IsRunning(); }
 
 void CyberScanLinePanel::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {

@@ -2,14 +2,16 @@
 // The animated HUD backdrop over the console display under the cyber and mecha looks: glows, a twinkling
 // star field with faint links, a vignette, a neon or machined frame, and circuit lines along which small
 // packets flow. Purely decorative: it takes no pointer input and draws nothing while neither look flag is
-// set. UI thread only: a 33 ms timer, alive while the item is shown in a window, advances the animation
-// clock while audio plays. The circuit lines show only while the master VU meter's backlight is on.
+// set. UI thread only: a 33 ms timer, alive while the item is shown in a window with a look set and audio
+// playing, advances the animation clock; otherwise the picture stands still and nothing ticks. The circuit
+// lines show only while the master VU meter's backlight is on.
 #include "controls/ShownTicker.h"
 #include "core/util/ReproducibleRandom.h"
 #include "viewmodels/seams/Runtime.h"
 
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 #include <QPointF>
 #include <QQuickPaintedItem>
 #include <QSizeF>
@@ -153,12 +155,14 @@ public:
     const std::vector<StarParticle>& Stars() const { return stars_; }
     const std::vector<HudPath>& Paths() const { return paths_; }
     // Whether the circuit lines show: the master meter's backlight; lit without a parent or a master.
+    // The panel redraws when the backlight of the master it found changes.
     bool IsMasterBacklightOn() const;
     // The frame paint() would draw now.
     HudFrame Frame() const;
 
     // The running tick's interval, 0 while there is none.
     int TimerInterval() const;
+    bool IsTicking() const;
 
     void paint(QPainter* painter) override;
 
@@ -176,6 +180,7 @@ protected:
 
 private:
     bool IsActive() const { return isMechaDark_ || isCyberHud_; }
+    void UpdateTicking();
     // Builds the stars once and the paths for the current size and look, when there is anything to draw.
     void EnsureScene();
 
@@ -195,6 +200,8 @@ private:
     double cachedH_ = 0;
     bool cachedIsMechaDark_ = false;
     HudLayers layers_;
+    mutable QPointer<AnalogVuMeter> watchedMaster_;
+    mutable QMetaObject::Connection masterConnection_;
     // The first step after a new start counts from then.
     ShownTicker ticker_{this, kTickMs, [this] { AnimationTick(); },
                         [this] { animation_.LastUpdateTime = ControlsClock().UtcSecondsOfDay(); }};

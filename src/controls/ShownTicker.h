@@ -1,7 +1,9 @@
 #pragma once
-// A UI-thread timer that runs only while its item is shown in a window, so a hidden control costs nothing.
-// The item forwards its scene and visibility changes; the timer is made when the item is in a window and
-// visible (running `onStart` first) and dropped when it leaves the window or hides. UI thread only.
+// A UI-thread timer that runs only while its item is shown in a window and has something to move, so a
+// hidden control or one at rest costs nothing. The item forwards its scene and visibility changes; the
+// timer runs while the item is in a window, visible and awake (running `onStart` first each time it
+// starts). A tick that finds nothing left to move calls Rest(); whatever may set it moving again calls
+// Wake(). A new ticker is awake. UI thread only.
 #include <QQuickItem>
 #include <QTimer>
 
@@ -25,26 +27,45 @@ public:
         else if (change == QQuickItem::ItemVisibleHasChanged) Update(item_->window());
     }
 
-    // The running timer's interval, 0 while there is none.
-    int Interval() const { return timer_ ? timer_->interval() : 0; }
-    // The running timer, null while there is none.
+    // Something may move again: the timer runs as soon as the item is shown.
+    void Wake()
+    {
+        if (awake_) return;
+        awake_ = true;
+        Update(item_->window());
+    }
+    // Nothing moves until the next Wake(); safe to call from the tick itself.
+    void Rest()
+    {
+        awake_ = false;
+        if (timer_) timer_->stop();
+    }
+    bool IsAwake() const { return awake_; }
+
+    // The running timer's interval, 0 while it does not run.
+    int Interval() const { return IsRunning() ? timer_->interval() : 0; }
+    bool IsRunning() const { return timer_ && timer_->isActive(); }
+    // The timer, present while the item is shown in a window (running only while awake); else null.
     const QTimer* Timer() const { return timer_.get(); }
 
 private:
     void Update(QQuickWindow* window)
     {
-        const bool wanted = window && item_->isVisible();
-        if (wanted == static_cast<bool>(timer_)) return;
-        if (!wanted) {
+        const bool shown = window && item_->isVisible();
+        if (!shown) {
             timer_.reset();
             return;
         }
-        if (onStart_) onStart_();
-        timer_ = std::make_unique<QTimer>();
-        timer_->setTimerType(type_);
-        timer_->setInterval(intervalMs_);
-        QObject::connect(timer_.get(), &QTimer::timeout, item_, [this] { onTick_(); });
-        timer_->start();
+        if (!timer_) {
+            timer_ = std::make_unique<QTimer>();
+            timer_->setTimerType(type_);
+            timer_->setInterval(intervalMs_);
+            QObject::connect(timer_.get(), &QTimer::timeout, item_, [this] { onTick_(); });
+        }
+        if (awake_ && !timer_->isActive()) {
+            if (onStart_) onStart_();
+            timer_->start();
+        }
     }
 
     QQuickItem* item_;
@@ -53,6 +74,7 @@ private:
     std::function<void()> onTick_;
     std::function<void()> onStart_;
     std::unique_ptr<QTimer> timer_;
+    bool awake_ = true;
 };
 
 } // namespace kv

@@ -227,7 +227,7 @@ void SpectrumVisualizer::SetAudioHandle(int handle)
 {
     if (handle == audioHandle_) return;
     audioHandle_ = handle;
-    update();
+    ticker_.Wake();
     emit audioHandleChanged();
 }
 
@@ -235,14 +235,15 @@ void SpectrumVisualizer::SetIsPlaying(bool playing)
 {
     if (playing == isPlaying_) return;
     isPlaying_ = playing;
-    update();
+    ticker_.Wake();
     emit isPlayingChanged();
 }
 
 void SpectrumVisualizer::SetIsReversed(bool reversed)
 {
     if (reversed == isReversed_) return;
-    isReversed_ = reversed; // shown by the next tick's redraw
+    isReversed_ = reversed;
+    update();
     emit isReversedChanged();
 }
 
@@ -254,13 +255,32 @@ void SpectrumVisualizer::SetVisualizerStyle(int style)
     emit visualizerStyleChanged();
 }
 
+bool SpectrumBandsAtRest(const SpectrumBands& bands)
+{
+    for (int i = 0; i < kSpectrumBandCount; ++i)
+        if (bands.Levels[i] > 0 || bands.Peaks[i] > 0) return false;
+    return true;
+}
+
+bool SpectrumFrameMoves(const SpectrumBands& before, const SpectrumBands& after, int style)
+{
+    if (before.Levels != after.Levels || before.Peaks != after.Peaks) return true;
+    // The sparks of a lit band move with the clock.
+    return style == 5 && !SpectrumBandsAtRest(after);
+}
+
 void SpectrumVisualizer::UpdateSpectrum()
 {
     std::array<float, kSpectrumBinCount> buffer{};
     const bool valid = isPlaying_ && audioHandle_ != 0 && AudioEngineFacade().ChannelGetFft256(audioHandle_, buffer.data()) >= 0;
+    const SpectrumBands before = bands_;
     StepSpectrumBands(bands_, valid ? buffer.data() : nullptr);
-    update();
+    if (SpectrumFrameMoves(before, bands_, visualizerStyle_)) update();
+    // Nothing plays and every band has fallen: nothing moves until a stream plays again.
+    if (!(isPlaying_ && audioHandle_ != 0) && SpectrumBandsAtRest(bands_)) ticker_.Rest();
 }
+
+bool SpectrumVisualizer::IsTicking() const { return ticker_.IsRunning(); }
 
 SpectrumFrame SpectrumVisualizer::Frame() const
 {

@@ -1,8 +1,9 @@
 #pragma once
 // The console's 16-band spectrum display: the cue on air's spectrum with falling peak markers, in six
 // drawing styles that a press cycles. UI thread only: a 30 ms timer, alive while the item is shown in a
-// window, reads 128 FFT magnitudes of the stream through the engine facade, steps the bands and redraws.
-// A failed read, no stream or a stopped show count as silence; nothing is reported.
+// window and a stream plays or a band still falls, reads 128 FFT magnitudes of the stream through the
+// engine facade, steps the bands and redraws when they moved. A failed read, no stream or a stopped show
+// count as silence; nothing is reported.
 #include "controls/ShownTicker.h"
 
 #include <QColor>
@@ -34,6 +35,11 @@ float SpectrumBandTarget(int band, const float* magnitudes);
 
 // One analysis step over 128 magnitudes; null magnitudes are silence. Single precision throughout.
 void StepSpectrumBands(SpectrumBands& bands, const float* magnitudes);
+
+// Every level and peak marker is at 0.
+bool SpectrumBandsAtRest(const SpectrumBands& bands);
+// Whether a step from `before` to `after` changes what the style draws.
+bool SpectrumFrameMoves(const SpectrumBands& before, const SpectrumBands& after, int style);
 
 // Everything one frame depends on.
 struct SpectrumFrame {
@@ -73,8 +79,12 @@ public:
     int VisualizerStyle() const { return visualizerStyle_; }
     void SetVisualizerStyle(int style);
 
-    // One timer tick: reads the spectrum (only while playing a stream), steps the bands, asks for a redraw.
+    // One timer tick: reads the spectrum (only while playing a stream), steps the bands and asks for a
+    // redraw when the picture changed. With nothing playing and every band down the tick rests until a
+    // stream plays again.
     void UpdateSpectrum();
+    // The tick runs (shown in a window and something moves).
+    bool IsTicking() const;
     const SpectrumBands& Bands() const { return bands_; }
     // The frame paint() would draw now.
     SpectrumFrame Frame() const;

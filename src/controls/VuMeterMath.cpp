@@ -71,6 +71,18 @@ void StepNeedle(NeedleState& needle, double dt, double target, double stiffness,
     needle.Angle = std::clamp(needle.Angle, -kNeedleClamp, kNeedleClamp);
 }
 
+bool NeedleAtRest(const NeedleState& needle, double target)
+{
+    return std::abs(needle.Angle - target) < 0.01 && std::abs(needle.Velocity) < 0.01;
+}
+
+bool LookFollowsClock(bool modern, bool mecha, bool master, bool lit, double value)
+{
+    if (!lit) return false;
+    if (mecha) return master || IsHot(value);
+    return modern && master;
+}
+
 QString ReadoutText(double db)
 {
     QString value;

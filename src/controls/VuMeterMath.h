@@ -83,6 +83,12 @@ struct NeedleState {
 // One spring step of dt seconds towards `target` degrees: velocity first, then the angle with the new
 // velocity; the angle is clamped to +-68 while the velocity is kept. dt is capped at 0.1 s; dt <= 0 skips.
 void StepNeedle(NeedleState& needle, double dt, double target, double stiffness, double damping);
+// The needle has settled on its target: within a hundredth of a degree and slower than a hundredth of a
+// degree per second, far below what a frame can show.
+bool NeedleAtRest(const NeedleState& needle, double target);
+// Whether a look draws something that follows the wall clock and so moves with a still needle: the lit
+// master's light bars (modern look) and bar display (mecha look), and a lit, hot mecha needle's throb.
+bool LookFollowsClock(bool modern, bool mecha, bool master, bool lit, double value);
 
 // "— value —": "-∞" at or below -55 dB, else the level without decimals in the interface culture, keeping
 // the minus of a negative level that rounds to zero.

@@ -1,5 +1,5 @@
 // The analog meters in a window: which presses switch the backlight, the hand cursor, the animation timer
-// that lives only while a meter is shown, and the console's retro row by theme and window width.
+// that runs only while a meter is shown and something on it moves, and the console's retro row by theme and window width.
 #include "AudioFixtures.h"
 #include "ManualRuntime.h"
 #include "TempDir.h"
@@ -100,7 +100,7 @@ TEST(AnalogVuMeterClicks, HandAndHaloOverTheLampOnlyUnlessModern)
     EXPECT_FALSE(modern.meter->IsButtonHovered());
 }
 
-TEST(AnalogVuMeterTimer, SixteenMillisecondsOnlyWhileShownInAWindow)
+TEST(AnalogVuMeterTimer, SixteenMillisecondsOnlyWhileShownInAWindowAndMoving)
 {
     AnalogVuMeter loose;
     EXPECT_EQ(loose.Timer(), nullptr);
@@ -109,15 +109,32 @@ TEST(AnalogVuMeterTimer, SixteenMillisecondsOnlyWhileShownInAWindow)
     ASSERT_TRUE(w.meter);
     const QTimer* timer = w.meter->Timer();
     ASSERT_TRUE(timer);
-    EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->intervalAsDuration(), 16ms);
     EXPECT_EQ(timer->timerType(), Qt::PreciseTimer);
+    // A needle resting at its target asks for nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.meter->IsTicking(), 2000);
+    EXPECT_EQ(w.meter->CurrentAngle(), -60);
 
+    // The next level sets it moving until it has settled, exactly on its target.
+    w.meter->SetChannelName(QStringLiteral("Main Out"));
+    w.meter->SetValue(1.0);
+    EXPECT_TRUE(w.meter->IsTicking());
     w.meter->setVisible(false);
     EXPECT_EQ(w.meter->Timer(), nullptr);
     w.meter->setVisible(true);
     ASSERT_TRUE(w.meter->Timer());
-    EXPECT_TRUE(w.meter->Timer()->isActive());
+    EXPECT_TRUE(w.meter->IsTicking());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.meter->IsTicking(), 10000);
+    EXPECT_EQ(w.meter->CurrentAngle(), 28.6);
+    EXPECT_EQ(w.meter->Velocity(), 0);
+
+    // The lit master of the modern look draws its light bars by the clock: it keeps ticking at rest.
+    w.meter->SetIsModernStyle(true);
+    w.meter->SetChannelName(QStringLiteral("Master"));
+    QTest::qWait(3000);
+    EXPECT_TRUE(w.meter->IsTicking());
+    w.meter->SetIsBacklightOn(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.meter->IsTicking(), 10000);
 
     // Taken out of the window and put back.
     QQuickItem* parent = w.meter->parentItem();
@@ -125,6 +142,33 @@ TEST(AnalogVuMeterTimer, SixteenMillisecondsOnlyWhileShownInAWindow)
     EXPECT_EQ(w.meter->Timer(), nullptr);
     w.meter->setParentItem(parent);
     EXPECT_TRUE(w.meter->Timer());
+}
+
+TEST(AnalogVuMeterTimer, LooksThatFollowTheClock)
+{
+    struct Case {
+        bool modern, mecha, master, lit;
+        double value;
+        bool follows;
+    };
+    const Case cases[] = {
+        {false, false, true, true, 1.0, false},  // classic dial: nothing moves by itself
+        {true, false, true, true, 0, true},      // modern lit master: light bars
+        {true, false, true, false, 0, false},    // unlit: no bars
+        {true, false, false, true, 1.0, false},  // modern other channel
+        {false, true, true, true, 0, true},      // mecha lit master: bar display
+        {false, true, true, false, 0, false},    // unlit bar display stands still
+        {false, true, false, true, 0.5, false},  // mecha needle, not hot
+        {false, true, false, true, 0.8, true},   // hot: it throbs
+        {true, true, false, false, 0.8, false},  // hot but unlit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.modern << c.mecha << c.master << c.lit << " " << c.value);
+        EXPECT_EQ(vu::LookFollowsClock(c.modern, c.mecha, c.master, c.lit, c.value), c.follows);
+    }
+    EXPECT_TRUE(vu::NeedleAtRest({-60, 0}, -60));
+    EXPECT_FALSE(vu::NeedleAtRest({-59.9, 0}, -60));
+    EXPECT_FALSE(vu::NeedleAtRest({-60, 0.5}, -60));
 }
 
 TEST(AnalogVuMeterTimer, ShowingAgainResumesFromTheFrozenNeedle)

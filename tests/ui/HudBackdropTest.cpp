@@ -320,7 +320,7 @@ TEST(HudDrawing, TheNeonColourAndTheScanLineWorkWhenSet)
     EXPECT_EQ(Draw(frame), red);
 }
 
-TEST(HudPanel, TicksEvery33MsOnlyWhileShownInAWindow)
+TEST(HudPanel, TicksEvery33MsOnlyWhileShownInAWindowAndMoving)
 {
     kvtest::FixedClock clock;
     clock.utcSeconds = 3600;
@@ -331,11 +331,23 @@ TEST(HudPanel, TicksEvery33MsOnlyWhileShownInAWindow)
     EXPECT_EQ(panel.acceptedMouseButtons(), Qt::NoButton);
     QQuickWindow window;
     panel.setParentItem(window.contentItem());
+    EXPECT_EQ(panel.TimerInterval(), 0) << "no look: nothing to draw";
+    panel.SetIsCyberHud(true);
+    EXPECT_EQ(panel.TimerInterval(), 0) << "nothing plays: the picture stands still";
+    clock.utcSeconds = 3700;
+    panel.SetIsPlaying(true);
     EXPECT_EQ(panel.TimerInterval(), 33);
-    EXPECT_EQ(panel.Animation().LastUpdateTime, 3600); // the clock starts from the attachment
+    EXPECT_EQ(panel.Animation().LastUpdateTime, 3700); // the clock starts when the picture starts moving
     panel.setVisible(false);
     EXPECT_EQ(panel.TimerInterval(), 0);
     panel.setVisible(true);
+    EXPECT_EQ(panel.TimerInterval(), 33);
+    panel.SetIsPlaying(false);
+    EXPECT_EQ(panel.TimerInterval(), 0);
+    panel.SetIsPlaying(true);
+    panel.SetIsCyberHud(false);
+    EXPECT_EQ(panel.TimerInterval(), 0);
+    panel.SetIsMechaDark(true);
     EXPECT_EQ(panel.TimerInterval(), 33);
     panel.setParentItem(nullptr);
     EXPECT_EQ(panel.TimerInterval(), 0);
@@ -364,9 +376,14 @@ TEST(HudPanel, DressesTheConsoleUnderTheCyberAndMechaThemesOnly)
         kvtest::ProcessEvents();
         EXPECT_EQ(hud->IsCyberHud(), c.cyber);
         EXPECT_EQ(hud->IsMechaDark(), c.mecha);
-        EXPECT_EQ(hud->TimerInterval(), 33);
-        // The spectra tick only while their face shows.
+        EXPECT_EQ(hud->TimerInterval(), 0) << "a still picture while nothing plays";
+        // The spectra tick only while their face shows and a cue plays.
+        show.vm->SetIsAudioPlaying(true);
+        show.vm->SetActiveAudioHandle(7);
         EXPECT_EQ(spectrum->TimerInterval(), c.spectra ? 30 : 0);
+        EXPECT_EQ(hud->TimerInterval(), c.cyber || c.mecha ? 33 : 0);
+        show.vm->SetIsAudioPlaying(false);
+        show.vm->SetActiveAudioHandle(0);
     }
     show.vm->SetIsAudioPlaying(true);
     show.vm->SetMasterVolume(0.5);

@@ -1,5 +1,5 @@
 // The painted items and the blink: icon outlines fitted by their stretch mode, box shadows outside and
-// inside a rounded box, and the square blink's timing under a manual animation clock.
+// inside a rounded box, and the square blink's edges.
 #include "UiTestSupport.h"
 #include "controls/BoxShadowItem.h"
 #include "controls/IconPath.h"
@@ -119,7 +119,7 @@ TEST(BoxShadowItem, OuterShadowsFallOutsideAndInsetShadowsInside)
     EXPECT_EQ(Alpha(both.Inset, 0, 0), 0);
 }
 
-TEST(Breathing, BlinksSquareAndGivesTheOpacityBack)
+TEST(Breathing, BlinksSquareAtItsEdgesOnlyAndGivesTheOpacityBack)
 {
     kvtest::TestApp t;
     kvtest::ManualAnimationDriver clock;
@@ -133,22 +133,26 @@ TEST(Breathing, BlinksSquareAndGivesTheOpacityBack)
         }
     )");
     ASSERT_TRUE(root);
-    // The animation timers start through queued calls.
-    for (int i = 0; i < 10 && !clock.isRunning(); ++i) QCoreApplication::processEvents();
-    ASSERT_TRUE(clock.isRunning());
-    clock.AdvanceBy(0);
-    struct Step {
-        qint64 at;
-        double factor;
-    };
-    const Step steps[] = {{0, 1}, {200, 1}, {391, 1}, {400, 0.15}, {600, 0.15}, {791, 0.15}, {800, 1}, {1000, 1}, {1200, 0.15}};
-    qint64 now = 0;
-    for (const Step& s : steps) {
-        clock.AdvanceBy(s.at - now);
-        now = s.at;
-        EXPECT_NEAR(root->property("factor").toDouble(), s.factor, 0.02) << s.at;
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    // No animation runs between the edges, so nothing asks the window for frames meanwhile.
+    EXPECT_FALSE(clock.isRunning());
+    QObject* edges = root->findChild<QObject*>(QStringLiteral("BlinkEdges"));
+    ASSERT_TRUE(edges);
+    EXPECT_EQ(edges->property("interval").toInt(), 400); // 1.25 blinks a second, equal on and off
+    EXPECT_TRUE(edges->property("repeat").toBool());
+    EXPECT_TRUE(edges->property("running").toBool());
+    const double expected[] = {1, 0.15, 1};
+    for (const double factor : expected) {
+        EXPECT_DOUBLE_EQ(root->property("factor").toDouble(), factor);
+        QMetaObject::invokeMethod(edges, "triggered");
     }
+    // Stopped in the dim half: the element gets its own opacity back and no edge is left to come.
+    EXPECT_DOUBLE_EQ(root->property("factor").toDouble(), 0.15);
     root->setProperty("running", false);
-    clock.AdvanceBy(16);
     EXPECT_EQ(root->property("factor").toDouble(), 1);
+    EXPECT_FALSE(edges->property("running").toBool());
+    // Started again, it begins bright.
+    root->setProperty("running", true);
+    EXPECT_EQ(root->property("factor").toDouble(), 1);
+    EXPECT_TRUE(edges->property("running").toBool());
 }

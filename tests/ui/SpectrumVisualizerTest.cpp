@@ -282,6 +282,53 @@ TEST(SpectrumVisualizerItem, TicksEvery30MsOnlyWhileShownInAWindow)
     EXPECT_EQ(spectrum->TimerInterval(), 0);
 }
 
+TEST(SpectrumVisualizerItem, RestsWhenNothingPlaysAndEveryBandIsDown)
+{
+    kvtest::TestApp t;
+    auto root = t.Create(R"(
+        import QtQuick
+        import Korvalinde
+        SpectrumVisualizer { width: 200; height: 30 }
+    )");
+    ASSERT_TRUE(root);
+    auto* spectrum = qobject_cast<SpectrumVisualizer*>(root.get());
+    QQuickWindow window;
+    spectrum->setParentItem(window.contentItem());
+    spectrum->UpdateSpectrum();
+    EXPECT_FALSE(spectrum->IsTicking()) << "nothing plays and nothing falls";
+    // A stream on air wakes it; a silent or failed read keeps it reading while it plays.
+    spectrum->SetIsPlaying(true);
+    spectrum->SetAudioHandle(12345);
+    EXPECT_TRUE(spectrum->IsTicking());
+    spectrum->UpdateSpectrum();
+    EXPECT_TRUE(spectrum->IsTicking());
+    spectrum->SetIsPlaying(false);
+    spectrum->UpdateSpectrum();
+    EXPECT_FALSE(spectrum->IsTicking());
+    // Shown again while resting: still nothing to do.
+    spectrum->setVisible(false);
+    spectrum->setVisible(true);
+    EXPECT_FALSE(spectrum->IsTicking());
+}
+
+TEST(SpectrumVisualizerItem, AFrameOnlyWhenTheBandsMove)
+{
+    SpectrumBands still;
+    EXPECT_TRUE(SpectrumBandsAtRest(still));
+    SpectrumBands falling = still;
+    falling.Peaks[3] = 0.2f;
+    EXPECT_FALSE(SpectrumBandsAtRest(falling));
+    for (int style = 0; style < kSpectrumStyleCount; ++style) {
+        SCOPED_TRACE(style);
+        EXPECT_FALSE(SpectrumFrameMoves(still, still, style));
+        EXPECT_TRUE(SpectrumFrameMoves(still, falling, style));
+        // The sparks of a lit band move with the clock; the other styles stand still with their bands.
+        SpectrumBands lit = still;
+        lit.Levels[5] = 0.5f;
+        EXPECT_EQ(SpectrumFrameMoves(lit, lit, style), style == 5);
+    }
+}
+
 TEST(SpectrumVisualizerItem, AQuietToneOnAirLightsItsBandMost)
 {
     kvtest::OpenShow show;

@@ -1,5 +1,6 @@
 // The Qt Quick suite runs under one QApplication, as the program does; any QML warning fails the test that caused it.
 #include "app/App.h"
+#include "app/RenderPath.h"
 
 #include <QApplication>
 #include <QtQml/qqmlextensionplugin.h>
@@ -32,6 +33,8 @@ int main(int argc, char* argv[])
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     kv::App::ConfigureToolkit();
     QApplication app(argc, argv);
+    // The windows draw as in the program (the screenshots under a virtual display, too).
+    kv::ChooseRenderPath();
     kv::App::ConfigureFonts();
     g_previous = qInstallMessageHandler(FailOnQmlWarnings);
     return RUN_ALL_TESTS();
