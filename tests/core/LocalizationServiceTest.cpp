@@ -18,9 +18,10 @@ std::string Text(std::string_view key, const std::string& language)
 TEST(Localization, TablesHoldEveryKeyOnceWithTextsInBothLanguages)
 {
     const auto& keys = kv::LocalizationService::Keys();
-    EXPECT_EQ(kv::LocalizationService::KeyCount(), 378u);
-    ASSERT_EQ(keys.size(), 378u);
-    EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 378u);
+    // 378, and the notice of files whose names cannot be used.
+    EXPECT_EQ(kv::LocalizationService::KeyCount(), 379u);
+    ASSERT_EQ(keys.size(), 379u);
+    EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 379u);
 
     kv::LocalizationService en, zh;
     zh.SetCurrentLanguage("zh-CN");
@@ -35,7 +36,7 @@ TEST(Localization, TablesHoldEveryKeyOnceWithTextsInBothLanguages)
     }
 }
 
-TEST(Localization, NineTextsHoldThePlaceholderInBothLanguages)
+TEST(Localization, TenTextsHoldThePlaceholderInBothLanguages)
 {
     kv::LocalizationService en, zh;
     zh.SetCurrentLanguage("zh-CN");
@@ -49,7 +50,7 @@ TEST(Localization, NineTextsHoldThePlaceholderInBothLanguages)
               (std::vector<std::string_view>{"label_now_playing", "label_now_playing_fade_in", "status_cue_ready",
                                              "status_added_library", "status_refreshing_lib", "status_refreshed_lib",
                                              "status_removed_lib", "status_verification_complete",
-                                             "welcome_dialog_delete_confirm"}));
+                                             "status_unusable_names", "welcome_dialog_delete_confirm"}));
 }
 
 struct Sample {
