@@ -1,7 +1,8 @@
 // layer: core
 // Project-file and media-index throughput: saving, loading and only serialising a full show
 // (ten groups x five pages x 48 buttons, every field set), loading a 10 MB file that is one foreign
-// member (time and peak memory), and one batch of 20,000 indexed files.
+// member and a file whose one number token is 50 MB long (time and peak memory), and one batch of
+// 20,000 indexed files.
 #include "core/projectfile/PersistenceService.h"
 #include "core/projectfile/SetSerializationContext.h"
 #include "core/settings/SettingsService.h"
@@ -155,8 +156,12 @@ double loadPeakMegabytesAboveBase(const std::filesystem::path& path)
             std::fclose(reset);
         }
         const long before = statusKilobytes("VmRSS");
-        auto set = kv::PersistenceService::LoadSet(path);
-        benchmark::DoNotOptimize(set);
+        try {
+            auto set = kv::PersistenceService::LoadSet(path);
+            benchmark::DoNotOptimize(set);
+        } catch (const std::exception&) {
+            // a refused file: what the refusal cost is the figure
+        }
         const double megabytes = static_cast<double>(statusKilobytes("VmHWM") - before) / 1024.0;
         [[maybe_unused]] const auto written = ::write(fds[1], &megabytes, sizeof megabytes);
         ::_exit(0);
@@ -175,6 +180,34 @@ void LoadTenMegabyteForeignMember(benchmark::State& state)
     for (auto _ : state) {
         auto set = kv::PersistenceService::LoadSet(path);
         benchmark::DoNotOptimize(set);
+    }
+    state.counters["peak_MB_above_base"] = loadPeakMegabytesAboveBase(path);
+}
+
+// A project file whose one number token is 50 MB of digits, under the 64 MB cap: refused, and how fast.
+std::filesystem::path longNumberFile()
+{
+    const auto path = scratch() / "longnumber.kvs";
+    if (std::filesystem::exists(path)) return path;
+    std::string text = R"({"Name":"n","SuperButtons":[{"Index":100,"DurationMs":)";
+    text += std::string(50 * 1024 * 1024, '7');
+    text += "}]}";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+void LoadFiftyMegabyteNumberToken(benchmark::State& state)
+{
+    const auto path = longNumberFile();
+    for (auto _ : state) {
+        try {
+            auto set = kv::PersistenceService::LoadSet(path);
+            benchmark::DoNotOptimize(set);
+            state.SkipWithError("the number token was not refused");
+        } catch (const std::exception&) {
+        }
     }
     state.counters["peak_MB_above_base"] = loadPeakMegabytesAboveBase(path);
 }
@@ -212,6 +245,7 @@ BENCHMARK(DeserializeFullShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFullShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadFullShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadTenMegabyteForeignMember)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadFiftyMegabyteNumberToken)->Unit(benchmark::kMillisecond);
 BENCHMARK(AddLibraryFiles)->Arg(20'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,21 +1,25 @@
 // layer: app
-// A page switch in the main window: the view model refills its cue groups, the grid builds every card and
-// cell of the new page, lays them out and draws one frame offscreen. Targets: 50 ms for a 6 x 8 page,
-// 250 ms for 20 x 16.
+// Page and group switches in the main window: the view model shows another page's buttons, the grid
+// changes the data of the cards and cells it has, lays them out and draws one frame offscreen. Targets in
+// CPU time: 8 ms for a 6 x 8 page, 40 ms for 20 x 16, the same for a group switch. A repeated frame
+// without a switch is measured for comparison.
 #include "app/App.h"
 #include "app/CellStyle.h"
 #include "app/MainWindow.h"
 #include "app/WelcomeWindow.h"
 #include "viewmodels/MainWindowViewModel.h"
 
+#include "CpuClock.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(KorvalindePlugin)
@@ -41,63 +45,87 @@ void Settle(QQuickWindow* window)
     window->grabWindow();
 }
 
-void BM_PageSwitch(benchmark::State& state)
+void SetGrid(kv::MainWindowViewModel* vm, int rows, int columns)
+{
+    vm->SetGridRows(rows);
+    vm->SetGridColumns(columns);
+}
+
+// Every page of the group full of cues, with the marks a show collects.
+void FillGroup(kv::MainWindowViewModel* vm, int salt)
+{
+    if (vm->Pages()->count() < 2) vm->AddPage();
+    for (const QString& page : vm->Pages()->toStringList()) {
+        vm->SetSelectedPage(page);
+        for (int i = 0; i < vm->SoundButtons().size(); ++i) {
+            kv::SoundButtonViewModel* b = vm->SoundButtons().at(i);
+            b->SetFilePath(QStringLiteral("/music/%1 %2 cue %3.mp3").arg(salt).arg(page).arg(i));
+            b->SetHasPlayed((i + salt) % 4 == 1);
+            b->SetIsLoop((i + salt) % 6 == 2);
+            b->SetIsLocked((i + salt) % 9 == 4);
+            if ((i + salt) % 8 == 3) b->SetHotkey(QStringLiteral("F%1").arg(i % 12 + 1));
+        }
+    }
+}
+
+// Runs `step` (one switch) until a second of work is done, each with its events and a frame, and prints
+// the mean CPU and wall time per switch.
+void MeasureSwitch(const char* what, int rows, int columns, QQuickWindow* window, const std::function<void(int)>& step)
+{
+    for (int i = 0; i < 4; ++i) {
+        step(i);
+        Settle(window);
+    }
+    kvbench::CpuAndWall clock;
+    double switchCpu = 0, eventsCpu = 0, frameCpu = 0;
+    int n = 0;
+    while (n < 10 || (clock.WallMs() < 1000 && n < 200)) {
+        kvbench::CpuAndWall part;
+        step(n++);
+        switchCpu += part.CpuMs();
+        part.Restart();
+        QCoreApplication::processEvents();
+        eventsCpu += part.CpuMs();
+        part.Restart();
+        window->grabWindow();
+        frameCpu += part.CpuMs();
+    }
+    std::printf("%s %dx%d: cpu %.1f ms, wall %.1f ms\n", what, rows, columns, clock.CpuMs() / n, clock.WallMs() / n);
+    std::printf("  of it cpu: switch %.1f ms, events %.1f ms, frame %.1f ms\n", switchCpu / n, eventsCpu / n, frameCpu / n);
+    std::fflush(stdout);
+}
+
+void Switches(int rows, int columns)
 {
     kv::MainWindow* main = OpenShow();
     kv::MainWindowViewModel* vm = main->ViewModel();
     QQuickWindow* window = main->Window();
-    vm->SetGridRows(static_cast<int>(state.range(0)));
-    vm->SetGridColumns(static_cast<int>(state.range(1)));
-    if (vm->Pages()->count() < 2) vm->AddPage();
-    const QStringList pages = vm->Pages()->toStringList();
-    // Both pages full of cues, half of them with the marks a show collects.
-    for (const QString& page : pages) {
-        vm->SetSelectedPage(page);
-        for (int i = 0; i < vm->SoundButtons().size(); ++i) {
-            kv::SoundButtonViewModel* b = vm->SoundButtons().at(i);
-            b->SetFilePath(QStringLiteral("/music/cue %1.mp3").arg(i));
-            b->SetHasPlayed(i % 4 == 1);
-            b->SetIsLoop(i % 6 == 2);
-            if (i % 8 == 3) b->SetHotkey(QStringLiteral("F%1").arg(i % 12 + 1));
-        }
-    }
+    SetGrid(vm, rows, columns);
+    vm->SelectGroup(QStringLiteral("B"));
+    FillGroup(vm, 1);
+    vm->SelectGroup(QStringLiteral("C"));
+    FillGroup(vm, 2);
     for (int i = 0; i < 3; ++i) Settle(window);
-    int next = 0;
-    double tSwitch = 0, tEvents = 0, tFrame = 0;
-    for (auto _ : state) {
-        next = 1 - next;
-        QElapsedTimer t;
-        t.start();
-        vm->SetSelectedPage(pages.value(next));
-        tSwitch += t.nsecsElapsed() / 1e6;
-        t.restart();
-        QCoreApplication::processEvents();
-        tEvents += t.nsecsElapsed() / 1e6;
-        t.restart();
-        window->grabWindow();
-        tFrame += t.nsecsElapsed() / 1e6;
-    }
-    state.counters["switch"] = tSwitch / state.iterations();
-    state.counters["events"] = tEvents / state.iterations();
-    state.counters["frame"] = tFrame / state.iterations();
-    state.counters["cells"] = static_cast<double>(vm->SoundButtons().size());
+
+    const QStringList pages = vm->Pages()->toStringList();
+    MeasureSwitch("page switch", rows, columns, window, [&](int n) { vm->SetSelectedPage(pages.value(n % 2)); });
+    MeasureSwitch("group switch", rows, columns, window,
+                  [&](int n) { vm->SelectGroup(n % 2 ? QStringLiteral("B") : QStringLiteral("C")); });
 }
+
 // What one frame costs without a switch, for comparison.
 void BM_FrameOnly(benchmark::State& state)
 {
     kv::MainWindow* main = OpenShow();
     QQuickWindow* window = main->Window();
-    main->ViewModel()->SetGridRows(static_cast<int>(state.range(0)));
-    main->ViewModel()->SetGridColumns(static_cast<int>(state.range(1)));
+    SetGrid(main->ViewModel(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (int i = 0; i < 3; ++i) Settle(window);
     for (auto _ : state) {
         window->contentItem()->update();
         Settle(window);
     }
 }
-BENCHMARK(BM_FrameOnly)->Args({6, 8})->Args({20, 16})->Unit(benchmark::kMillisecond)->UseRealTime();
-
-BENCHMARK(BM_PageSwitch)->Args({6, 8})->Args({20, 16})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_FrameOnly)->Args({6, 8})->Args({20, 16})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 
@@ -115,6 +143,8 @@ int main(int argc, char** argv)
     auto app = std::make_unique<kv::App>();
     app->Initialize();
     g_app = app.get();
+    Switches(6, 8);
+    Switches(20, 16);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

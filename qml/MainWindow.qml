@@ -191,6 +191,62 @@ Window {
         onAnswered: warningDialog.visible = false
     }
 
+    // A question before something that cannot be undone. Cancel is the default: it has the focus, and
+    // Enter on it, Escape and closing the dialog all cancel.
+    MessageDialog {
+        id: confirmDialog
+        objectName: "ConfirmDialog"
+        owner: window
+        width: 420
+        height: 160
+        property int request: 0
+        property string acceptText: ""
+        property string cancelText: ""
+
+        DangerButton {
+            objectName: "ConfirmAcceptButton"
+            Layout.preferredWidth: 90
+            Layout.preferredHeight: 32
+            Layout.rightMargin: 8
+            padding: 0
+            text: confirmDialog.acceptText
+            onClicked: confirmDialog.answer("Accept")
+            Keys.onReturnPressed: confirmDialog.answer("Accept")
+            Keys.onEnterPressed: confirmDialog.answer("Accept")
+            Keys.onEscapePressed: confirmDialog.answer("Cancel")
+        }
+        SecondaryButton {
+            id: confirmCancelButton
+            objectName: "ConfirmCancelButton"
+            Layout.preferredWidth: 80
+            Layout.preferredHeight: 32
+            padding: 0
+            text: confirmDialog.cancelText
+            onClicked: confirmDialog.answer("Cancel")
+            Keys.onReturnPressed: confirmDialog.answer("Cancel")
+            Keys.onEnterPressed: confirmDialog.answer("Cancel")
+            Keys.onEscapePressed: confirmDialog.answer("Cancel")
+        }
+
+        onAnswered: result => {
+            confirmDialog.visible = false
+            window.controller.Shell.OnConfirmAnswered(confirmDialog.request, result === "Accept")
+        }
+    }
+
+    Connections {
+        target: window.controller.Shell
+        function onConfirmRequested(id, request) {
+            confirmDialog.request = id
+            confirmDialog.title = request.title
+            confirmDialog.message = request.message
+            confirmDialog.acceptText = request.acceptText
+            confirmDialog.cancelText = request.cancelText
+            confirmDialog.open()
+            confirmCancelButton.forceActiveFocus()
+        }
+    }
+
     Platform.FileDialog {
         id: saveAsDialog
         title: Loc.Item["picker_save_set_as"]

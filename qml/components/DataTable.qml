@@ -111,9 +111,13 @@ Item {
                 height: header.height
 
                 Text {
+                    id: headerText
+                    objectName: "DataTableHeaderText" + headerCell.index
                     anchors.fill: parent
-                    anchors.leftMargin: 8
-                    anchors.rightMargin: 8
+                    // A header keeps 8 on either side while it fits; in a narrow column it gives up the side
+                    // room (down to 2) before it is shortened.
+                    anchors.leftMargin: Math.max(2, Math.min(8, (headerCell.width - implicitWidth) / 2))
+                    anchors.rightMargin: anchors.leftMargin
                     text: table.columns[headerCell.index].header
                     color: table.textColor
                     font.pixelSize: table.fontPixelSize

@@ -29,8 +29,12 @@ T.MenuItem {
         pressed: control.down
     }
 
-    contentItem: Row {
-        spacing: 8
+    // Icon slot, text, and the gesture right-aligned; the item asks for room for all of them (and for the
+    // sub-menu arrow), so its menu grows to fit instead of cutting them.
+    contentItem: Item {
+        implicitWidth: 16 + 8 + label.implicitWidth + (gesture.visible ? 24 + gesture.implicitWidth : 0)
+                       + (control.subMenu ? 12 : 0)
+        implicitHeight: Math.max(16, label.implicitHeight)
         Item {
             width: 16
             height: 16
@@ -51,26 +55,25 @@ T.MenuItem {
         }
         Text {
             id: label
+            objectName: "MenuItemText"
+            x: 24
+            width: Math.max(0, parent.width - x - (gesture.visible ? 24 + gesture.implicitWidth : 0))
             anchors.verticalCenter: parent.verticalCenter
             text: control.text
             font: control.font
             color: look.text
-        }
-        Item {
-            width: gesture.text === "" ? 0 : 24
-            height: 1
+            elide: Text.ElideRight
         }
         Text {
             id: gesture
+            objectName: "MenuItemGesture"
+            anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             visible: text !== ""
             text: control.gestureText
             font.pixelSize: 12
             color: look.text
             opacity: 0.7
-            width: Math.max(implicitWidth, (control.menu ? control.menu.width : 0) - control.leftPadding - control.rightPadding
-                            - 16 - label.implicitWidth - 24 - 3 * parent.spacing)
-            horizontalAlignment: Text.AlignRight
         }
     }
 
@@ -84,7 +87,6 @@ T.MenuItem {
     }
 
     background: Rectangle {
-        implicitWidth: 180
         radius: 4
         color: look.surface
     }

@@ -4,7 +4,6 @@ import Korvalinde
 
 // A separator line between menu items, in the border colour.
 T.MenuSeparator {
-    implicitWidth: 160
     implicitHeight: 9
     padding: 4
     contentItem: Rectangle {

@@ -14,6 +14,8 @@ Button {
     property color hoverBorderColor: borderColor
     property int borderWidth: 0
     property real cornerRadius: 6
+    // The face's least width; a window whose buttons must fit a fixed column sets it to 0.
+    property real minWidth: 40
 
     hoverEnabled: true
     font.pixelSize: 12
@@ -29,7 +31,7 @@ Button {
     }
 
     background: Rectangle {
-        implicitWidth: 40
+        implicitWidth: control.minWidth
         implicitHeight: 20
         radius: control.cornerRadius
         color: control.hovered ? control.hoverBackgroundColor : control.backgroundColor

@@ -20,8 +20,10 @@ Window {
     flags: Qt.Dialog
     color: Theme.ThemeBackgroundBrush ?? "#FF121214"
 
-    // The window's three button classes over the shared button look.
+    // The window's three button classes over the shared button look; as wide as their content, so the
+    // five actions of a row fit their 220 column.
     component ActionBtn: StyledButton {
+        minWidth: 0
         leftPadding: 14
         rightPadding: 14
         topPadding: 6
@@ -41,6 +43,8 @@ Window {
         rightInset: 2
         topInset: 2
         bottomInset: 2
+        minWidth: 0
+        // Padding counts from the outer edge: the margin of 2 plus the face's padding of 8,4.
         leftPadding: 10
         rightPadding: 10
         topPadding: 6
@@ -55,6 +59,7 @@ Window {
         opacity: enabled ? 1 : 0.5
     }
     component PlayBtn: StyledButton {
+        minWidth: 0
         leftPadding: 8
         rightPadding: 8
         topPadding: 4

@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Korvalinde
 
 // Playback and loop card: play once, stop (twice, the second with a pause glyph) and the three loop
-// previews of the view model.
+// previews of the view model. The glyphs are drawn outlines, in the buttons' white.
 EditorCard {
     id: card
 
@@ -21,24 +21,21 @@ EditorCard {
         Layout.fillWidth: true
         spacing: 4
 
-        EditorControlButton {
+        GlyphButton {
             objectName: "PlayPreviewButton"
-            width: 55
-            text: "▶"
+            glyph: TransportGlyphs.play
             backgroundColor: "#FF16A34A"
             onClicked: card.run("PlayPreviewCommand")
         }
-        EditorControlButton {
+        GlyphButton {
             objectName: "StopPreviewButton"
-            width: 55
-            text: "■"
+            glyph: TransportGlyphs.stop
             backgroundColor: "#FFDC2626"
             onClicked: card.run("StopPreviewCommand")
         }
-        EditorControlButton {
+        GlyphButton {
             objectName: "PausePreviewButton"
-            width: 55
-            text: "⏸"
+            glyph: TransportGlyphs.pause
             backgroundColor: "#FFEAB308"
             onClicked: card.run("StopPreviewCommand")
         }
@@ -59,6 +56,29 @@ EditorCard {
             text: Loc.Item["editor_loop_end"]
             backgroundColor: "#FF4B5563"
             onClicked: card.run("PlayLoopEndCommand")
+        }
+    }
+
+    // A 55-wide transport button showing its glyph as an outline, as tall as the text buttons beside it.
+    component GlyphButton: EditorControlButton {
+        id: glyphButton
+        property string glyph
+        width: 55
+        contentItem: Item {
+            implicitHeight: Math.ceil(glyphMetrics.height)
+            FontMetrics {
+                id: glyphMetrics
+                font: glyphButton.font
+            }
+            IconPath {
+                objectName: glyphButton.objectName + "Glyph"
+                anchors.centerIn: parent
+                width: 11
+                height: 11
+                pathData: glyphButton.glyph
+                stretch: IconPath.Uniform
+                fill: glyphButton.foregroundColor
+            }
         }
     }
 }

@@ -4,19 +4,32 @@ import Korvalinde
 // The retro face of the console display: Main Out and Main In on the left, the large clock over the master
 // meter in the centre, Super Out and Super In on the right, all standing on the face's bottom edge. The
 // side groups follow the dashboard's width (inputs go first, then both sides); the master always shows.
+// The whole row is drawn at `fit` of its natural size, the largest that fits its width and
+// `availableHeight`, so no meter overlaps another and the row never reaches below its place.
 Item {
     id: row
 
     required property var viewModel
+    property real availableHeight: naturalHeight
+
+    // Natural sizes: the side meter and master frames, the gaps, and what each column needs.
+    readonly property real sideGroupWidth: viewModel.ShowSideVuMeters ? (viewModel.ShowDiagnosticMeters ? 2 * 146 + 6 : 146) : 0
+    readonly property real clockWidth: viewModel.IsCenterClockVisible ? retroClock.naturalWidth : 0
+    readonly property real clockHeight: viewModel.IsCenterClockVisible ? retroClock.naturalHeight + 8 + 4 : 0
+    readonly property real centreWidth: Math.max(136, clockWidth)
+    // Both groups hug the edges and the centre stands in the middle: the row needs twice the wider side.
+    readonly property real naturalWidth: centreWidth + (sideGroupWidth > 0 ? 2 * (sideGroupWidth + 8) : 0)
+    readonly property real naturalHeight: Math.max(viewModel.ShowSideVuMeters ? 76 : 0, clockHeight + 68)
+    readonly property real fit: Math.max(0.1, Math.min(1, width / naturalWidth, availableHeight / naturalHeight))
 
     objectName: "RetroFace"
     visible: viewModel.IsRetroSkin
-    height: centreColumn.height
+    height: naturalHeight * fit
 
     Row {
         objectName: "RetroLeftGroup"
         anchors { left: parent.left; bottom: parent.bottom }
-        spacing: 6
+        spacing: 6 * row.fit
         visible: row.viewModel.ShowSideVuMeters
         MeterFrame {
             channelName: "Main Out"
@@ -35,12 +48,10 @@ Item {
         id: centreColumn
         objectName: "RetroCentreColumn"
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
-        // Where a narrow console makes the groups meet, the clock and the master stay in front.
-        z: 1
-        spacing: 4
+        spacing: 4 * row.fit
         Item {
             width: retroClock.implicitWidth
-            height: visible ? retroClock.implicitHeight + 8 : 0
+            height: visible ? retroClock.implicitHeight + 8 * row.fit : 0
             visible: row.viewModel.IsCenterClockVisible
             anchors.horizontalCenter: parent.horizontalCenter
             ConsoleClock {
@@ -48,6 +59,7 @@ Item {
                 objectName: "RetroClock"
                 viewModel: row.viewModel
                 large: true
+                fit: row.fit
                 width: implicitWidth
                 height: implicitHeight
             }
@@ -64,7 +76,7 @@ Item {
     Row {
         objectName: "RetroRightGroup"
         anchors { right: parent.right; bottom: parent.bottom }
-        spacing: 6
+        spacing: 6 * row.fit
         visible: row.viewModel.ShowSideVuMeters
         MeterFrame {
             channelName: "Super Out"
@@ -89,8 +101,8 @@ Item {
         property string shadows
 
         objectName: (master ? "MasterVuFrame" : channelName.replace(" ", "") + "VuFrame")
-        width: master ? 136 : 146
-        height: master ? 68 : 76
+        width: (master ? 136 : 146) * row.fit
+        height: (master ? 68 : 76) * row.fit
 
         BoxShadow {
             anchors.fill: parent

@@ -2,12 +2,14 @@ import QtQuick
 import Korvalinde
 
 // The centre clock: elapsed and total time of the cue on air around a slash, each over its caption with a
-// black drop shadow. `large` gives the retro face's bigger form.
+// black drop shadow. `large` gives the retro face's bigger form. `fit` (at most 1) draws it smaller where
+// its place in a narrow console is smaller than its natural size (`naturalWidth`, `naturalHeight`).
 Item {
     id: clock
 
     required property var viewModel
     property bool large: false
+    property real fit: 1
 
     readonly property real timeSize: large ? 32 : 28
     readonly property real captionSize: large ? 8 : 7.5
@@ -17,9 +19,12 @@ Item {
     // Consolas where it is installed, else the packaged monospace face.
     readonly property string digitsFamily: Qt.fontFamilies().indexOf("Consolas") >= 0 ? "Consolas" : "DejaVu Sans Mono"
 
+    readonly property real naturalWidth: 2 * Math.max(elapsedColumn.width, totalColumn.width) + divider.width + 2 * (dividerMargin + columnGap)
+    readonly property real naturalHeight: Math.max(elapsedColumn.height, totalColumn.height, divider.height)
+
     visible: viewModel.IsCenterClockVisible
-    implicitWidth: 2 * Math.max(elapsedColumn.width, totalColumn.width) + divider.width + 2 * (dividerMargin + columnGap)
-    implicitHeight: Math.max(elapsedColumn.height, totalColumn.height, divider.height)
+    implicitWidth: naturalWidth * fit
+    implicitHeight: naturalHeight * fit
 
     component Caption: Item {
         id: caption
@@ -76,37 +81,47 @@ Item {
         }
     }
 
-    // The two star columns push both times against the divider in the middle.
-    TimeColumn {
-        id: elapsedColumn
-        objectName: clock.objectName + "Elapsed"
-        anchors.right: divider.left
-        anchors.rightMargin: clock.dividerMargin + clock.columnGap
-        time: clock.viewModel.ElapsedTimeText
-        caption: "ELAPSED"
-        family: clock.digitsFamily
-        timeSize: clock.timeSize
-        captionSize: clock.captionSize
-        timeColor: Theme.ThemeElapsedTimeBrush ?? "transparent" // defined only once a theme is
-    }
-    Text {
-        id: divider
-        anchors.horizontalCenter: parent.horizontalCenter
-        text: "/"
-        font.family: clock.digitsFamily
-        font.pointSize: clock.dividerSize * 0.75
-        color: Theme.ThemeDisplayDividerBrush
-    }
-    TimeColumn {
-        id: totalColumn
-        objectName: clock.objectName + "Total"
-        anchors.left: divider.right
-        anchors.leftMargin: clock.dividerMargin + clock.columnGap
-        time: clock.viewModel.TotalTimeText
-        caption: "TOTAL"
-        family: clock.digitsFamily
-        timeSize: clock.timeSize
-        captionSize: clock.captionSize
-        timeColor: Theme.ThemeTotalTimeBrush ?? "transparent"
+    // Drawn at its natural size and scaled as a whole (text stays sharp), centred in the clock's box.
+    Item {
+        id: face
+        width: clock.naturalWidth
+        height: clock.naturalHeight
+        x: (clock.width - width) / 2
+        y: (clock.height - height) / 2
+        scale: clock.fit
+
+        // The two star columns push both times against the divider in the middle.
+        TimeColumn {
+            id: elapsedColumn
+            objectName: clock.objectName + "Elapsed"
+            anchors.right: divider.left
+            anchors.rightMargin: clock.dividerMargin + clock.columnGap
+            time: clock.viewModel.ElapsedTimeText
+            caption: "ELAPSED"
+            family: clock.digitsFamily
+            timeSize: clock.timeSize
+            captionSize: clock.captionSize
+            timeColor: Theme.ThemeElapsedTimeBrush ?? "transparent" // defined only once a theme is
+        }
+        Text {
+            id: divider
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "/"
+            font.family: clock.digitsFamily
+            font.pointSize: clock.dividerSize * 0.75
+            color: Theme.ThemeDisplayDividerBrush
+        }
+        TimeColumn {
+            id: totalColumn
+            objectName: clock.objectName + "Total"
+            anchors.left: divider.right
+            anchors.leftMargin: clock.dividerMargin + clock.columnGap
+            time: clock.viewModel.TotalTimeText
+            caption: "TOTAL"
+            family: clock.digitsFamily
+            timeSize: clock.timeSize
+            captionSize: clock.captionSize
+            timeColor: Theme.ThemeTotalTimeBrush ?? "transparent"
+        }
     }
 }

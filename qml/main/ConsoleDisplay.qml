@@ -6,7 +6,8 @@ import Korvalinde
 // The console display between the level columns: broadcast fader and level-column toggle, the title on
 // air, the modern face (spectrum places around the small clock) or the retro face (large clock over the
 // master meter), the source switch with the remaining time, and the waveform timeline. Screw heads and the
-// HUD layer lie over it and take no input.
+// HUD layer lie over it and take no input. Everything is clipped to the console: at the narrowest window
+// the clocks scale down and long titles are shortened instead of running over the level columns.
 Rectangle {
     id: console_
 
@@ -30,8 +31,10 @@ Rectangle {
 
     Item {
         id: layers
+        objectName: "ConsoleLayers"
         anchors.fill: parent
         anchors.margins: 1
+        clip: true
 
         ColumnLayout {
             id: consoleGrid
@@ -132,10 +135,14 @@ Rectangle {
                 ToolTip.visible: titleHover.hovered
                 ToolTip.delay: 500
 
+                // Inside the frame's padding of 10; a title or status line too long for it ends in an ellipsis.
                 Text {
                     id: titleText
                     objectName: "NowPlayingTitleText"
                     anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width - 20)
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideRight
                     text: Converters.NowPlayingTitleConverter(console_.viewModel.NowPlayingText, Loc.CurrentLanguage)
                     font.pointSize: 17 * 0.75
                     font.bold: true
@@ -179,6 +186,8 @@ Rectangle {
                         ConsoleClock {
                             objectName: "ModernClock"
                             viewModel: console_.viewModel
+                            // Smaller where the console is narrower than the clock and the spectra's margins.
+                            fit: Math.min(1, Math.max(0.1, (modernFace.width - 48) / naturalWidth))
                             Layout.alignment: Qt.AlignVCenter
                             Layout.preferredWidth: implicitWidth
                             Layout.preferredHeight: implicitHeight
@@ -195,6 +204,7 @@ Rectangle {
                     AnalogMeterRow {
                         id: retroFace
                         viewModel: console_.viewModel
+                        availableHeight: displayRow.height - 2 - 6
                         anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 16; rightMargin: 16 }
                     }
                 }
@@ -207,10 +217,13 @@ Rectangle {
                 Layout.preferredHeight: 24
                 Layout.bottomMargin: 2
 
+                // Cut at the remaining read-out where the console is too narrow for both.
                 FlatSwitch {
                     id: sourceSwitch
                     objectName: "WaveformSourceSwitch"
                     anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+                    width: Math.max(0, Math.min(implicitWidth, remainingReadout.x - 12 - 8))
+                    clip: true
                     visible: console_.viewModel.IsBothPlaying
                     onClicked: console_.viewModel.ToggleWaveformSourceCommand.execute()
                     contentItem: Row {
@@ -237,6 +250,8 @@ Rectangle {
                 }
 
                 Row {
+                    id: remainingReadout
+                    objectName: "RemainingReadout"
                     anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
                     Item {
                         anchors.verticalCenter: parent.verticalCenter

@@ -42,6 +42,15 @@ Rectangle {
             objectName: "CentreGrid"
             anchors { left: leftColumn.right; right: superKeys.left; top: parent.top; bottom: parent.bottom }
 
+            // Only this grid narrows with the window. The console keeps room for its title and clocks: the
+            // level columns keep their 100 while that room is left, then narrow (to 48), then give way.
+            readonly property real consoleRoom: 260
+            readonly property real levelWidth: {
+                if (!dashboard.viewModel.IsVuVisible) return 0
+                const each = (width - 20 - 8 - consoleRoom) / 2 // the console's margins, the OUTPUT gap
+                return each >= 100 ? 100 : (each >= 48 ? Math.floor(each) : 0)
+            }
+
             LevelColumn {
                 id: outputColumn
                 objectName: "OutputColumn"
@@ -51,7 +60,8 @@ Rectangle {
                 leftPeak: dashboard.viewModel.LeftOutputPeak
                 rightLevel: dashboard.viewModel.RightOutputLevel
                 rightPeak: dashboard.viewModel.RightOutputPeak
-                visible: dashboard.viewModel.IsVuVisible
+                width: centreGrid.levelWidth
+                visible: centreGrid.levelWidth > 0
             }
 
             ConsoleDisplay {
@@ -77,7 +87,8 @@ Rectangle {
                 leftPeak: dashboard.viewModel.LeftPeak
                 rightLevel: dashboard.viewModel.RightLevel
                 rightPeak: dashboard.viewModel.RightPeak
-                visible: dashboard.viewModel.IsVuVisible
+                width: centreGrid.levelWidth
+                visible: centreGrid.levelWidth > 0
             }
         }
 

@@ -1,7 +1,8 @@
 import QtQuick
 import Korvalinde
 
-// The one menu of the page entries, aimed at the right-clicked page: rename, delete, clear, sort; none asks.
+// The one menu of the page entries, aimed at the right-clicked page: rename, delete (asked first when the
+// page holds sounds), clear, sort.
 Menu {
     id: menu
 

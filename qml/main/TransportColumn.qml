@@ -92,7 +92,7 @@ Column {
                 TransportButton {
                     objectName: "PauseToggle"
                     tip: Loc.Item["btn_pause"]
-                    iconData: "M 4,2 H 6.5 V 14 H 4 Z M 9.5,2 H 12 V 14 H 9.5 Z"
+                    iconData: TransportGlyphs.pause
                     checkable: true
                     checked: column.viewModel.IsPaused
                     onToggled: column.viewModel.IsPaused = checked
@@ -130,7 +130,7 @@ Column {
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: 16
                             height: 16
-                            pathData: "M 3,3 H 9 V 9 H 3 Z"
+                            pathData: TransportGlyphs.stop
                             stretch: IconPath.Uniform
                             fill: "#FFFFFFFF"
                         }

@@ -4,7 +4,9 @@ import Korvalinde
 
 // One sound cell of a cue-group card: the face of its button in every state, its clicks, its menu, the
 // files dropped on it and, in sort mode, the start of a drag onto another cell. The cell stands in its
-// slot of the card with a margin of 3; its look comes whole from `CellStyle`.
+// slot of the card with a margin of 3; its look comes whole from `CellStyle`. A cell stays while the
+// grid shows other buttons in it: every part exists and only shows or hides, so that a page switch
+// changes data, not items.
 Item {
     id: cell
 
@@ -17,6 +19,11 @@ Item {
     readonly property string dropTargetKind: "sound-cell"
     readonly property alias hovered: mouse.containsMouse
     readonly property alias pressed: mouse.pressed
+
+    // From this height the padlock fits between the top strip and the hotkey badge; below it the
+    // badges and the title share one row, so that none covers another.
+    readonly property real roomyHeight: 56
+    readonly property bool compact: height < roomyHeight
 
     objectName: "SoundCell"
     height: viewModel.CellHeight
@@ -48,33 +55,27 @@ Item {
         }
     }
 
-    // A round status mark, built only while shown.
-    component StatusIcon: Loader {
+    // A round status mark.
+    component StatusIcon: Rectangle {
         id: mark
         property bool shown: false
-        property color face
         property color edge
-        property string pathData
-        property var fill
-        property real iconWidth: 10
-        property real iconHeight: 10
-        active: shown
+        property alias pathData: glyph.pathData
+        property alias fill: glyph.fill
+        property alias iconWidth: glyph.width
+        property alias iconHeight: glyph.height
         visible: shown
-        sourceComponent: Rectangle {
-            width: 16
-            height: 16
-            radius: 8
-            color: mark.face
-            border.width: 1
-            border.color: mark.edge
-            IconPath {
-                anchors.centerIn: parent
-                width: mark.iconWidth
-                height: mark.iconHeight
-                stretch: IconPath.Uniform
-                pathData: mark.pathData
-                fill: mark.fill
-            }
+        width: 16
+        height: 16
+        radius: 8
+        border.width: 1
+        border.color: mark.edge
+        IconPath {
+            id: glyph
+            anchors.centerIn: parent
+            width: 10
+            height: 10
+            stretch: IconPath.Uniform
         }
     }
 
@@ -114,35 +115,12 @@ Item {
             Behavior on border.color { ColorAnimation { duration: look.transitionMs } }
         }
 
-        // Faces and marks are built only while they show: a page switch builds every cell of the page.
-        Loader {
+        Item {
+            id: loadedFace
             objectName: "LoadedFace"
             anchors.fill: parent
-            active: cell.button.HasFile
-            visible: active
-            sourceComponent: loadedFace
-        }
-        Loader {
-            objectName: "EmptyFace"
-            anchors.fill: parent
-            active: !cell.button.HasFile
-            visible: active
-            sourceComponent: emptyFace
-        }
-        Loader {
-            objectName: "LockOverlay"
-            anchors.right: parent.right
-            anchors.rightMargin: 8
-            anchors.verticalCenter: parent.verticalCenter
-            active: cell.button.IsLocked
-            visible: active
-            sourceComponent: lockOverlay
-        }
-    }
+            visible: look.hasFile
 
-    Component {
-        id: loadedFace
-        Item {
             BrushRectangle {
                 anchors.fill: parent
                 radius: 4
@@ -152,11 +130,11 @@ Item {
             Row {
                 id: topStrip
                 x: 2
-                y: 2
+                y: cell.compact ? (cell.height - height) / 2 : 2
                 spacing: 0
                 Badge {
                     objectName: "NumberBadge"
-                    text: cell.button.DisplayIndex
+                    text: look.displayIndex
                     bold: true
                 }
                 Row {
@@ -166,24 +144,24 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     StatusIcon {
                         objectName: "PlayedIcon"
-                        shown: cell.button.HasPlayed
-                        face: "#30000000"
+                        shown: look.played
+                        color: "#30000000"
                         edge: "#15FFFFFF"
                         pathData: "M 9,16.17 L 4.83,12 L 3.41,13.41 L 9,19 L 21,7 L 19.59,5.59 Z"
                         fill: "#FF10B981"
                     }
                     StatusIcon {
                         objectName: "LoopIcon"
-                        shown: cell.button.IsLoop
-                        face: "#30000000"
+                        shown: look.looping
+                        color: "#30000000"
                         edge: "#15FFFFFF"
                         pathData: "M 7,7 L 17,7 L 17,10 L 21,6 L 17,2 L 17,2 L 17,5 L 5,5 L 5,11 L 7,11 L 7,7 Z M 17,17 L 7,17 L 7,14 L 3,18 L 7,22 L 7,19 L 19,19 L 19,13 L 17,13 L 17,17 Z"
                         fill: Theme.ThemeDisplayAccentBrush
                     }
                     StatusIcon {
                         objectName: "PlaylistIcon"
-                        shown: cell.button.IsSelectedForPlaylist
-                        face: "#308B5CF6"
+                        shown: look.inPlaylist
+                        color: "#308B5CF6"
                         edge: "#FF8B5CF6"
                         pathData: "M 4,6 H 20 V 8 H 4 Z M 4,11 H 20 V 13 H 4 Z M 4,16 H 20 V 18 H 4 Z"
                         fill: "#FF8B5CF6"
@@ -193,7 +171,7 @@ Item {
                     StatusIcon {
                         objectName: "CuedIcon"
                         shown: look.cuedIcon
-                        face: "#30EAB308"
+                        color: "#30EAB308"
                         edge: "#FFEAB308"
                         pathData: "M 12,2 C 6.48,2 2,6.48 2,12 C 2,17.52 6.48,22 12,22 C 17.52,22 22,17.52 22,12 C 22,6.48 17.52,2 12,2 Z M 12,20 C 7.58,20 4,16.42 4,12 C 4,7.58 7.58,4 12,4 C 16.42,4 20,7.58 20,12 C 20,16.42 16.42,20 12,20 Z M 12,8 C 9.79,8 8,9.79 8,12 C 8,14.21 9.79,16 12,16 C 14.21,16 16,14.21 16,12 C 16,9.79 14.21,8 12,8 Z"
                         fill: "#FFEAB308"
@@ -204,53 +182,54 @@ Item {
             }
 
             Badge {
+                id: duration
                 objectName: "DurationBadge"
-                anchors.right: parent.right
-                anchors.rightMargin: 2
-                y: 2
+                x: parent.width - 2 - width
+                y: cell.compact ? (cell.height - height) / 2 : 2
                 visible: text !== ""
-                text: cell.button.DurationText
+                text: look.durationText
             }
 
+            // Roomy: the top strip, the title below it and the hotkey badge in the bottom right corner,
+            // the padlock at the right between them. Compact: number and marks, title, hotkey, padlock
+            // and duration in one row.
             Item {
                 id: centre
-                anchors.fill: parent
-                anchors.leftMargin: 4
-                anchors.topMargin: 20
-                anchors.rightMargin: 4
-                anchors.bottomMargin: 4
+                readonly property real inset: !cell.compact && lock.visible ? cell.width - lock.x - 2 : 0
+                readonly property real rightEdge: !cell.compact ? cell.width - 4 - inset
+                                            : hotkey.visible ? hotkey.x - 4
+                                            : lock.visible ? lock.x - 4
+                                            : duration.visible ? duration.x - 4 : cell.width - 4
+                readonly property real bottomEdge: !cell.compact && hotkey.visible ? hotkey.y - 2 : cell.height - 4
+                x: cell.compact ? topStrip.x + topStrip.width + 4 : 4 + inset
+                y: cell.compact ? 0 : 20
+                width: Math.max(0, rightEdge - x)
+                height: cell.compact ? cell.height : Math.max(0, bottomEdge - y)
 
                 Row {
                     anchors.centerIn: parent
-                    Loader {
+                    Row {
                         id: bars
                         objectName: "PlayingBars"
-                        active: cell.button.IsPlaying
-                        visible: active
+                        visible: look.playing
                         anchors.verticalCenter: parent.verticalCenter
-                        sourceComponent: Row {
-                            spacing: 1.5
-                            rightPadding: 6
-                            Repeater {
-                                model: [10, 14, 8]
-                                Rectangle {
-                                    required property int modelData
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    width: 2
-                                    height: modelData
-                                    color: "#FFFFFFFF"
-                                }
-                            }
-                        }
+                        spacing: 1.5
+                        rightPadding: 6
+                        Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 2; height: 10; color: "#FFFFFFFF" }
+                        Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 2; height: 14; color: "#FFFFFFFF" }
+                        Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 2; height: 8; color: "#FFFFFFFF" }
                     }
                     Text {
                         id: title
                         objectName: "TitleText"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, centre.width - (bars.visible ? bars.width : 0))
+                        // One line in a compact cell takes the row's width: an elided line's natural width
+                        // would follow its own width.
+                        readonly property real room: Math.max(0, centre.width - (bars.visible ? bars.width : 0))
+                        width: cell.compact ? room : Math.min(implicitWidth, room)
                         height: centre.height
-                        text: cell.button.DisplayTitle
-                        wrapMode: Text.Wrap
+                        text: look.title
+                        wrapMode: cell.compact ? Text.NoWrap : Text.Wrap
                         elide: Text.ElideRight
                         font.pointSize: Math.max(1, cell.viewModel.CellFontSize) * 72 / 96
                         font.bold: true
@@ -261,36 +240,34 @@ Item {
                 }
             }
 
-            Loader {
+            Rectangle {
+                id: hotkey
                 objectName: "HotkeyBadge"
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.margins: 2
-                active: cell.button.Hotkey !== ""
-                visible: active
-                sourceComponent: Rectangle {
-                    width: hotkey.implicitWidth + 8
-                    height: hotkey.implicitHeight + 2
-                    radius: 3
-                    color: "#E0000000"
-                    border.color: "#15FFFFFF"
-                    border.width: 1
-                    Text {
-                        id: hotkey
-                        anchors.centerIn: parent
-                        text: cell.button.Hotkey
-                        font.pointSize: 8.5 * 72 / 96
-                        font.bold: true
-                        color: "#FFFFFFFF"
-                    }
+                visible: look.hotkey !== ""
+                x: (cell.compact ? (lock.visible ? lock.x - 4 : duration.visible ? duration.x - 4 : cell.width - 2)
+                                 : cell.width - 2) - width
+                y: cell.compact ? (cell.height - height) / 2 : cell.height - 2 - height
+                width: hotkeyText.implicitWidth + 8
+                height: hotkeyText.implicitHeight + 2
+                radius: 3
+                color: "#E0000000"
+                border.color: "#15FFFFFF"
+                border.width: 1
+                Text {
+                    id: hotkeyText
+                    anchors.centerIn: parent
+                    text: look.hotkey
+                    font.pointSize: 8.5 * 72 / 96
+                    font.bold: true
+                    color: "#FFFFFFFF"
                 }
             }
         }
-    }
 
-    Component {
-        id: emptyFace
         Item {
+            objectName: "EmptyFace"
+            anchors.fill: parent
+            visible: !look.hasFile
             Shape {
                 anchors.fill: parent
                 opacity: 0.5
@@ -321,17 +298,21 @@ Item {
             Text {
                 objectName: "EmptyNumber"
                 anchors.centerIn: parent
-                text: cell.button.DisplayIndex
+                text: look.displayIndex
                 font.pixelSize: 11
                 font.bold: true
                 color: Theme.ThemeGroupEmptyTextBrush
             }
         }
-    }
 
-    Component {
-        id: lockOverlay
+        // On either face. In a compact loaded cell it stands in the row, left of the duration.
         Rectangle {
+            id: lock
+            objectName: "LockOverlay"
+            visible: look.locked
+            x: cell.compact && loadedFace.visible ? (duration.visible ? duration.x - 4 : cell.width - 2) - width
+                                                  : cell.width - 8 - width
+            y: (cell.height - height) / 2
             width: 22
             height: 22
             radius: 11

@@ -2,6 +2,7 @@
 
 #include "app/DesktopShellOpener.h"
 #include "app/LocObject.h"
+#include "app/MainWindow.h"
 #include "app/ViewModelRegistrations.h"
 #include "app/VuBacklights.h"
 #include "app/WelcomeWindow.h"
@@ -67,10 +68,17 @@ App::App(QObject* parent) : QObject(parent)
 {
     g_app = this;
     IThemeApplication::SetCurrent(this);
+    // The writer's thread tells of a refused write; the window says it on the UI thread.
+    SettingsService::SetWriteFailureHandler([this](const std::string& message) {
+        QMetaObject::invokeMethod(
+            this, [this, text = QString::fromStdString(message)] { OnSettingsWriteFailed(text); }, Qt::QueuedConnection);
+    });
 }
 
 App::~App()
 {
+    // Waits for a report under way, so none reaches this object once it is gone.
+    SettingsService::SetWriteFailureHandler(nullptr);
     if (IThemeApplication::Current() == this) IThemeApplication::SetCurrent(nullptr);
     if (g_app == this) g_app = nullptr;
     // Window controllers and their windows go before the engine that created them.
@@ -144,6 +152,12 @@ void App::OnFrameworkInitializationCompleted()
     }
     LocalizationService::Instance().SetCurrentLanguage(language);
     ShowWelcomeWindow();
+}
+
+void App::OnSettingsWriteFailed(const QString& message)
+{
+    if (auto* main = findChild<kv::MainWindow*>()) main->ShowSettingsWriteFailure(message);
+    else settingsWriteFailure_ = message;
 }
 
 void App::ShowWelcomeWindow()

@@ -9,6 +9,8 @@
 #include <QQuickWindow>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QQmlEngine;
 
@@ -56,6 +58,9 @@ public:
     void SetUiCultureName(std::function<QString()> uiCultureName) { uiCultureName_ = std::move(uiCultureName); }
     static QString SystemUiCultureName();
 
+    // A write the settings database refused while no main window was open, for the next one to show.
+    std::optional<QString> TakeSettingsWriteFailure() { return std::exchange(settingsWriteFailure_, std::nullopt); }
+
     // IThemeApplication
     ThemeResources& Resources() override;
     void SetRequestedThemeVariant(ThemeVariant variant) override;
@@ -67,6 +72,8 @@ signals:
 
 private:
     void BuildServices();
+    // Shows a refused settings write in the main window, or keeps it for the next one.
+    void OnSettingsWriteFailed(const QString& message);
 
     // Declared before the engine: QML objects read the resources until the engine is gone.
     ThemeResources resources_;
@@ -75,6 +82,7 @@ private:
     QPointer<QQuickWindow> mainWindow_;
     ThemeVariant variant_ = ThemeVariant::Default;
     std::function<QString()> uiCultureName_ = &App::SystemUiCultureName;
+    std::optional<QString> settingsWriteFailure_;
 };
 
 } // namespace kv

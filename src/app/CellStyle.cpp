@@ -35,7 +35,7 @@ void CellStyle::SetButton(QObject* button)
     if (typed == button_) return;
     disconnect(buttonConnection_);
     button_ = typed;
-    if (typed) buttonConnection_ = connect(typed, &ObservableObject::propertyChanged, this, &CellStyle::Update);
+    if (typed) buttonConnection_ = connect(typed, &ObservableObject::propertyChanged, this, &CellStyle::ButtonChanged);
     emit inputsChanged();
     Update();
 }
@@ -80,8 +80,41 @@ int CellStyle::Z() const { return lifted_ ? kLiftZ : 0; }
 double CellStyle::BadgeTextOpacity() const { return kBadgeTextOpacity; }
 int CellStyle::TransitionMs() const { return transitionsEnabled ? kTransitionMs : 0; }
 
+void CellStyle::ButtonChanged(const QString& propertyName)
+{
+    // The progress moves on every tick of a playing cue; no cell shows it.
+    if (propertyName == QLatin1String("PlayProgress")) return;
+    Update();
+}
+
+namespace {
+template <class T, class Signal>
+void Assign(CellStyle* style, T& field, const T& value, Signal changed)
+{
+    if (field == value) return;
+    field = value;
+    emit(style->*changed)();
+}
+} // namespace
+
+void CellStyle::UpdateFace()
+{
+    const SoundButtonViewModel* b = button_;
+    Assign(this, hasFile_, b && b->HasFile(), &CellStyle::hasFileChanged);
+    Assign(this, displayIndex_, b ? b->DisplayIndex() : 0, &CellStyle::displayIndexChanged);
+    Assign(this, title_, b ? b->DisplayTitle() : QString(), &CellStyle::titleChanged);
+    Assign(this, durationText_, b ? b->DurationText() : QString(), &CellStyle::durationTextChanged);
+    Assign(this, hotkey_, b ? b->Hotkey() : QString(), &CellStyle::hotkeyChanged);
+    Assign(this, locked_, b && b->IsLocked(), &CellStyle::lockedChanged);
+    Assign(this, playing_, b && b->IsPlaying(), &CellStyle::playingChanged);
+    Assign(this, played_, b && b->HasPlayed(), &CellStyle::playedChanged);
+    Assign(this, looping_, b && b->IsLoop(), &CellStyle::loopingChanged);
+    Assign(this, inPlaylist_, b && b->IsSelectedForPlaylist(), &CellStyle::inPlaylistChanged);
+}
+
 void CellStyle::Update()
 {
+    UpdateFace();
     const SoundButtonViewModel* b = button_;
     const ColorLookup member = [b](const QString& name) {
         return b ? ParseColorText(b->property(name.toLatin1().constData()).toString()) : std::nullopt;
@@ -93,32 +126,44 @@ void CellStyle::Update()
                                                       : SoundButtonViewModel::GetDefaultCellColor());
     const Argb foreground = theme(QStringLiteral("ThemeForegroundBrush"));
 
+    QColor surface, edge, text, badgeBackground;
+    double edgeWidth = 1;
+    QString shadow;
+    bool lifted = false, cuedIcon = false, flatBadges = false;
     if (superCell_) {
         const SuperCellLook look = ResolveSuperCellLook(hasFile, playing, hovered_, pressed_);
-        surface_ = ToColor(ResolveCellColor(look.Surface, member, theme, fallback));
-        edge_ = ToColor(ResolveCellColor(look.Edge, member, theme, fallback));
-        text_ = ToColor(ResolveCellColor(look.Text, member, theme, foreground));
-        edgeWidth_ = 1;
-        shadow_.clear();
-        lifted_ = false;
-        cuedIcon_ = false;
-        flatBadges_ = false;
-        badgeBackground_ = QColor();
+        surface = ToColor(ResolveCellColor(look.Surface, member, theme, fallback));
+        edge = ToColor(ResolveCellColor(look.Edge, member, theme, fallback));
+        text = ToColor(ResolveCellColor(look.Text, member, theme, foreground));
     } else {
         const SoundCellLook look = ResolveSoundCellLook(hasFile, b && b->HasPlayed(), b && b->IsHighlighted(), playing,
                                                         b && b->IsCued(), hovered_, pressed_);
-        surface_ = ToColor(ResolveCellColor(look.Surface, member, theme, fallback));
-        edge_ = ToColor(ResolveCellColor(look.Edge, member, theme, fallback));
+        surface = ToColor(ResolveCellColor(look.Surface, member, theme, fallback));
+        edge = ToColor(ResolveCellColor(look.Edge, member, theme, fallback));
         // The block leaves an empty cell's text alone: the window's text colour.
-        text_ = ToColor(look.Text.IsSet() ? ResolveCellColor(look.Text, member, theme, foreground) : foreground);
-        edgeWidth_ = look.EdgeWidth;
-        shadow_ = look.Shadow;
-        lifted_ = look.Lifted;
-        cuedIcon_ = look.CuedIcon;
-        flatBadges_ = look.FlatBadges;
-        badgeBackground_ = ToColor(ResolveCellColor(look.BadgeBackground, member, theme, std::nullopt));
+        text = ToColor(look.Text.IsSet() ? ResolveCellColor(look.Text, member, theme, foreground) : foreground);
+        edgeWidth = look.EdgeWidth;
+        shadow = look.Shadow;
+        lifted = look.Lifted;
+        cuedIcon = look.CuedIcon;
+        flatBadges = look.FlatBadges;
+        badgeBackground = ToColor(ResolveCellColor(look.BadgeBackground, member, theme, std::nullopt));
     }
-    if (!text_.isValid()) text_ = QColor(Qt::white);
+    if (!text.isValid()) text = QColor(Qt::white);
+    const bool same = surface == surface_ && edge == edge_ && text == text_ && badgeBackground == badgeBackground_
+                      && edgeWidth == edgeWidth_ && shadow == shadow_ && lifted == lifted_ && cuedIcon == cuedIcon_
+                      && flatBadges == flatBadges_;
+    if (same && lookResolved_) return;
+    surface_ = surface;
+    edge_ = edge;
+    text_ = text;
+    badgeBackground_ = badgeBackground;
+    edgeWidth_ = edgeWidth;
+    shadow_ = shadow;
+    lifted_ = lifted;
+    cuedIcon_ = cuedIcon;
+    flatBadges_ = flatBadges;
+    lookResolved_ = true;
     emit lookChanged();
 }
 

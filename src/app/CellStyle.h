@@ -37,6 +37,19 @@ class CellStyle : public QObject {
     // Length of the surface, edge, shadow and lift glides; 0 while transitions are off.
     Q_PROPERTY(int transitionMs READ TransitionMs CONSTANT)
 
+    // What the face shows of its button, read once per change of the button or its state. Each value
+    // announces only a real change, so that a cell given another button redoes only what differs.
+    Q_PROPERTY(bool hasFile READ HasFile NOTIFY hasFileChanged)
+    Q_PROPERTY(int displayIndex READ DisplayIndex NOTIFY displayIndexChanged)
+    Q_PROPERTY(QString title READ Title NOTIFY titleChanged)
+    Q_PROPERTY(QString durationText READ DurationText NOTIFY durationTextChanged)
+    Q_PROPERTY(QString hotkey READ Hotkey NOTIFY hotkeyChanged)
+    Q_PROPERTY(bool locked READ Locked NOTIFY lockedChanged)
+    Q_PROPERTY(bool playing READ Playing NOTIFY playingChanged)
+    Q_PROPERTY(bool played READ Played NOTIFY playedChanged)
+    Q_PROPERTY(bool looping READ Looping NOTIFY loopingChanged)
+    Q_PROPERTY(bool inPlaylist READ InPlaylist NOTIFY inPlaylistChanged)
+
 public:
     explicit CellStyle(QObject* parent = nullptr);
 
@@ -69,12 +82,35 @@ public:
     double BadgeTextOpacity() const;
     int TransitionMs() const;
 
+    bool HasFile() const { return hasFile_; }
+    int DisplayIndex() const { return displayIndex_; }
+    QString Title() const { return title_; }
+    QString DurationText() const { return durationText_; }
+    QString Hotkey() const { return hotkey_; }
+    bool Locked() const { return locked_; }
+    bool Playing() const { return playing_; }
+    bool Played() const { return played_; }
+    bool Looping() const { return looping_; }
+    bool InPlaylist() const { return inPlaylist_; }
+
 signals:
     void inputsChanged();
     void lookChanged();
+    void hasFileChanged();
+    void displayIndexChanged();
+    void titleChanged();
+    void durationTextChanged();
+    void hotkeyChanged();
+    void lockedChanged();
+    void playingChanged();
+    void playedChanged();
+    void loopingChanged();
+    void inPlaylistChanged();
 
 private:
     void Update();
+    void ButtonChanged(const QString& propertyName);
+    void UpdateFace();
 
     QPointer<SoundButtonViewModel> button_;
     QPointer<QQmlPropertyMap> theme_;
@@ -93,6 +129,18 @@ private:
     bool cuedIcon_ = false;
     QColor badgeBackground_;
     bool flatBadges_ = false;
+    bool lookResolved_ = false;
+
+    bool hasFile_ = false;
+    int displayIndex_ = 0;
+    QString title_;
+    QString durationText_;
+    QString hotkey_;
+    bool locked_ = false;
+    bool playing_ = false;
+    bool played_ = false;
+    bool looping_ = false;
+    bool inPlaylist_ = false;
 };
 
 } // namespace kv

@@ -131,6 +131,7 @@ void MainWindow::OnOpened()
         QMetaObject::invokeMethod(
             this, [this, message] { emit warningRequested(Bilingual("Warning", "警告"), message); }, Qt::QueuedConnection);
     }
+    if (const auto failure = app_.TakeSettingsWriteFailure()) ShowSettingsWriteFailure(*failure);
     StartUpdateCheck();
 }
 
@@ -293,6 +294,15 @@ void MainWindow::ShowToast(const QString& title, const QString& message, const Q
     emit toastRequested(title, message, kind, durationMs);
 }
 
+void MainWindow::ShowSettingsWriteFailure(const QString& message)
+{
+    ShowToast(Bilingual("Settings Not Saved", "设置未保存"),
+              Bilingual("The settings database refused a write: %1\nSettings and library changes may not be kept.",
+                        "设置数据库拒绝写入：%1\n设置和音频库的更改可能无法保存。")
+                  .arg(message),
+              QStringLiteral("Error"), 0);
+}
+
 QObject* MainWindow::CommandsObject() const { return commands_; }
 QObject* MainWindow::ShellObject() const { return shell_; }
 
@@ -313,7 +323,7 @@ bool MainWindow::OnButtonDragOver(QObject* button, const QList<QUrl>& urls) cons
     auto* cell = qobject_cast<SoundButtonViewModel*>(button);
     return cell
            && DecideCellDragOver(viewModel_->IsSortMode(), viewModel_->ActiveDraggedButton() != nullptr, urls,
-                                 cell->IsLocked())
+                                 cell->IsLocked() || cell->IsPlaying())
                   == DropEffect::Copy;
 }
 

@@ -126,7 +126,9 @@ public:
                             std::function<void(AudioEditorWindow*)> opened = {});
     // A toast at the window's bottom right; kind "Information", "Success", "Warning" or "Error".
     Q_INVOKABLE void ShowToast(const QString& title, const QString& message, const QString& kind, int durationMs);
-
+    // The settings database refused a write (full disk, read-only or damaged file): an error toast that
+    // stays until clicked, with the database's own message.
+    void ShowSettingsWriteFailure(const QString& message);
 
 signals:
     void unsavedChangesDialogRequested();

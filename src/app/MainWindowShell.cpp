@@ -75,6 +75,22 @@ void QmlMainWindowShell::OnUnsavedAnswered(int id, const QString& answer)
     if (handler) handler(answer);
 }
 
+void QmlMainWindowShell::Confirm(const ConfirmRequest& request, ConfirmAnswer answer)
+{
+    const int id = nextId_++;
+    confirms_.insert(id, std::move(answer));
+    emit confirmRequested(id, {{QStringLiteral("title"), request.Title},
+                               {QStringLiteral("message"), request.Message},
+                               {QStringLiteral("acceptText"), request.AcceptText},
+                               {QStringLiteral("cancelText"), request.CancelText}});
+}
+
+void QmlMainWindowShell::OnConfirmAnswered(int id, bool accepted)
+{
+    ConfirmAnswer handler = confirms_.take(id);
+    if (handler) handler(accepted);
+}
+
 bool QmlMainWindowShell::CanOpen(DialogWindow window) const
 {
     switch (window) {

@@ -27,6 +27,7 @@ public:
     void Prompt(const QString& title, const QString& prompt, const QString& defaultText, PromptAnswer answer) override;
     void ShowToast(const ToastRequest& toast) override;
     void AskUnsavedChanges(UnsavedAnswer answer) override;
+    void Confirm(const ConfirmRequest& request, ConfirmAnswer answer) override;
     bool CanOpen(DialogWindow window) const override;
     void Open(DialogWindow window, QObject* target) override;
     void LoadSoundIntoViewModel(SoundButtonViewModel* button, const QString& path) override;
@@ -37,12 +38,15 @@ public:
     // The picker's answer: a URL or path, a list of them, or nothing when cancelled.
     Q_INVOKABLE void OnPickerAnswered(int id, const QVariant& files);
     Q_INVOKABLE void OnUnsavedAnswered(int id, const QString& answer);
+    Q_INVOKABLE void OnConfirmAnswered(int id, bool accepted);
 
 signals:
     // mode "OpenFile", "OpenFiles" or "SaveFile"; nameFilters, defaultSuffix, title.
     void pickerRequested(int id, const QVariantMap& request);
     void toastRequested(const QString& title, const QString& message, const QString& kind, int durationMs);
     void unsavedQuestionRequested(int id);
+    // title, message, acceptText, cancelText.
+    void confirmRequested(int id, const QVariantMap& request);
 
 private:
     App& app_;
@@ -50,6 +54,7 @@ private:
     int nextId_ = 1;
     QHash<int, PickerAnswer> pickers_;
     QHash<int, UnsavedAnswer> questions_;
+    QHash<int, ConfirmAnswer> confirms_;
 };
 
 // A picker's answer, one file or a list of them, as local paths (each read by LocalPathOfPickerAnswer).

@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 namespace kv {
 
@@ -30,23 +31,65 @@ bool UpdateChecker::CheckForUpdatesAsync()
     loopback_ = url->scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
     if (!network_) network_ = new QNetworkAccessManager(this);
     QNetworkRequest request(*url);
-    // Redirects only to addresses at least as safe; TLS errors are never ignored.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Each redirect waits for OnRedirected to pass it; TLS errors are never ignored.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setTransferTimeout(static_cast<int>(options_.TransferTimeout.count()));
     reply_ = network_->get(request);
+    // The network stack stops reading from the server once this much waits unread: an endless body
+    // costs no more than the cap.
+    reply_->setReadBufferSize(options_.MaxBodyBytes + 1);
+    connect(reply_, &QNetworkReply::redirected, this, &UpdateChecker::OnRedirected);
+    connect(reply_, &QNetworkReply::metaDataChanged, this, &UpdateChecker::OnMetaDataChanged);
     connect(reply_, &QNetworkReply::readyRead, this, &UpdateChecker::OnReadyRead);
     connect(reply_, &QNetworkReply::finished, this, &UpdateChecker::OnFinished);
+    deadline_ = new QTimer(this);
+    deadline_->setSingleShot(true);
+    connect(deadline_, &QTimer::timeout, this, &UpdateChecker::Abandon);
+    deadline_->start(options_.Deadline);
     return true;
+}
+
+void UpdateChecker::OnRedirected(const QUrl& url)
+{
+    if (!reply_) return;
+    // Asked for before anything is sent there: https, or http to a loopback host only.
+    if (IsAcceptedUpdateAddress(reply_->url().resolved(url))) emit reply_->redirectAllowed();
+    else Abandon();
+}
+
+void UpdateChecker::OnMetaDataChanged()
+{
+    if (!reply_) return;
+    bool known = false;
+    const qint64 length = reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && length > options_.MaxBodyBytes) {
+        tooLarge_ = true;
+        reply_->abort();
+    }
 }
 
 void UpdateChecker::OnReadyRead()
 {
     if (!reply_ || tooLarge_) return;
-    body_ += reply_->readAll();
+    body_ += reply_->read(options_.MaxBodyBytes + 1 - body_.size());
     if (body_.size() > options_.MaxBodyBytes) {
         tooLarge_ = true;
         reply_->abort();
     }
+}
+
+void UpdateChecker::Abandon()
+{
+    if (deadline_) deadline_->stop();
+    if (reply_) {
+        QNetworkReply* reply = reply_;
+        reply_ = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    body_.clear();
+    End();
 }
 
 void UpdateChecker::OnFinished()
@@ -55,7 +98,7 @@ void UpdateChecker::OnFinished()
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
     reply->deleteLater();
-    if (!tooLarge_ && reply->isOpen()) body_ += reply->readAll();
+    if (!tooLarge_ && reply->isOpen()) body_ += reply->read(options_.MaxBodyBytes + 1 - body_.size());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool ok = !tooLarge_ && body_.size() <= options_.MaxBodyBytes && reply->error() == QNetworkReply::NoError
                  && status >= 200 && status < 300 && IsAcceptedUpdateAddress(reply->url())
@@ -63,10 +106,13 @@ void UpdateChecker::OnFinished()
     const std::optional<UpdateDocument> document = ok ? ParseUpdateDocument(body_) : std::nullopt;
     body_.clear();
     const QString current = QString::fromUtf8(ProgramVersion().data(), static_cast<qsizetype>(ProgramVersion().size()));
-    if (!document || !IsNewerVersion(document->Version, current) || !ask_) {
+    // A download address that Yes could not open asks nothing.
+    if (!document || !IsNewerVersion(document->Version, current) || !ask_
+        || !IsOpenableDownloadUrl(document->Url, loopback_)) {
         End();
         return;
     }
+    if (deadline_) deadline_->stop(); // the question waits for the operator, not the clock
     const QString url = document->Url;
     const bool loopback = loopback_;
     ask_(document->Version, document->ReleaseNotes,

@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "core/settings/SettingsService.h"
 #include "viewmodels/seams/SettingWriteQueue.h"
 
 #include <QApplication>
@@ -22,5 +23,6 @@ int main(int argc, char* argv[])
     const int code = QGuiApplication::exec();
     // Settings queued by the last windows reach the database before the program ends.
     kv::SettingWrites().Drain();
+    kv::SettingsService::FlushWrites();
     return code;
 }

@@ -69,7 +69,10 @@ public:
 
     bool IsMasterChannel() const { return vu::IsMasterChannel(input_.ChannelName); }
     double GetCompensatedDb() const;
-    double MapDbToAngle(double db) const { return vu::MapDbToAngle(db, IsMasterChannel()); }
+    double MapDbToAngle(double db) const
+    {
+        return vu::MapDbToAngle(db, vu::UsesMasterScale(input_.ChannelName, input_.IsModernStyle || input_.IsMechaDark));
+    }
     // One needle step over the time since the last one (the timer's tick, without the redraw).
     void UpdatePhysics();
     bool IsOnLampSwitch(QPointF point) const { return vu::IsOnLamp(point, QSizeF(width(), height())); }

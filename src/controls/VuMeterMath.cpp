@@ -39,6 +39,8 @@ bool IsMasterChannel(const QString& name)
     return true;
 }
 
+bool UsesMasterScale(const QString& name, bool modernOrMechaLook) { return modernOrMechaLook && IsMasterChannel(name); }
+
 bool NameContains(const QString& name, const QString& part) { return UiCulture().toLower(name).contains(part); }
 
 bool IsCompensatedChannel(const QString& name)

@@ -61,6 +61,10 @@ inline constexpr double kHotLevel = 0.7079;
 
 // The name is "master" in any ASCII letter case: master scale and master spring.
 bool IsMasterChannel(const QString& name);
+// The master table spans the master arc (+-52 degrees) of the modern and mecha looks; the classic dial
+// prints the standard scale under every needle, so a classic master follows that one and reads the same
+// as the meters beside it.
+bool UsesMasterScale(const QString& name, bool modernOrMechaLook);
 // The name, lower-cased in the interface culture, contains "out" or "master": the level is lifted.
 bool IsCompensatedChannel(const QString& name);
 // The name, lower-cased in the interface culture, contains `part`.

@@ -26,7 +26,8 @@ MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISet
       playbackModes_(new ObjectList<PlaybackModeItem>(this)),
       broadcastDevices_(new StringListModel(this)),
       monitorDevices_(new StringListModel(this)),
-      stopwatch_(*runtime.Clock)
+      stopwatch_(*runtime.Clock),
+      saver_(std::make_unique<ShowFileSaver>(*runtime.Executor))
 {
     m_Pages = new StringListModel(this);
 
@@ -57,7 +58,12 @@ MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISet
     connect(this, &ObservableObject::propertyChanged, this, &MainWindowViewModel::OnOwnPropertyChanged);
 }
 
-MainWindowViewModel::~MainWindowViewModel() { Shutdown(); }
+MainWindowViewModel::~MainWindowViewModel()
+{
+    Shutdown();
+    // A save under way completes: the file ends as a whole show.
+    saver_->Finish();
+}
 
 void MainWindowViewModel::CreateCommands()
 {
@@ -143,7 +149,9 @@ bool MainWindowViewModel::IsDirtyExempt(const QString& propertyName)
 
 void MainWindowViewModel::OnOwnPropertyChanged(const QString& propertyName)
 {
-    if (!IsDirtyExempt(propertyName)) SetIsDirty(true);
+    if (IsDirtyExempt(propertyName)) return;
+    ++showChanges_;
+    SetIsDirty(true);
 }
 
 void MainWindowViewModel::OnButtonPropertyChanged(const QString& propertyName)
@@ -151,7 +159,10 @@ void MainWindowViewModel::OnButtonPropertyChanged(const QString& propertyName)
     // Play state is runtime only and never makes the show unsaved.
     static const QSet<QString> runtimeOnly{QStringLiteral("IsPlaying"), QStringLiteral("PlayProgress"),
                                            QStringLiteral("IsCued"), QStringLiteral("HasPlayed")};
-    if (!runtimeOnly.contains(propertyName)) SetIsDirty(true);
+    if (!runtimeOnly.contains(propertyName)) {
+        ++showChanges_;
+        SetIsDirty(true);
+    }
 
     if (propertyName != QLatin1String("FilePath")) return;
     auto* button = qobject_cast<SoundButtonViewModel*>(sender());
@@ -380,7 +391,9 @@ QString MainWindowViewModel::WindowTitle() const
     return title;
 }
 
-bool MainWindowViewModel::IsCenterClockVisible() const { return !(m_IsRetroSkin && m_IsCompactDashboard); }
+// Shown at every width: a narrow retro console scales its meter row down rather than drop the elapsed and
+// total times an operator reads during a show.
+bool MainWindowViewModel::IsCenterClockVisible() const { return true; }
 
 bool MainWindowViewModel::ShowDiagnosticMeters() const { return !m_IsCompactDashboard; }
 

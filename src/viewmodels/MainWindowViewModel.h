@@ -6,6 +6,7 @@
 #include "viewmodels/ObjectListModel.h"
 #include "viewmodels/PropertyMacros.h"
 #include "viewmodels/RelayCommand.h"
+#include "viewmodels/ShowFileSaver.h"
 #include "viewmodels/ShowModel.h"
 #include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/Stopwatch.h"
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -225,10 +227,13 @@ public:
     ButtonList& GetOrCreatePageButtons(GroupItem& group, const QString& page);
     CueGroupRecords& GetOrCreatePageGroupMetadata(GroupItem& group, const QString& page, int buttonCount);
     void UpdateCueGroups();
+    void ClearCueGroups();
     void AdjustButtonsCount();
     void OnSelectedPageChanged(const QString& page);
     // Hands the files of the page now shown to the engine for measuring in the background.
     void PrepareShownFiles(const ButtonList& buttons);
+    // The set file beside which backup copies are looked for: the open one, else the last one.
+    QString BackupSetPath() const;
     // (group letter, page name) of the page holding the button; ("Unknown", "Unknown") otherwise.
     std::pair<QString, QString> FindButtonLocation(const SoundButtonViewModel* button) const;
     void UpdatePageStatistics();
@@ -251,11 +256,14 @@ public:
     Q_INVOKABLE void SwapSoundButtons(kv::SoundButtonViewModel* dragged, kv::SoundButtonViewModel* target);
     // Assigns the file to the button at once and measures its length off the UI thread; the length
     // arrives later, unless the button has another file by then or the show has ended. A file whose
-    // length cannot be measured gets none (a console line says why).
+    // length cannot be measured gets none (a console line says why). Another file drops the title, so the
+    // button shows the new file's name; a playing button keeps its file and the status line says so.
     Q_INVOKABLE void LoadSoundIntoViewModel(kv::SoundButtonViewModel* button, const QString& path);
     Q_INVOKABLE void ReorderPage(const QString& page, const QString& target);
     Q_INVOKABLE void RenamePage(const QString& oldName, const QString& newName);
     Q_INVOKABLE void DeletePage(const QString& name);
+    // How many buttons of a page of the selected group hold a sound; 0 when there is no such page.
+    int PageSoundCount(const QString& page) const;
     Q_INVOKABLE void ClearPageSounds(const QString& page);
     Q_INVOKABLE void SortSoundsAlphabetically(const QString& page);
 
@@ -342,7 +350,11 @@ public:
     bool LoadSet(const QString& path);
     void NewSet();
     void ResetPlayerState();
+    // Every 30th status tick: the open project is written off the UI thread, and only when its text
+    // changed (or its file is no longer as last written).
     void AutoSaveActiveSet();
+    // Returns when no background save is under way; closing a show and its destruction wait so.
+    void FinishSaving();
     void BackupAudioFileAsync(SoundButtonViewModel* button);
     // Highest button index a page of a project file may use; others are ignored when loading.
     static constexpr int MaxLoadedButtonIndex = 10000;
@@ -455,6 +467,9 @@ private:
     void OnButtonPropertyChanged(const QString& propertyName);
     void SubscribeButton(SoundButtonViewModel* button);
     void OnOwnPropertyChanged(const QString& propertyName);
+    // The show's records, taken on the UI thread for a save under that path.
+    SetDto TakeShowSnapshot(const QString& path);
+    void OnBackgroundSaveDone(const QString& path, quint64 changes, const ShowFileSaver::Result& result);
     void SoundButtons_CollectionChanged(const CollectionChange& change);
     void SoundButton_PropertyChanged(const QString& propertyName);
     void SubscribeShownButton(SoundButtonViewModel* button);
@@ -494,6 +509,9 @@ private:
     QList<QPointer<SoundButtonViewModel>> playlistPlayedButtons_;
     bool isInitializingDevices_ = false;
     bool settingsLoaded_ = false;
+    bool switchingGroup_ = false;
+    // The setting "LastSetFilePath" as last read or written here.
+    mutable std::optional<QString> lastSetFilePath_;
 
     Stopwatch stopwatch_;
     std::unique_ptr<ITimer> dispatcherTimer_;
@@ -502,6 +520,9 @@ private:
     // Status tick and autosave.
     std::unique_ptr<ITimer> timer_;
     int autoSaveCounter_ = 0;
+    // Counts the changes that mark the show, so a background save knows whether it saved the latest.
+    quint64 showChanges_ = 0;
+    std::unique_ptr<ShowFileSaver> saver_;
 
     // Fade indicators and one-shot playback timers.
     std::unique_ptr<ITimer> fadeOutTimer_;

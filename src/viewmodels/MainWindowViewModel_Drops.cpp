@@ -11,7 +11,16 @@ namespace kv {
 void MainWindowViewModel::LoadSoundIntoViewModel(SoundButtonViewModel* button, const QString& path)
 {
     if (!button) return;
+    // A cue that is playing keeps its file: the cell never shows one file while another sounds.
+    if (button->IsPlaying()) {
+        SetTransientStatusText(QString::fromStdString(FormatText(loc_.Item("status_playing_keeps_file"),
+                                                                 button->DisplayTitle().toStdString())),
+                               2);
+        return;
+    }
     try {
+        // Another file brings its own name: the title given to the old one does not stay with it.
+        if (path != button->FilePath()) button->SetTitle(QString());
         button->SetFilePath(path);
         // The previous file's length must not stay with the new one, even for a moment.
         button->Model().Duration = 0;

@@ -181,6 +181,14 @@ void MainWindowViewModel::DeletePage(const QString& name)
     SaveApplicationSettings();
 }
 
+int MainWindowViewModel::PageSoundCount(const QString& page) const
+{
+    const ButtonList* buttons = m_SelectedGroup ? m_SelectedGroup->PageButtons.Find(page) : nullptr;
+    if (!buttons) return 0;
+    return static_cast<int>(std::count_if(buttons->begin(), buttons->end(),
+                                          [](const SoundButtonViewModel* b) { return b->HasFile(); }));
+}
+
 void MainWindowViewModel::ClearPageSounds(const QString& page)
 {
     if (!m_SelectedGroup) return;

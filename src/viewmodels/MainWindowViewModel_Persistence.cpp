@@ -152,35 +152,41 @@ QString NormalisedRelative(const QString& stored)
 
 // --- save ---
 
+SetDto MainWindowViewModel::TakeShowSnapshot(const QString& path)
+{
+    SetDto set;
+    set.Name = ToPath(path).stem().string();
+    for (SoundButtonViewModel* button : superButtons_->toList()) set.SuperButtons->push_back(ToDto(button->Model()));
+    for (GroupItem* group : groups_->toList()) {
+        GroupDto groupDto;
+        groupDto.Letter = group->Letter().unicode();
+        groupDto.IconName = group->IconName().toStdString();
+        for (const QString& page : group->Pages()->toStringList()) {
+            PageDto pageDto;
+            pageDto.Name = page.toStdString();
+            if (const CueGroupRecords* records = group->PageGroupMetadata.Find(page)) {
+                for (const auto& record : *records) {
+                    CueGroupDto cueGroup;
+                    cueGroup.Title = record->Title.toStdString();
+                    cueGroup.Note = record->Note.toStdString();
+                    cueGroup.IsCollapsed = record->IsCollapsed;
+                    pageDto.GroupsMetadata->push_back(cueGroup);
+                }
+            }
+            const ButtonList& buttons = GetOrCreatePageButtons(*group, page);
+            pageDto.Buttons->reserve(static_cast<std::size_t>(buttons.size()));
+            for (SoundButtonViewModel* button : buttons) pageDto.Buttons->push_back(ToDto(button->Model()));
+            groupDto.Pages->push_back(std::move(pageDto));
+        }
+        set.Groups->push_back(std::move(groupDto));
+    }
+    return set;
+}
+
 bool MainWindowViewModel::SaveSet(const QString& path)
 {
     try {
-        SetDto set;
-        set.Name = ToPath(path).stem().string();
-        for (SoundButtonViewModel* button : superButtons_->toList()) set.SuperButtons->push_back(ToDto(button->Model()));
-        for (GroupItem* group : groups_->toList()) {
-            GroupDto groupDto;
-            groupDto.Letter = group->Letter().unicode();
-            groupDto.IconName = group->IconName().toStdString();
-            for (const QString& page : group->Pages()->toStringList()) {
-                PageDto pageDto;
-                pageDto.Name = page.toStdString();
-                if (const CueGroupRecords* records = group->PageGroupMetadata.Find(page)) {
-                    for (const auto& record : *records) {
-                        CueGroupDto cueGroup;
-                        cueGroup.Title = record->Title.toStdString();
-                        cueGroup.Note = record->Note.toStdString();
-                        cueGroup.IsCollapsed = record->IsCollapsed;
-                        pageDto.GroupsMetadata->push_back(cueGroup);
-                    }
-                }
-                for (SoundButtonViewModel* button : GetOrCreatePageButtons(*group, page))
-                    pageDto.Buttons->push_back(ToDto(button->Model()));
-                groupDto.Pages->push_back(std::move(pageDto));
-            }
-            set.Groups->push_back(std::move(groupDto));
-        }
-        PersistenceService::SaveSet(ToPath(path), set);
+        saver_->SaveNow(ToPath(path), TakeShowSnapshot(path));
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error saving set: ") + e.what());
         lastSaveError_ = QString::fromStdString(e.what());
@@ -301,7 +307,7 @@ bool MainWindowViewModel::LoadSet(const QString& path)
 
     // Swap: the old show's buttons stop and leave, the new ones are followed from now on.
     soundButtons_->clear();
-    cueGroups_->clear();
+    ClearCueGroups();
     SetCuedButton(nullptr);
     const QList<GroupItem*> oldGroups = groups_->toList();
     for (GroupItem* group : oldGroups)
@@ -310,13 +316,11 @@ bool MainWindowViewModel::LoadSet(const QString& path)
     for (SoundButtonViewModel* b : superButtons_->toList()) RetireButton(b);
     SetSelectedGroup(nullptr);
     groups_->clear();
-    superButtons_->clear();
     for (GroupItem* group : oldGroups) group->deleteLater();
 
-    for (SoundButtonViewModel* b : newSupers) {
-        SubscribeButton(b);
-        superButtons_->append(b);
-    }
+    // The super cells stay and show the new show's keys.
+    for (SoundButtonViewModel* b : newSupers) SubscribeButton(b);
+    superButtons_->assign(newSupers);
     for (GroupItem* group : newGroups) {
         for (const auto& [page, buttons] : group->PageButtons.Entries())
             for (SoundButtonViewModel* b : *buttons) SubscribeButton(b);
@@ -349,7 +353,7 @@ void MainWindowViewModel::NewSet()
     isMirrorShow_ = false;
 
     soundButtons_->clear();
-    cueGroups_->clear();
+    ClearCueGroups();
     const QList<GroupItem*> oldGroups = groups_->toList();
     for (GroupItem* group : oldGroups)
         for (const auto& [page, buttons] : group->PageButtons.Entries())
@@ -360,8 +364,9 @@ void MainWindowViewModel::NewSet()
     InitializeGroups();
 
     for (SoundButtonViewModel* b : superButtons_->toList()) RetireButton(b);
-    superButtons_->clear();
-    for (int i = 0; i < 4; ++i) superButtons_->append(CreateButton(100 + i));
+    QList<SoundButtonViewModel*> supers;
+    for (int i = 0; i < 4; ++i) supers.append(CreateButton(100 + i));
+    superButtons_->assign(supers);
 }
 
 void MainWindowViewModel::ResetPlayerState()
@@ -379,19 +384,45 @@ void MainWindowViewModel::ResetPlayerState()
 
 void MainWindowViewModel::AutoSaveActiveSet()
 {
+    // A mirror of the host's project would write its copy over the host's file. A save still under way
+    // is left to finish; the next autosave writes what changed meanwhile.
+    if (m_CurrentFilePath.isEmpty() || isMirrorShow_ || saver_->IsBusy()) return;
+    const QString path = m_CurrentFilePath;
+    const quint64 changes = showChanges_;
     try {
-        // A mirror of the host's project would write its copy over the host's file.
-        if (!m_CurrentFilePath.isEmpty() && !isMirrorShow_) SaveSet(m_CurrentFilePath);
+        saver_->SaveInBackground(ToPath(path), TakeShowSnapshot(path),
+                                 [self = QPointer<MainWindowViewModel>(this), path, changes](const ShowFileSaver::Result& r) {
+                                     // Reported as a save on this thread would be, also when the show has closed meanwhile.
+                                     if (r.What == ShowFileSaver::Outcome::Failed) WriteConsoleLine("Error saving set: " + r.Error);
+                                     PostToApplicationThread([self, path, changes, r] {
+                                         if (self) self->OnBackgroundSaveDone(path, changes, r);
+                                     });
+                                 });
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error auto-saving set: ") + e.what());
     }
 }
+
+void MainWindowViewModel::OnBackgroundSaveDone(const QString& path, quint64 changes, const ShowFileSaver::Result& result)
+{
+    if (result.What == ShowFileSaver::Outcome::Failed) {
+        lastSaveError_ = QString::fromStdString(result.Error);
+        return;
+    }
+    lastSaveError_.clear();
+    // The file holds the show as it was at the snapshot: clean only if nothing changed since and the file
+    // is still the open project's.
+    if (path == m_CurrentFilePath && changes == showChanges_) SetIsDirty(false);
+}
+
+void MainWindowViewModel::FinishSaving() { saver_->Finish(); }
 
 void MainWindowViewModel::OnCurrentFilePathChanged(const QString& path)
 {
     // A mirror of the host's project is not this machine's own last project.
     if (path.isEmpty() || loadingMirror_) return;
     settings_.SaveSetting("LastSetFilePath", path.toStdString());
+    lastSetFilePath_ = path;
     settings_.AddRecentProject(path.toStdString());
 }
 

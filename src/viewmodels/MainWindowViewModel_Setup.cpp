@@ -176,6 +176,8 @@ void MainWindowViewModel::Shutdown()
 {
     if (shutDown_) return;
     shutDown_ = true;
+    // A save under way completes before the show goes.
+    saver_->Finish();
 
     link_.UnsubscribeMessageReceived(linkSubscription_);
     linkSubscription_ = 0;

@@ -83,11 +83,10 @@ CueGroupRecords& MainWindowViewModel::GetOrCreatePageGroupMetadata(GroupItem& gr
 
 void MainWindowViewModel::UpdateCueGroups()
 {
-    const QList<CueGroupViewModel*> old = cueGroups_->toList();
-    cueGroups_->clear();
-    for (CueGroupViewModel* group : old) group->deleteLater();
-    if (!m_SelectedGroup || m_SelectedPage.isEmpty()) return;
-
+    if (!m_SelectedGroup || m_SelectedPage.isEmpty()) {
+        ClearCueGroups();
+        return;
+    }
     ButtonList& buttons = GetOrCreatePageButtons(*m_SelectedGroup, m_SelectedPage);
     // Records cover the whole page, hidden buttons too, so their titles survive a smaller grid.
     CueGroupRecords& records =
@@ -95,27 +94,48 @@ void MainWindowViewModel::UpdateCueGroups()
     const int count = static_cast<int>(soundButtons_->size());
     const int size = CueGroupSize();
     const int groupCount = static_cast<int>(std::ceil(static_cast<double>(count) / size));
+    // The blocks stay and show the page's groups, so that the grid keeps its cards and cells; only a
+    // change in their number adds or removes any.
+    QList<CueGroupViewModel*> shown = cueGroups_->toList();
     for (int k = 0; k < groupCount; ++k) {
         std::shared_ptr<CueGroupMetadata> record = records.at(k);
-        // Edits go back into the record the block was built from, so they reach the next save.
-        auto* cueGroup = new CueGroupViewModel(record->Title, record->Note, record->IsCollapsed,
-                                               [record](const CueGroupViewModel& g) {
-                                                   record->Title = g.GroupTitle();
-                                                   record->Note = g.GroupNote();
-                                                   record->IsCollapsed = g.IsCollapsed();
-                                               },
-                                               this);
-        for (int i = k * size; i < std::min(k * size + size, count); ++i) cueGroup->Buttons().append(buttons.at(i));
-        cueGroups_->append(cueGroup);
+        // Edits go back into the record the block shows, so they reach the next save.
+        auto write = [record](const CueGroupViewModel& g) {
+            record->Title = g.GroupTitle();
+            record->Note = g.GroupNote();
+            record->IsCollapsed = g.IsCollapsed();
+        };
+        const QList<SoundButtonViewModel*> members = buttons.mid(k * size, std::min(size, count - k * size));
+        if (k < shown.size()) {
+            shown.at(k)->Reuse(record->Title, record->Note, record->IsCollapsed, std::move(write), members);
+        } else {
+            auto* cueGroup = new CueGroupViewModel(record->Title, record->Note, record->IsCollapsed, std::move(write), this);
+            cueGroup->Buttons().assign(members);
+            shown.append(cueGroup);
+        }
     }
+    const QList<CueGroupViewModel*> surplus = shown.mid(groupCount);
+    shown.resize(groupCount);
+    cueGroups_->assign(shown);
+    for (CueGroupViewModel* group : surplus) group->deleteLater();
+}
+
+void MainWindowViewModel::ClearCueGroups()
+{
+    const QList<CueGroupViewModel*> old = cueGroups_->toList();
+    cueGroups_->clear();
+    for (CueGroupViewModel* group : old) group->deleteLater();
 }
 
 void MainWindowViewModel::OnSelectedGroupChanged(GroupItem* group)
 {
     if (!group) return;
     SetPages(group->Pages());
-    // Through "none" first, so that the page hook runs even when the first page keeps its name.
+    // Through "none" first, so that the page hook runs even when the first page keeps its name; the
+    // cue groups stay meanwhile, so that the grid keeps its cards and cells.
+    switchingGroup_ = true;
     SetSelectedPage(QString());
+    switchingGroup_ = false;
     SetSelectedPage(group->Pages()->isEmpty() ? QString() : group->Pages()->at(0));
 }
 
@@ -137,14 +157,16 @@ void MainWindowViewModel::ShowPageButtons(ButtonList& list)
         if (m_CuedButton == button) SetCuedButton(nullptr);
         if (m_ActiveDraggedButton == button) SetActiveDraggedButton(nullptr);
     }
-    soundButtons_->clear();
-    for (SoundButtonViewModel* button : shown) soundButtons_->append(button);
+    soundButtons_->assign(shown);
 }
 
 void MainWindowViewModel::OnSelectedPageChanged(const QString& page)
 {
-    soundButtons_->clear();
-    if (!m_SelectedGroup || page.isEmpty()) return;
+    if (!m_SelectedGroup || page.isEmpty()) {
+        soundButtons_->clear();
+        if (!switchingGroup_) ClearCueGroups();
+        return;
+    }
 
     if (link_.IsEnabled() && link_.IsHost())
         link_.SendMessageAsync((QStringLiteral("CHANGE_PAGE|") + m_SelectedGroup->LetterText() + QLatin1Char('|') + page)
@@ -162,9 +184,18 @@ void MainWindowViewModel::PrepareShownFiles(const ButtonList& buttons)
     // Measured in the background now, so that a cue of this page starts without the UI thread
     // waiting for a pass over its file.
     std::vector<std::string> paths;
+    const QString setPath = BackupSetPath();
     for (SoundButtonViewModel* button : buttons)
-        if (!button->FilePath().isEmpty()) paths.push_back(button->ResolveAudioPath(m_CurrentFilePath, settings_).toStdString());
+        if (!button->FilePath().isEmpty()) paths.push_back(button->ResolveAudioPathBeside(setPath).toStdString());
     AudioEngineFacade().PrepareFiles(paths);
+}
+
+QString MainWindowViewModel::BackupSetPath() const
+{
+    if (!m_CurrentFilePath.isEmpty()) return m_CurrentFilePath;
+    // Read once: this view model is the setting's only writer while it lives.
+    if (!lastSetFilePath_) lastSetFilePath_ = QString::fromStdString(settings_.GetSetting("LastSetFilePath", ""));
+    return *lastSetFilePath_;
 }
 
 void MainWindowViewModel::AdjustButtonsCount()

@@ -166,38 +166,34 @@ void MainWindowViewModel::UpdatePlaybackStatus()
         const int state = stateOf(b);
         return state == StreamPlaying || state == StreamPaused;
     };
+    // A cue stopped with a fade is shown stopped on its cell at once, but it is still heard until the
+    // engine ends its slide: the dashboard follows it until then.
+    auto isFadingOut = [&](SoundButtonViewModel* b) {
+        return !b->IsPlaying() && b->AudioHandle() != 0 && stateOf(b) == StreamPlaying;
+    };
+    auto firstPageCue = [&](const auto& wanted) -> SoundButtonViewModel* {
+        for (SoundButtonViewModel* b : soundButtons_->toList())
+            if (wanted(b)) return b;
+        for (GroupItem* group : groups_->toList())
+            for (const auto& [page, buttons] : group->PageButtons.Entries())
+                for (SoundButtonViewModel* b : *buttons)
+                    if (wanted(b)) return b;
+        return nullptr;
+    };
+    auto firstSuperCue = [&](const auto& wanted) -> SoundButtonViewModel* {
+        for (SoundButtonViewModel* b : superButtons_->toList())
+            if (wanted(b)) return b;
+        return nullptr;
+    };
 
-    // 1-4: the page cue, the super cue, and which of them the dashboard follows.
+    // 1-4: the page cue, the super cue, and which of them the dashboard follows; a fading cue only
+    // when nothing of its kind runs.
     bool audioFlag = false;
-    SoundButtonViewModel* pageCue = nullptr;
-    for (SoundButtonViewModel* b : soundButtons_->toList()) {
-        if (isRunning(b)) {
-            pageCue = b;
-            break;
-        }
-    }
-    if (!pageCue) {
-        for (GroupItem* group : groups_->toList()) {
-            for (const auto& [page, buttons] : group->PageButtons.Entries()) {
-                for (SoundButtonViewModel* b : *buttons) {
-                    if (isRunning(b)) {
-                        pageCue = b;
-                        break;
-                    }
-                }
-                if (pageCue) break;
-            }
-            if (pageCue) break;
-        }
-    }
+    SoundButtonViewModel* pageCue = firstPageCue(isRunning);
+    if (!pageCue) pageCue = firstPageCue(isFadingOut);
     if (pageCue && stateOf(pageCue) == StreamPlaying) audioFlag = true;
-    SoundButtonViewModel* superCue = nullptr;
-    for (SoundButtonViewModel* b : superButtons_->toList()) {
-        if (isRunning(b)) {
-            superCue = b;
-            break;
-        }
-    }
+    SoundButtonViewModel* superCue = firstSuperCue(isRunning);
+    if (!superCue) superCue = firstSuperCue(isFadingOut);
     if (superCue && stateOf(superCue) == StreamPlaying) audioFlag = true;
     SetIsBothPlaying(pageCue && superCue);
     SoundButtonViewModel* displayed =
@@ -232,7 +228,7 @@ void MainWindowViewModel::UpdatePlaybackStatus()
         float left = 0;
         float right = 0;
         for (SoundButtonViewModel* b : superButtons_->toList()) {
-            if (!b->IsPlaying() || b->AudioHandle() == 0) continue;
+            if (b->AudioHandle() == 0 || !(b->IsPlaying() || isFadingOut(b))) continue;
             any = true;
             const std::uint32_t level = engine.GetLevel(b->AudioHandle());
             if (level == LevelReadFailed) continue;
@@ -268,7 +264,8 @@ void MainWindowViewModel::UpdatePlaybackStatus()
         const double duration = engine.GetDuration(h);
         const double position = engine.GetPosition(h);
         const auto [start, end, length] = CueWindowOf(displayed->Model(), duration);
-        ApplyCueWindow(displayed, audioFlag, duration, position, m_IsPlaylistMode);
+        // A fading cue is already on its way out: its window has nothing more to do.
+        if (displayed->IsPlaying()) ApplyCueWindow(displayed, audioFlag, duration, position, m_IsPlaylistMode);
 
         if (duration > 0) {
             const double elapsed = std::clamp(position - start, 0.0, length);
@@ -283,7 +280,8 @@ void MainWindowViewModel::UpdatePlaybackStatus()
 
         double mainIn = 0;
         double mainOut = 0;
-        if (!IsSuperButton(displayed)) {
+        // A paused cue is not heard: its meters fall as in silence.
+        if (!IsSuperButton(displayed) && stateOf(displayed) == StreamPlaying) {
             const std::uint32_t level = engine.GetLevel(h);
             if (level != LevelReadFailed) {
                 const float l = static_cast<float>(level & 0xFFFFu) / 32768.0f;

@@ -1,5 +1,7 @@
 #include "viewmodels/ObjectListModel.h"
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -110,6 +112,43 @@ void ObjectListModel::clear()
     change.action = CollectionChange::Action::Reset;
     change.oldItems = std::move(old);
     emit collectionChanged(change);
+}
+
+void ObjectListModel::assignObjects(const QList<QObject*>& items)
+{
+    const int oldCount = count();
+    const int newCount = static_cast<int>(items.size());
+    const int kept = std::min(oldCount, newCount);
+    CollectionChange change;
+    change.action = CollectionChange::Action::Replace;
+    change.newStartingIndex = change.oldStartingIndex = 0;
+    // One data change per run of differing rows.
+    int runStart = -1;
+    for (int i = 0; i <= kept; ++i) {
+        const bool differs = i < kept && items_.at(i) != items.at(i);
+        if (differs) {
+            change.oldItems.append(items_.at(i));
+            change.newItems.append(items.at(i));
+            items_[i] = items.at(i);
+            if (runStart < 0) runStart = i;
+        } else if (runStart >= 0) {
+            emit dataChanged(index(runStart), index(i - 1), {ItemRole});
+            runStart = -1;
+        }
+    }
+    if (newCount < oldCount) {
+        beginRemoveRows({}, newCount, oldCount - 1);
+        change.oldItems.append(items_.mid(newCount));
+        items_.resize(newCount);
+        endRemoveRows();
+    } else if (newCount > oldCount) {
+        beginInsertRows({}, oldCount, newCount - 1);
+        change.newItems.append(items.mid(oldCount));
+        items_.append(items.mid(oldCount));
+        endInsertRows();
+    }
+    if (newCount != oldCount) emit countChanged();
+    if (!change.oldItems.isEmpty() || !change.newItems.isEmpty()) emit collectionChanged(change);
 }
 
 StringListModel::StringListModel(QObject* parent) : QAbstractListModel(parent) {}

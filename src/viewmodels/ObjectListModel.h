@@ -45,6 +45,10 @@ public:
     void removeAt(int index);
     void move(int from, int to);
     void clear();
+    // Makes the list hold `items`, keeping its rows: rows whose item differs change their data, rows
+    // past the shorter list are added or removed at the end, so views keep the delegates of the rows
+    // that stay. Reported as one Replace of the items that differ (old and new, in row order).
+    void assignObjects(const QList<QObject*>& items);
 
 signals:
     void collectionChanged(const kv::CollectionChange& change);
@@ -68,6 +72,13 @@ public:
     void insert(int index, T* item) { insertObject(index, item); }
     void replace(int index, T* item) { replaceObject(index, item); }
     bool remove(T* item) { return removeObject(item); }
+    void assign(const QList<T*>& items)
+    {
+        QList<QObject*> objects;
+        objects.reserve(items.size());
+        for (T* item : items) objects.append(item);
+        assignObjects(objects);
+    }
 
     // A copy, so that callers may change the list while walking it.
     QList<T*> toList() const

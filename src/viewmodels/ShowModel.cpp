@@ -40,6 +40,18 @@ CueGroupViewModel::CueGroupViewModel(QString title, QString note, bool collapsed
     m_IsCollapsed = collapsed;
 }
 
+void CueGroupViewModel::Reuse(QString title, QString note, bool collapsed, ChangeCallback onChange,
+                              const QList<SoundButtonViewModel*>& buttons)
+{
+    // Without a callback while the fields change, so that no record gets another's fields.
+    onChange_ = nullptr;
+    SetGroupTitle(title);
+    SetGroupNote(note);
+    SetIsCollapsed(collapsed);
+    onChange_ = std::move(onChange);
+    buttons_->assign(buttons);
+}
+
 void CueGroupViewModel::SetGroupTitle(const QString& value)
 {
     SetProperty(m_GroupTitle, value, {"GroupTitle"}, [this](const QString&) { OnGroupTitleChanged(); });

@@ -97,6 +97,11 @@ public:
     ObjectList<SoundButtonViewModel>& Buttons() { return *buttons_; }
     ObjectListModel* ButtonsModel() const { return buttons_; }
 
+    // Shows another cue group in this block (its card stays): the texts, fold state and buttons
+    // change, and later edits go to the new callback only.
+    void Reuse(QString title, QString note, bool collapsed, ChangeCallback onChange,
+               const QList<SoundButtonViewModel*>& buttons);
+
 private:
     void OnGroupTitleChanged() { RunCallback(); }
     void OnGroupNoteChanged() { RunCallback(); }

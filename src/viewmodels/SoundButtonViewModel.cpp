@@ -350,7 +350,17 @@ QString SoundButtonViewModel::ResolveAudioPath(const QString& setFilePath) const
 
 QString SoundButtonViewModel::ResolveAudioPath(const QString& setFilePath, ISettingsStore& settings) const
 {
-    for (const QString& candidate : AudioPathCandidates(setFilePath, settings))
+    if (model_.BackupFilePath.empty()) return FilePath();
+    return ResolveAudioPathBeside(setFilePath.isEmpty() ? QString::fromStdString(settings.GetSetting("LastSetFilePath", ""))
+                                                        : setFilePath);
+}
+
+QString SoundButtonViewModel::ResolveAudioPathBeside(const QString& setPath) const
+{
+    const QStringList candidates = AudioPathCandidatesBeside(setPath);
+    // Without a backup copy the answer is the assigned path, found or not: no need to look.
+    if (candidates.size() < 2) return FilePath();
+    for (const QString& candidate : candidates)
         if (AudioFileExists(candidate)) return candidate;
     return FilePath();
 }

@@ -115,6 +115,8 @@ public:
     // file (the given path, or the last opened set when it is empty), else the assigned path.
     QString ResolveAudioPath(const QString& setFilePath) const;
     QString ResolveAudioPath(const QString& setFilePath, ISettingsStore& settings) const;
+    // The same beside the given set file, as it stands, without reading settings.
+    QString ResolveAudioPathBeside(const QString& setPath) const;
     // The files ResolveAudioPath tries, in its order, without touching the disk (so that a worker can
     // look for them): the assigned file, then the backup copy when it belongs to that file.
     QStringList AudioPathCandidates(const QString& setFilePath, ISettingsStore& settings) const;

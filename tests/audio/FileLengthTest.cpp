@@ -1,6 +1,7 @@
 // Lengths, ends and loop wraps of compressed files: the length a stream reports is the number of
 // frames a full decode delivers, the end sync fires at that frame and a loop wraps there without
-// a gap. Checked against the ffmpeg command-line tool's own decode of each file.
+// a gap. Checked against the ffmpeg command-line tool's own decode of each file (Vorbis: against
+// the reference decoder's).
 #include "audio/lib/AudioLibrary.h"
 #include "audio/lib/FileDecoder.h"
 #include "audio/lib/TestHooks.h"
@@ -47,6 +48,7 @@ const Case kCases[] = {
     {"alac_2_345.m4a", "-c:a alac", 2.345},
     {"mp3_2_345.mp3", "-c:a libmp3lame -b:a 192k", 2.345},
     {"flac_cut.flac", "-c:a flac", 30.0, true},
+    {"flac_cut_small_blocks.flac", "-c:a flac -frame_size 1152", 12.0, true},
 };
 
 // Each file of the table, made once for the suite when a test first needs it, with its reference
@@ -65,7 +67,9 @@ protected:
         std::filesystem::remove(wav);
         if (!encoded) return;
         if (c.truncated) std::filesystem::resize_file(file, std::filesystem::file_size(file) / 3);
-        ref = kvtest::referenceDecode(file);
+        // Vorbis against its reference decoder: FFmpeg's own keeps a stream's lead-in and may end
+        // short of the last granule.
+        ref = vorbis(c) ? kvtest::referenceDecodeVorbis(file) : kvtest::referenceDecode(file);
         auto& frames = frames_[c.name];
         frames = static_cast<std::int64_t>(ref.size() / 2);
         int err = -2;
@@ -89,6 +93,7 @@ protected:
     void TearDown() override { freeAll(); }
 
     static std::filesystem::path path(const Case& c) { return (*dir_) / c.name; }
+    static bool vorbis(const Case& c) { return std::string(c.options).find("libvorbis") != std::string::npos; }
     static const std::vector<float>& reference(const Case& c) { return references_[c.name]; }
     // Frames a full decode delivers.
     static std::int64_t frames(const Case& c) { return frames_[c.name]; }
@@ -126,14 +131,14 @@ TEST_P(FileLengths, TheLengthIsWhatAFullDecodeDelivers)
     } else {
         EXPECT_EQ(static_cast<std::int64_t>(ref.size() / 2), expected);
     }
-    // A file cut short says in its header how long it was meant to be, until its end is read.
-    if (!c.truncated) {
-        EXPECT_EQ(d->length(), expected);
-    }
+    // A file cut short has its real length from the open on, whatever its header says.
+    EXPECT_EQ(d->length(), expected);
     const auto all = kvtest::readAll(*d);
     EXPECT_EQ(d->length(), expected);
     ASSERT_EQ(static_cast<std::int64_t>(all.size() / 2), expected);
-    for (std::size_t i = 0; i < all.size(); ++i) ASSERT_NEAR(all[i], ref[i], 1e-4f) << "sample " << i;
+    // (The Vorbis reference comes in 16 bits.)
+    const float tolerance = vorbis(c) ? 2e-4f : 1e-4f;
+    for (std::size_t i = 0; i < all.size(); ++i) ASSERT_NEAR(all[i], ref[i], tolerance) << "sample " << i;
 }
 
 TEST_P(FileLengths, TheEndSyncFiresAtTheLastFrame)

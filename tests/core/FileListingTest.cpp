@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -76,4 +77,41 @@ TEST(FileListing, AnUnreadableSubFolderIsSkippedWithALine)
     fs::permissions(dir / "locked", fs::perms::owner_all);
     EXPECT_EQ(relative(files, dir.path()), (std::vector<std::string>{"ok.wav"}));
     EXPECT_NE(out.find("Skipping unreadable entry " + (dir / "locked").string() + ": "), std::string::npos) << out;
+}
+
+// A tree removed (or partly removed) while it is walked: the listing fails instead of handing back
+// the part it saw before, which a scan would take for the whole library.
+TEST(FileListing, ATreeThatVanishesMidWalkFailsTheListing)
+{
+    // At the first sub-folder the walk opens (a or c, in the file system's order), one of these goes.
+    const struct {
+        const char* name;
+        std::function<fs::path(const fs::path& tree, const fs::path& folder)> removed;
+    } cases[] = {
+        {"whole tree", [](const fs::path& tree, const fs::path&) { return tree; }},
+        {"the sub-folder being opened", [](const fs::path&, const fs::path& folder) { return folder; }},
+        {"a sub-folder still to come",
+         [](const fs::path& tree, const fs::path& folder) { return tree / (folder.filename() == "a" ? "c" : "a"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kvtest::TempDir dir;
+        for (const char* file : {"tree/top.wav", "tree/a/one.wav", "tree/a/deep/two.wav", "tree/c/three.wav"})
+            touch(dir / file);
+        const fs::path tree = dir / "tree";
+        bool removed = false;
+        EXPECT_THROW(kv::ListFilesRecursively(tree,
+                                              [&](const fs::path& folder) {
+                                                  if (removed || folder.parent_path() != tree) return;
+                                                  fs::remove_all(c.removed(tree, folder));
+                                                  removed = true;
+                                              }),
+                     fs::filesystem_error);
+        EXPECT_TRUE(removed);
+    }
+    // Untouched, the same tree lists whole.
+    kvtest::TempDir dir;
+    for (const char* file : {"tree/top.wav", "tree/a/one.wav", "tree/a/deep/two.wav", "tree/c/three.wav"})
+        touch(dir / file);
+    EXPECT_EQ(kv::ListFilesRecursively(dir / "tree").size(), 4u);
 }

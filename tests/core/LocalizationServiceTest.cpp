@@ -18,10 +18,9 @@ std::string Text(std::string_view key, const std::string& language)
 TEST(Localization, TablesHoldEveryKeyOnceWithTextsInBothLanguages)
 {
     const auto& keys = kv::LocalizationService::Keys();
-    // 378, and the notice of files whose names cannot be used.
-    EXPECT_EQ(kv::LocalizationService::KeyCount(), 379u);
-    ASSERT_EQ(keys.size(), 379u);
-    EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 379u);
+    EXPECT_EQ(kv::LocalizationService::KeyCount(), 381u);
+    ASSERT_EQ(keys.size(), 381u);
+    EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 381u);
 
     kv::LocalizationService en, zh;
     zh.SetCurrentLanguage("zh-CN");
@@ -36,7 +35,7 @@ TEST(Localization, TablesHoldEveryKeyOnceWithTextsInBothLanguages)
     }
 }
 
-TEST(Localization, TenTextsHoldThePlaceholderInBothLanguages)
+TEST(Localization, TwelveTextsHoldThePlaceholderInBothLanguages)
 {
     kv::LocalizationService en, zh;
     zh.SetCurrentLanguage("zh-CN");
@@ -47,8 +46,8 @@ TEST(Localization, TenTextsHoldThePlaceholderInBothLanguages)
         if (inEnglish) withPlaceholder.push_back(key);
     }
     EXPECT_EQ(withPlaceholder,
-              (std::vector<std::string_view>{"label_now_playing", "label_now_playing_fade_in", "status_cue_ready",
-                                             "status_added_library", "status_refreshing_lib", "status_refreshed_lib",
+              (std::vector<std::string_view>{"label_now_playing", "label_now_playing_fade_in", "page_delete_confirm",
+                                             "status_cue_ready", "status_playing_keeps_file", "status_added_library", "status_refreshing_lib", "status_refreshed_lib",
                                              "status_removed_lib", "status_verification_complete",
                                              "status_unusable_names", "welcome_dialog_delete_confirm"}));
 }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using kv::LibraryFile;
 using kv::MediaLibrary;
@@ -298,4 +301,71 @@ TEST_F(MediaLibraryIndex, OneFileIsFoundByItsExactPath)
     EXPECT_EQ(door->AutoTags, "撞击");
     EXPECT_EQ(door->LoudnessLUFS, -21.5);
     EXPECT_EQ(door->LibraryPath, "/music/sfx");
+}
+
+// The program's own writers at once: a scan that replaces its index again and again, the search
+// window's tagging one row at a time, libraries added and settings saved at their usual pace, and
+// reads beside them. Every write arrives, none is refused for being busy, nothing is said.
+TEST_F(MediaLibraryIndex, NoWriteIsLostToTheProgramsOwnContention)
+{
+    using namespace std::chrono_literals;
+    const std::string scanned = "/music/scanned";
+    SettingsService::AddMediaLibrary(scanned);
+    std::vector<LibraryFile> index;
+    for (int i = 0; i < 400; ++i) index.push_back(file(scanned, "cue" + std::to_string(i) + ".wav"));
+
+    std::atomic<bool> stop = false;
+    std::atomic<int> scans = 0;
+    std::vector<std::string> settings, libraries;
+    const std::string output = console([&] {
+        std::thread scan([&] {
+            while (!stop) {
+                EXPECT_TRUE(SettingsService::ReplaceLibraryFiles(scanned, index));
+                SettingsService::UpdateMediaLibraryStats(scanned, 400, 400 << 20, "12/17/2026 23:00", ++scans);
+            }
+        });
+        std::thread tagging([&] {
+            for (int i = 0; !stop; i = (i + 1) % 400)
+                SettingsService::UpdateFileLoudnessAndTags(index[static_cast<std::size_t>(i)].FilePath, -20.0, "鼓");
+        });
+        std::thread reading([&] {
+            while (!stop) {
+                SettingsService::SearchLibraryFiles("cue", "All");
+                SettingsService::GetMediaLibraries();
+            }
+        });
+        std::thread adding([&] {
+            for (int i = 0; i < 40; ++i) {
+                libraries.push_back("/music/added" + std::to_string(i));
+                SettingsService::AddMediaLibrary(libraries.back());
+                std::this_thread::sleep_for(20ms);
+            }
+        });
+        for (int i = 0; i < 160; ++i) {
+            settings.push_back("Probe" + std::to_string(i));
+            SettingsService::SaveSetting(settings.back(), std::to_string(i));
+            std::this_thread::sleep_for(5ms);
+        }
+        adding.join();
+        stop = true;
+        scan.join();
+        tagging.join();
+        reading.join();
+        SettingsService::FlushWrites();
+    });
+    EXPECT_EQ(output, "");
+    EXPECT_GT(scans, 1);
+
+    // Read back through fresh connections: what is stored, not what is pending.
+    for (std::size_t i = 0; i < settings.size(); ++i)
+        EXPECT_EQ(SettingsService::GetSetting(settings[i], "lost"), std::to_string(i)) << settings[i];
+    std::vector<std::string> stored;
+    for (const MediaLibrary& lib : SettingsService::GetMediaLibraries()) stored.push_back(lib.Path);
+    for (const std::string& path : libraries)
+        EXPECT_NE(std::find(stored.begin(), stored.end(), path), stored.end()) << path;
+    EXPECT_EQ(SettingsService::SearchLibraryFiles("", scanned).size(), index.size());
+    const auto libs = SettingsService::GetMediaLibraries();
+    const auto row = std::find_if(libs.begin(), libs.end(), [&](const MediaLibrary& l) { return l.Path == scanned; });
+    ASSERT_NE(row, libs.end());
+    EXPECT_EQ(row->IndexDurationMs, scans.load());
 }

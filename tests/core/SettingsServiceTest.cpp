@@ -74,6 +74,7 @@ TEST_F(Settings, ValuesReadBackAndDefaultsApply)
     EXPECT_EQ(SettingsService::GetSetting("Language", "x"), "zh-CN");
     EXPECT_EQ(SettingsService::GetSetting("Empty", "x"), "");
 
+    SettingsService::FlushWrites(); // the writes reach the file in the background
     kv::sqlite::Connection db(dbPath());
     auto count = db.Prepare("SELECT COUNT(*) FROM Settings WHERE Key = 'Language';");
     ASSERT_TRUE(count.Step());
@@ -94,7 +95,10 @@ TEST_F(Settings, UnopenableDatabaseGivesDefaultsAndConsoleLines)
     std::filesystem::create_directories(dbPath()); // a folder where the file should be
     EXPECT_EQ(console([] { EXPECT_EQ(SettingsService::GetSetting("Theme", "Default Dark"), "Default Dark"); }),
               "Error reading setting Theme: unable to open database file\n");
-    EXPECT_EQ(console([] { SettingsService::SaveSetting("Theme", "x"); }),
+    EXPECT_EQ(console([] {
+                  SettingsService::SaveSetting("Theme", "x");
+                  SettingsService::FlushWrites();
+              }),
               "Error saving setting Theme: unable to open database file\n");
 }
 
@@ -264,9 +268,12 @@ TEST_F(Settings, TryGetSettingTellsAFailureFromAMissingKey)
 TEST_F(Settings, TryGetSettingFailsAtOnceOnALockedDatabase)
 {
     SettingsService::Initialize();
-    SettingsService::SaveSetting("GlobalHotkeysJson", "{}");
+    // Readers never wait for a writer of the WAL journal: only a connection that keeps the file to
+    // itself (another program's, say) shuts them out.
     kv::sqlite::Connection holder(dbPath());
+    holder.Execute("PRAGMA locking_mode = EXCLUSIVE;");
     holder.Execute("BEGIN EXCLUSIVE;");
+    holder.Execute("INSERT INTO Settings VALUES ('GlobalHotkeysJson', '{}');");
     SettingsService::Lookup read;
     const auto started = std::chrono::steady_clock::now();
     const std::string line = console([&] { read = SettingsService::TryGetSetting("GlobalHotkeysJson"); });

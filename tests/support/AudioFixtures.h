@@ -120,6 +120,20 @@ inline bool encode(const std::filesystem::path& wav, const std::filesystem::path
     return std::system(cmd.c_str()) == 0 && std::filesystem::exists(target);
 }
 
+// Encodes wav into target with another encoder's command line, "{in}" and "{out}" standing for the
+// two paths; false when that fails.
+inline bool encodeWith(const std::string& command, const std::filesystem::path& wav, const std::filesystem::path& target)
+{
+    std::string cmd = command;
+    const auto put = [&](const std::string& key, const std::string& value) {
+        for (auto at = cmd.find(key); at != std::string::npos; at = cmd.find(key, at + value.size()))
+            cmd.replace(at, key.size(), value);
+    };
+    put("{in}", "'" + wav.string() + "'");
+    put("{out}", "'" + target.string() + "'");
+    return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0 && std::filesystem::exists(target);
+}
+
 // Everything a sample source (a file decoder, say) delivers from where it is to its end, read
 // chunk frames at a time.
 template <typename Source>
@@ -151,6 +165,27 @@ inline std::vector<float> referenceDecode(const std::filesystem::path& file)
     in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size() * sizeof(float)));
     in.close();
     std::filesystem::remove(raw);
+    return out;
+}
+
+// What the reference Vorbis decoder (oggdec, from vorbis-tools) decodes from an Ogg Vorbis file,
+// as interleaved float frames (from its 16-bit output); empty when it fails. FFmpeg's own decode
+// keeps a stream's lead-in and may end short of its last granule.
+inline std::vector<float> referenceDecodeVorbis(const std::filesystem::path& file)
+{
+    const auto raw = std::filesystem::path(file).replace_extension(".reference.s16");
+    const std::string cmd = "oggdec -Q -R -b 16 -e 0 -s 1 -o '" + raw.string() + "' '" + file.string() + "' >/dev/null 2>&1";
+    std::vector<float> out;
+    if (std::system(cmd.c_str()) != 0) return out;
+    std::ifstream in(raw, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    std::vector<std::int16_t> s16(static_cast<std::size_t>(in.tellg()) / sizeof(std::int16_t));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(s16.data()), static_cast<std::streamsize>(s16.size() * sizeof(std::int16_t)));
+    in.close();
+    std::filesystem::remove(raw);
+    out.reserve(s16.size());
+    for (std::int16_t v : s16) out.push_back(static_cast<float>(v) / 32768.0f);
     return out;
 }
 

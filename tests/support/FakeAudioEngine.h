@@ -58,6 +58,8 @@ public:
     double defaultFullLoudness = -16.0;
     std::map<std::string, std::string> tags;
     std::string defaultTags;
+    // Runs (on the analysing thread) before each whole-file loudness measurement, e.g. to change the tree.
+    std::function<void(const std::string& path)> beforeFullLoudness;
 
     // --- what happened ---
     std::vector<std::string> calls;
@@ -345,6 +347,7 @@ public:
     }
     double CalculateFullLoudnessLUFS(const std::string& filePath) override
     {
+        if (beforeFullLoudness) beforeFullLoudness(filePath);
         return Analysed("Full", filePath, fullLoudness, defaultFullLoudness);
     }
     std::string AnalyzeAcousticFeaturesAndTag(const std::string& filePath) override

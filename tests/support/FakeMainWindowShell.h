@@ -1,6 +1,6 @@
 #pragma once
 // A main window shell that records what the commands ask of the window and lets the test answer:
-// pickers, prompts and the unsaved-changes question wait until answered.
+// pickers, prompts, the unsaved-changes question and confirmations wait until answered.
 #include "viewmodels/main/MainWindowShell.h"
 
 #include <QObject>
@@ -31,6 +31,11 @@ public:
         ++questions;
         pendingQuestion = std::move(answer);
     }
+    void Confirm(const kv::ConfirmRequest& request, ConfirmAnswer answer) override
+    {
+        confirms.push_back(request);
+        pendingConfirm = std::move(answer);
+    }
     bool CanOpen(kv::DialogWindow window) const override { return openable.contains(window); }
     void Open(kv::DialogWindow window, QObject* target) override { opened.emplace_back(window, target); }
     void LoadSoundIntoViewModel(kv::SoundButtonViewModel* button, const QString& path) override
@@ -43,6 +48,7 @@ public:
     void AnswerPicker(const QStringList& paths) { std::exchange(pendingPicker, nullptr)(paths); }
     void AnswerPrompt(bool ok, const QString& result) { std::exchange(pendingPrompt, nullptr)(ok, result); }
     void AnswerQuestion(const QString& answer) { std::exchange(pendingQuestion, nullptr)(answer); }
+    void AnswerConfirm(bool accepted) { std::exchange(pendingConfirm, nullptr)(accepted); }
 
     struct PromptCall {
         QString Title, Text, Default;
@@ -51,6 +57,7 @@ public:
     std::vector<PromptCall> prompts;
     std::vector<kv::ToastRequest> toasts;
     int questions = 0;
+    std::vector<kv::ConfirmRequest> confirms;
     int closes = 0;
     std::set<kv::DialogWindow> openable;
     std::vector<std::pair<kv::DialogWindow, QObject*>> opened;
@@ -58,6 +65,7 @@ public:
     PickerAnswer pendingPicker;
     PromptAnswer pendingPrompt;
     UnsavedAnswer pendingQuestion;
+    ConfirmAnswer pendingConfirm;
 };
 
 } // namespace kvtest

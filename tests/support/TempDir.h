@@ -1,5 +1,7 @@
 #pragma once
 // A fresh folder per test, removed afterwards; optionally made the XDG data folder.
+#include "core/settings/SettingsService.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -26,6 +28,8 @@ public:
     ~TempDir()
     {
         if (restoreXdg_) {
+            // Settings saved in the background reach this folder's database before it goes.
+            kv::SettingsService::FlushWrites();
             if (hadXdg_) ::setenv("XDG_DATA_HOME", savedXdg_.c_str(), 1);
             else ::unsetenv("XDG_DATA_HOME");
         }

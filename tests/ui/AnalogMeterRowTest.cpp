@@ -180,7 +180,7 @@ TEST(AnalogMeterRow, MetersGiveWayAsTheWindowNarrows)
         int width;
         bool sides, inputs, clock;
     };
-    for (const Case& c : {Case{1600, true, true, true}, Case{1400, true, false, false}, Case{1200, true, false, false}, Case{1199, false, false, false}}) {
+    for (const Case& c : {Case{1600, true, true, true}, Case{1400, true, false, true}, Case{1200, true, false, true}, Case{1199, false, false, true}}) {
         SCOPED_TRACE(c.width);
         row.Resize(c.width);
         EXPECT_TRUE(row.Shown("RetroFace"));
@@ -191,12 +191,16 @@ TEST(AnalogMeterRow, MetersGiveWayAsTheWindowNarrows)
         EXPECT_EQ(row.Shown("RetroClock"), c.clock);
         EXPECT_TRUE(row.Shown("Master"));
     }
-    // Frames and the meters inside their borders.
+    // Frames at one scale of their 136 x 68 and 146 x 76, never larger, and the meters inside their borders.
     row.Resize(1600);
-    EXPECT_EQ(row.Item("MasterVuFrame")->size(), QSizeF(136, 68));
-    EXPECT_EQ(row.Item("MainOutVuFrame")->size(), QSizeF(146, 76));
-    EXPECT_EQ(row.Meter("Master")->size(), QSizeF(134, 66));
-    EXPECT_EQ(row.Meter("Super In")->size(), QSizeF(144, 74));
+    const double fit = row.Item("MasterVuFrame")->width() / 136;
+    EXPECT_GT(fit, 0.5);
+    EXPECT_LE(fit, 1);
+    EXPECT_DOUBLE_EQ(row.Item("MasterVuFrame")->height(), 68 * fit);
+    EXPECT_DOUBLE_EQ(row.Item("MainOutVuFrame")->width(), 146 * fit);
+    EXPECT_DOUBLE_EQ(row.Item("MainOutVuFrame")->height(), 76 * fit);
+    EXPECT_DOUBLE_EQ(row.Meter("Master")->width(), 136 * fit - 2);
+    EXPECT_DOUBLE_EQ(row.Meter("Super In")->height(), 76 * fit - 2);
     // Left to right: Main Out, Main In, Master, Super Out, Super In, all standing on one bottom edge.
     QQuickItem* face = row.Item("RetroFace");
     double lastX = -1;
@@ -274,5 +278,31 @@ TEST(AnalogMeterRow, AQuietToneOnTheSilentDeviceMovesTheMainOutNeedle)
     QTRY_VERIFY_WITH_TIMEOUT(mainOut->Value() > 0.01, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(mainOut->CurrentAngle() > -55, 5000);
     EXPECT_DOUBLE_EQ(row.Meter("Super Out")->Value(), 0);
+    row.show.vm->StopAllCommand()->execute();
+}
+
+TEST(AnalogMeterRow, WithOnlyASuperCueTheMasterAndSuperOutNeedlesAgree)
+{
+    // The default faders: super keys at 100 %, the broadcast output at 38 %.
+    RetroRow row("Black Gold");
+    ASSERT_TRUE(row.show.vm);
+    kvtest::TempDir audio;
+    const auto file = audio / "steady-1k.wav";
+    kvtest::writeWav(file, kvtest::sine(44100, 2, 10.0, 1000, 0.1));
+    SoundButtonViewModel* super = row.show.vm->SuperButtons().at(0);
+    super->SetFilePath(QString::fromStdString(file.string()));
+    AnalogVuMeter* master = row.Meter("Master");
+    AnalogVuMeter* superOut = row.Meter("Super Out");
+    ASSERT_TRUE(master && superOut && master->Timer() && superOut->Timer());
+
+    row.show.vm->PlayButton(super);
+    ASSERT_TRUE(super->IsPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(superOut->Value() > 0.01, 5000);
+    EXPECT_DOUBLE_EQ(master->Value(), superOut->Value());
+    // Both needles come to rest on the same mark of the printed scale.
+    const auto settled = [](const AnalogVuMeter* m) { return std::abs(m->Velocity()) < 0.5; };
+    QTRY_VERIFY_WITH_TIMEOUT(settled(master) && settled(superOut) && superOut->CurrentAngle() > -55, 5000);
+    EXPECT_NEAR(master->CurrentAngle(), superOut->CurrentAngle(), 0.5);
+    EXPECT_DOUBLE_EQ(master->Value(), superOut->Value());
     row.show.vm->StopAllCommand()->execute();
 }

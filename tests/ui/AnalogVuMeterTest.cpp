@@ -116,6 +116,28 @@ TEST(AnalogVuMeterScale, OutputsAndTheMasterAreLifted)
     }
 }
 
+TEST(AnalogVuMeterScale, TheMasterTableOnlyWhereItsArcIsDrawn)
+{
+    struct Case {
+        const char* name;
+        bool modern, mecha;
+        double angle; // settled, at 1.0
+    };
+    const Case cases[] = {
+        {"Master", false, false, 28.6}, {"Master", true, false, 46},    {"Master", false, true, 46},
+        {"MASTER", true, true, 46},     {"Super Out", true, false, 28.6}, {"Master Out", false, true, 28.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.modern ? " modern" : "") + (c.mecha ? " mecha" : ""));
+        EXPECT_EQ(vu::UsesMasterScale(QString::fromLatin1(c.name), c.modern || c.mecha), c.angle == 46);
+        SteppedMeter m(QString::fromLatin1(c.name), 1.0);
+        m.meter.SetIsModernStyle(c.modern);
+        m.meter.SetIsMechaDark(c.mecha);
+        m.Run(4.0);
+        EXPECT_NEAR(m.meter.CurrentAngle(), c.angle, 0.05);
+    }
+}
+
 TEST(AnalogVuMeterNeedle, FirstStepIntegratesVelocityThenAngle)
 {
     SteppedMeter m(QStringLiteral("Main Out"), 1.0);
@@ -131,6 +153,7 @@ TEST(AnalogVuMeterNeedle, OvershootsThenRests)
     EXPECT_NEAR(out.meter.CurrentAngle(), 28.6, 0.05);
 
     SteppedMeter master(QStringLiteral("Master"), 1.0);
+    master.meter.SetIsModernStyle(true);
     EXPECT_DOUBLE_EQ(master.Run(1.0), 68); // the clamp
     master.Run(3.0);
     EXPECT_NEAR(master.meter.CurrentAngle(), 46, 0.05);

@@ -116,6 +116,27 @@ TEST(AudioEditorWindow, HasAFixedFrameAndFindsItsSixNamedElements)
     EXPECT_EQ(open.Item("RightColumn")->width(), 390);
 }
 
+TEST(AudioEditorWindow, TransportGlyphsAreDrawnOutlinesNotFontSymbols)
+{
+    EditorOpen open;
+    for (const char* name : {"PlayPreviewButton", "StopPreviewButton", "PausePreviewButton"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* button = open.Item(name);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->width(), 55);
+        EXPECT_EQ(button->height(), open.Item("LoopSelectionButton")->height());
+        const QByteArray glyphName = QByteArray(name) + "Glyph";
+        QQuickItem* glyph = open.Item(glyphName.constData());
+        ASSERT_TRUE(glyph);
+        EXPECT_TRUE(glyph->isVisible());
+        EXPECT_FALSE(glyph->property("pathData").toString().isEmpty());
+        EXPECT_EQ(glyph->property("fill").value<QColor>(), QColor(Qt::white));
+        // No text of the button draws a symbol.
+        for (QQuickItem* child : button->findChildren<QQuickItem*>())
+            EXPECT_TRUE(child->property("text").toString().isEmpty()) << child->property("text").toString().toStdString();
+    }
+}
+
 TEST(AudioEditorWindow, HandlesAreCentredOnTheirColumns)
 {
     EditorOpen open;

@@ -308,13 +308,14 @@ TEST(DashboardConsole, FacesScrewsAndClocksFollowTheSkin)
         EXPECT_EQ(d.Item("RetroFace")->isVisible(), c.retro);
         EXPECT_EQ(d.Item("ConsoleScrews")->isVisible(), c.retro);
         EXPECT_EQ(d.Item("ModernClock")->isVisible(), !c.retro);
-        EXPECT_EQ(d.Item("RetroClock")->isVisible(), c.retro && !c.compact);
+        EXPECT_EQ(d.Item("RetroClock")->isVisible(), c.retro); // also compact: the row scales instead
         EXPECT_TRUE(d.Item("Master")->isVisible() || !c.retro); // the master meter always stands in the retro face
         EXPECT_FALSE(d.Item("ConsoleScrews")->isEnabled());
         EXPECT_FALSE(d.Item("HudOverlay")->isEnabled());
     }
-    EXPECT_EQ(d.Item("MasterVuFrame")->width(), 136);
-    EXPECT_EQ(d.Item("MasterVuFrame")->height(), 68);
+    // The master frame keeps the proportions of its 136 x 68 and is never larger; the row scales to its place.
+    EXPECT_LE(d.Item("MasterVuFrame")->width(), 136);
+    EXPECT_NEAR(d.Item("MasterVuFrame")->width() / d.Item("MasterVuFrame")->height(), 2.0, 1e-9);
 }
 
 TEST(DashboardConsole, TitleShowsTheStatusLineWithoutItsPrefix)

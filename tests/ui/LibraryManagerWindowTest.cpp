@@ -151,6 +151,29 @@ TEST(LibraryManagerWindow, MissingFilesFillTheGridWithItsColumns)
     EXPECT_FALSE(grid->isVisible());
 }
 
+TEST(LibraryManagerWindow, EveryGridHeaderReadsWholeInBothLanguages)
+{
+    OpenLibraryWindow w;
+    w.show.vm->SoundButtons().at(0)->SetFilePath(QStringLiteral("/nowhere/gone.wav"));
+    w.Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.window));
+    QQuickItem* grid = w.Item("VerificationGrid");
+    ASSERT_TRUE(grid);
+    for (const char* language : {"en", "zh-CN"}) {
+        SCOPED_TRACE(language);
+        LocalizationService::Instance().SetCurrentLanguage(language);
+        kvtest::ProcessEvents();
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE(i);
+            const QByteArray name = "DataTableHeaderText" + QByteArray::number(i);
+            auto* header = kvtest::Named<QQuickItem>(grid, name.constData());
+            ASSERT_TRUE(header);
+            EXPECT_FALSE(header->property("truncated").toBool()) << header->property("text").toString().toStdString();
+        }
+    }
+    LocalizationService::Instance().SetCurrentLanguage("en");
+}
+
 TEST(LibraryManagerWindow, EveryRefreshButtonIsDisabledWhileOneRefreshRuns)
 {
     OpenLibraryWindow w;

@@ -252,6 +252,64 @@ TEST(MainWindowRegions, GroupMenuActsOnTheRightClickedGroupOnly)
         EXPECT_EQ(w.vm->Groups().at(i)->IconName(), i == 2 ? QStringLiteral("soccer") : QString()) << i;
 }
 
+TEST(MainWindowRegions, PageMenuAsksBeforeDeletingAPageOfSoundsWithCancelTheDefault)
+{
+    OpenWindow w;
+    ASSERT_TRUE(w.window);
+    w.vm->AddPage();
+    w.vm->AddPage();
+    const QStringList pages = w.Pages();
+    ASSERT_EQ(pages.size(), 3);
+    // The second page holds three sounds, the third none.
+    w.vm->SetSelectedPage(pages[1]);
+    for (int i : {0, 3, 7}) w.vm->SoundButtons().at(i)->SetFilePath(QStringLiteral("/music/cue%1.wav").arg(i));
+    w.vm->SetSelectedPage(pages[0]);
+    w.Settle();
+
+    auto* dialog = w.Item<QQuickWindow>("ConfirmDialog");
+    ASSERT_TRUE(dialog);
+    auto deleteFromMenu = [&](int entry) {
+        const QByteArray name = "PageEntry_" + QByteArray::number(entry);
+        QQuickItem* page = w.Item(name.constData());
+        ASSERT_TRUE(page) << name.constData();
+        w.Click(page, Qt::RightButton);
+        QObject* item = w.Item<QObject>("PageMenuDeleteItem");
+        ASSERT_TRUE(item);
+        QMetaObject::invokeMethod(item, "triggered");
+        w.Settle();
+    };
+
+    // Enter and Escape cancel: Cancel has the focus.
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        deleteFromMenu(1);
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->title(), QStringLiteral("Delete Page"));
+        EXPECT_EQ(dialog->property("message").toString(),
+                  QStringLiteral("Delete page \"Page 2\" and its 3 sound(s)? This cannot be undone."));
+        EXPECT_EQ(dialog->activeFocusItem(), w.Item("ConfirmCancelButton"));
+        QTest::keyClick(dialog, key);
+        w.Settle();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(w.Pages(), pages);
+    }
+    deleteFromMenu(1);
+    QMetaObject::invokeMethod(w.Item<QObject>("ConfirmCancelButton"), "clicked");
+    w.Settle();
+    EXPECT_EQ(w.Pages(), pages);
+
+    deleteFromMenu(1);
+    QMetaObject::invokeMethod(w.Item<QObject>("ConfirmAcceptButton"), "clicked");
+    w.Settle();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(w.Pages(), (QStringList{pages[0], pages[2]}));
+
+    // An empty page goes at once.
+    deleteFromMenu(1);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(w.Pages(), QStringList{pages[0]});
+}
+
 TEST(MainWindowRegions, DefaultPageNamesFollowTheLanguageWithoutReselecting)
 {
     OpenWindow w;

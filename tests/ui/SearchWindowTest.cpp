@@ -193,6 +193,42 @@ TEST(SearchWindow, RowButtonsFollowTheRowKind)
     }
 }
 
+TEST(SearchWindow, TheFiveRowActionsFitTheirColumnInEveryLanguage)
+{
+    OpenSearch s;
+    s.Open();
+    for (const char* language : {"en", "zh-CN"}) {
+        SCOPED_TRACE(language);
+        LocalizationService::Instance().SetCurrentLanguage(language);
+        kvtest::ProcessEvents();
+        for (const QString& caption : {QStringLiteral("Intro"), QStringLiteral("applause.wav")}) {
+            SCOPED_TRACE(caption.toStdString());
+            const int row = s.RowOf(caption);
+            ASSERT_GE(row, 0);
+            auto* play = qobject_cast<QQuickItem*>(s.InRow(row, "PlayResultButton"));
+            ASSERT_TRUE(play);
+            // The actions cell is the row of buttons' parent item; it spans the 220 column.
+            QQuickItem* cell = play->parentItem()->parentItem();
+            ASSERT_EQ(cell->width(), 220);
+            double lastRight = 0;
+            for (const char* name : {"PlayResultButton", "CueResultButton", "SetupResultButton", "WaveformResultButton", "InsertResultButton"}) {
+                SCOPED_TRACE(name);
+                auto* button = qobject_cast<QQuickItem*>(s.InRow(row, name));
+                ASSERT_TRUE(button);
+                const QRectF r = button->mapRectToItem(cell, QRectF(0, 0, button->width(), button->height()));
+                EXPECT_GE(r.left(), lastRight);
+                EXPECT_LE(r.right(), 220);
+                lastRight = r.right();
+                // Its text is whole.
+                auto* label = button->property("contentItem").value<QQuickItem*>();
+                ASSERT_TRUE(label);
+                EXPECT_FALSE(label->property("truncated").toBool());
+            }
+        }
+    }
+    LocalizationService::Instance().SetCurrentLanguage("en");
+}
+
 TEST(SearchWindow, DoubleTapEditsAButtonRowAndTheEditorsCloseSearchesAgain)
 {
     OpenSearch s;

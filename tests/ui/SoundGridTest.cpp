@@ -433,6 +433,50 @@ TEST(SoundGrid, FilesDroppedFromOutsideLoadTheFirst)
     EXPECT_NE(out.find("Error loading sound: "), std::string::npos) << out;
 }
 
+TEST(SoundGrid, ADroppedFileShowsItsOwnNameAndAPlayingCellKeepsItsFile)
+{
+    GridWindow g;
+    ASSERT_TRUE(g.vm);
+    kvtest::TempDir dir;
+    const auto curtainPath = dir / "Curtain Down.wav";
+    const auto alarmPath = dir / "Alarm Clock.wav";
+    kvtest::writeWav(curtainPath, kvtest::sine(44100, 2, 20.0, 440, 0.2));
+    kvtest::writeWav(alarmPath, kvtest::sine(44100, 2, 1.0, 880, 0.2));
+    const QString curtain = QString::fromStdString(curtainPath.string());
+    const QString alarm = QString::fromStdString(alarmPath.string());
+    auto shownTitle = [&](SoundButtonViewModel* b) {
+        g.Settle();
+        return kvtest::Named(g.CellOf(b), "TitleText")->property("text").toString();
+    };
+
+    SoundButtonViewModel* b = g.vm->SoundButtons().at(2);
+    b->SetFilePath(curtain);
+    b->SetTitle(QStringLiteral("G Curtain Down"));
+    ASSERT_TRUE(DropUrls(g.window, g.CellOf(b), {QUrl::fromLocalFile(alarm)}));
+    EXPECT_EQ(b->FilePath(), alarm);
+    EXPECT_TRUE(b->Title().isEmpty()) << "the show keeps no title of the old file with the new one";
+    EXPECT_EQ(shownTitle(b), QStringLiteral("Alarm Clock"));
+    // The same file once more keeps the title it was given.
+    b->SetTitle(QStringLiteral("Wake Up"));
+    ASSERT_TRUE(DropUrls(g.window, g.CellOf(b), {QUrl::fromLocalFile(alarm)}));
+    EXPECT_EQ(shownTitle(b), QStringLiteral("Wake Up"));
+
+    // A playing cell takes no file: the cue goes on and the cell goes on showing what sounds.
+    SoundButtonViewModel* playing = g.vm->SoundButtons().at(3);
+    playing->SetFilePath(curtain);
+    playing->SetTitle(QStringLiteral("G Curtain Down"));
+    g.vm->PlayButton(playing);
+    ASSERT_TRUE(playing->IsPlaying());
+    EXPECT_FALSE(DropUrls(g.window, g.CellOf(playing), {QUrl::fromLocalFile(alarm)}));
+    EXPECT_EQ(playing->FilePath(), curtain);
+    EXPECT_EQ(shownTitle(playing), QStringLiteral("G Curtain Down"));
+    EXPECT_TRUE(playing->IsPlaying());
+    g.vm->StopAllCommand()->execute();
+    // Stopped, it takes the file.
+    EXPECT_TRUE(DropUrls(g.window, g.CellOf(playing), {QUrl::fromLocalFile(alarm)}));
+    EXPECT_EQ(shownTitle(playing), QStringLiteral("Alarm Clock"));
+}
+
 TEST(SoundGrid, SuperCellsFillTheirHostAndTakeDrops)
 {
     GridWindow g;

@@ -11,7 +11,9 @@
 #include "core/settings/SettingsService.h"
 #include "viewmodels/MainWindowViewModel.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkInterface>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -23,6 +25,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using namespace kv;
 using namespace std::chrono_literals;
@@ -41,7 +46,7 @@ public:
                 QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnRequest(socket); });
             }
         });
-        EXPECT_TRUE(server_->listen(QHostAddress::LocalHost, 0));
+        if (!server_->isListening()) EXPECT_TRUE(server_->listen(QHostAddress::LocalHost, 0));
     }
 
     QString Address(const char* scheme = "http") const
@@ -54,12 +59,18 @@ public:
     bool silent = false;
     int connections = 0;
     QByteArray lastRequest;
+    // Answers in its own way instead (a redirect, a trickle, an endless body).
+    std::function<void(QTcpSocket*)> respond;
 
 private:
     void OnRequest(QTcpSocket* socket)
     {
         lastRequest += socket->readAll();
         if (!lastRequest.contains("\r\n\r\n") || silent) return;
+        if (respond) {
+            respond(socket);
+            return;
+        }
         QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\n"
                          + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         socket->write(reply);
@@ -90,11 +101,12 @@ struct Check {
     bool yes = false;
     std::unique_ptr<UpdateChecker> checker;
 
-    Check(const QString& address, std::chrono::milliseconds timeout = 5s)
+    Check(const QString& address, std::chrono::milliseconds timeout = 5s, std::chrono::milliseconds deadline = 30s)
     {
         UpdateCheckOptions options;
         options.UpdateAddress = address;
         options.TransferTimeout = timeout;
+        options.Deadline = deadline;
         checker = std::make_unique<UpdateChecker>(options, opener,
                                                   [this](const QString& version, const QString& notes, auto answer) {
                                                       asked << version << notes;
@@ -163,19 +175,22 @@ TEST(UpdateCheck, ASilentServerTimesOutWithoutAnOffer)
     EXPECT_TRUE(check.asked.isEmpty());
 }
 
-TEST(UpdateCheck, YesOpensOnlyAnHttpsDownloadAddress)
+TEST(UpdateCheck, OnlyAnOpenableDownloadAddressIsOfferedAndOpenedOnYes)
 {
     const struct {
         const char* url;
         bool yes;
+        bool asked;
         bool opened;
     } cases[] = {
-        {"https://example.com/download", true, true},
-        {"https://example.com/download", false, false},
-        {"http://127.0.0.1/download", true, true}, // the update address is loopback http
-        {"file:///usr/bin/xterm", true, false},
-        {"javascript:alert(1)", true, false},
-        {"", true, false},
+        {"https://example.com/download", true, true, true},
+        {"https://example.com/download", false, true, false},
+        {"http://127.0.0.1/download", true, true, true}, // the update address is loopback http
+        // A question whose Yes could not open anything is not asked.
+        {"http://example.com/download", true, false, false},
+        {"file:///usr/bin/xterm", true, false, false},
+        {"javascript:alert(1)", true, false, false},
+        {"", true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.url) + (c.yes ? " yes" : " no"));
@@ -184,9 +199,127 @@ TEST(UpdateCheck, YesOpensOnlyAnHttpsDownloadAddress)
         Check check(server.Address());
         check.yes = c.yes;
         EXPECT_TRUE(check.Run());
-        ASSERT_EQ(check.asked.size(), 2);
+        EXPECT_EQ(check.asked.size(), c.asked ? 2 : 0);
         EXPECT_EQ(check.opener->opened, c.opened ? QList<QUrl>{QUrl(QString::fromUtf8(c.url))} : QList<QUrl>{});
     }
+}
+
+// An address of this machine that is not a loopback one, or none.
+QString NonLoopbackAddress()
+{
+    for (const QHostAddress& address : QNetworkInterface::allAddresses())
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback()) return address.toString();
+    return {};
+}
+
+TEST(UpdateCheck, EachRedirectIsCheckedBeforeItIsFollowed)
+{
+    const QString outside = NonLoopbackAddress();
+    if (outside.isEmpty()) GTEST_SKIP() << "this machine has no address beside the loopback one";
+    // The target listens on every address, so a request that went out would be seen.
+    auto* anyAddress = new QTcpServer;
+    ASSERT_TRUE(anyAddress->listen(QHostAddress::AnyIPv4, 0));
+    VersionServer target;
+    target.body = Document(R"("2.3")");
+    VersionServer targetOutside(anyAddress);
+    targetOutside.body = Document(R"("2.3")");
+
+    const struct {
+        const char* name;
+        QString location;
+        int targetConnections;
+        int outsideConnections;
+        bool offered;
+    } cases[] = {
+        {"to loopback http", target.Address() + "/api/version", 1, 0, true},
+        {"to plain http elsewhere",
+         QStringLiteral("http://%1:%2/api/version").arg(outside).arg(anyAddress->serverPort()), 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int targetBefore = target.connections, outsideBefore = targetOutside.connections;
+        VersionServer redirecting;
+        redirecting.respond = [&](QTcpSocket* socket) {
+            socket->write("HTTP/1.1 302 Found\r\nLocation: " + c.location.toUtf8()
+                          + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        };
+        Check check(redirecting.Address());
+        EXPECT_TRUE(check.Run());
+        QTest::qWait(50);
+        EXPECT_EQ(target.connections - targetBefore, c.targetConnections);
+        EXPECT_EQ(targetOutside.connections - outsideBefore, c.outsideConnections);
+        EXPECT_EQ(!check.asked.isEmpty(), c.offered);
+    }
+}
+
+TEST(UpdateCheck, AnAnswerThatTricklesInEndsAtTheDeadline)
+{
+    VersionServer server;
+    QTimer drip;
+    QPointer<QTcpSocket> client;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        if (client) client->write(" ");
+    });
+    server.respond = [&](QTcpSocket* socket) {
+        client = socket;
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n");
+        drip.start(20);
+    };
+    Check check(server.Address(), 5s, 300ms);
+    QSignalSpy finished(check.checker.get(), &UpdateChecker::finished);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(check.checker->CheckForUpdatesAsync());
+    // Each byte comes well within the transfer timeout: only the deadline can end the check.
+    EXPECT_TRUE(finished.wait(3000));
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_TRUE(check.asked.isEmpty());
+}
+
+// Peak resident memory in kB since the last reset, and the reset.
+long PeakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+void ResetPeak()
+{
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly)) reset.write("5");
+}
+
+TEST(UpdateCheck, AnEndlessBodyIsCutAtTheCapWithoutGrowingMemory)
+{
+    VersionServer server;
+    QPointer<QTcpSocket> client;
+    qint64 sent = 0;
+    const QByteArray chunk(256 * 1024, 'x');
+    auto pour = [&] {
+        // Keeps the socket full as long as the other side reads.
+        while (client && client->state() == QAbstractSocket::ConnectedState && client->bytesToWrite() < 4 * chunk.size()
+               && sent < (qint64(2) << 30)) {
+            client->write(chunk);
+            sent += chunk.size();
+        }
+    };
+    server.respond = [&](QTcpSocket* socket) {
+        client = socket;
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pour);
+        socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n{\"version\":\"2.3\",\"releaseNotes\":\"");
+        pour();
+    };
+    ResetPeak();
+    const long before = PeakKilobytes();
+    Check check(server.Address());
+    EXPECT_TRUE(check.Run());
+    const long peak = PeakKilobytes();
+    EXPECT_TRUE(check.asked.isEmpty());
+    if (before < 0 || peak < 0) GTEST_SKIP() << "no peak memory figures on this system";
+    EXPECT_LT(peak - before, 32 * 1024) << "sent " << sent << " bytes";
 }
 
 TEST(UpdateCheck, UnsafeOrEmptyAddressesSendNothing)

@@ -311,6 +311,33 @@ TEST_F(LibraryManager, ADeletedFolderKeepsItsFiguresAndTheRefreshStillEnds)
     EXPECT_EQ(vm->StatusText(), Loc("status_refreshed_lib", Dir("lib")));
 }
 
+TEST_F(LibraryManager, AFolderThatVanishesMidScanKeepsTheOldIndexAndSaysSo)
+{
+    for (const char* name : {"a.wav", "b.wav", "sub/c.wav", "sub/d.wav"}) WriteFile(folders / "lib" / name, 100);
+    Open();
+    Add(Dir("lib"));
+    ASSERT_EQ(vm->MediaLibraries().at(0)->FileCount(), 4);
+
+    // Removed while its files are being measured: the listing was whole, the files are not there.
+    bool removed = false;
+    h.engine.beforeFullLoudness = [&](const std::string&) {
+        if (!removed) fs::remove_all(folders / "lib");
+        removed = true;
+    };
+    const std::string out = kvtest::Console([&] {
+        vm->RefreshLibraryCommand()->execute(QVariant::fromValue<QObject*>(vm->MediaLibraries().at(0)));
+        h.Drain();
+    });
+    h.engine.beforeFullLoudness = nullptr;
+    EXPECT_TRUE(removed);
+    EXPECT_TRUE(out.starts_with("Error scanning directory " + Dir("lib").toStdString() + ": ")) << out;
+    EXPECT_EQ(Names(SettingsService::SearchLibraryFiles("", Dir("lib").toStdString())),
+              (std::vector<std::string>{"a.wav", "b.wav", "c.wav", "d.wav"}));
+    EXPECT_EQ(vm->MediaLibraries().at(0)->FileCount(), 4);
+    EXPECT_EQ(SettingsService::GetMediaLibraries().at(0).FileCount, 4);
+    EXPECT_TRUE(vm->StatusText().startsWith(QStringLiteral("Scan failed: ") + Dir("lib"))) << vm->StatusText().toStdString();
+}
+
 TEST_F(LibraryManager, AnIndexThatCannotBeStoredKeepsTheOldIndexAndFigures)
 {
     WriteFile(folders / "lib" / "a.wav", 100);

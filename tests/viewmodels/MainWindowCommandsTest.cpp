@@ -280,14 +280,41 @@ TEST_F(Commands, PageRenameChangesNothingWhenBlankSameTakenOrCancelled)
     EXPECT_EQ(shell.prompts.size(), asked);
 }
 
-TEST_F(Commands, PageMenuDeletesWithoutAsking)
+TEST_F(Commands, PageMenuAsksBeforeDeletingAPageOfSoundsOnly)
 {
     h.vm->AddPage();
+    h.vm->AddPage();
     const QStringList before = PageNames();
+    h.vm->SetSelectedPage(before[2]);
+    h.Cue(0, QStringLiteral("a"));
+    h.Cue(5, QStringLiteral("b"));
+    h.Cue(6, QStringLiteral("m"))->SetIsPlaceMarker(true); // a marker is no sound
+
+    commands.OnDeletePageClick(before[2]);
+    ASSERT_EQ(shell.confirms.size(), 1u);
+    EXPECT_EQ(shell.confirms[0].Title, QStringLiteral("Delete Page"));
+    EXPECT_EQ(shell.confirms[0].Message, QStringLiteral("Delete page \"Page 3\" and its 2 sound(s)? This cannot be undone."));
+    EXPECT_EQ(shell.confirms[0].AcceptText, QStringLiteral("Delete"));
+    EXPECT_EQ(shell.confirms[0].CancelText, QStringLiteral("Cancel"));
+    EXPECT_EQ(PageNames(), before) << "nothing goes before the answer";
+    shell.AnswerConfirm(false);
+    EXPECT_EQ(PageNames(), before);
+    commands.OnDeletePageClick(before[2]);
+    shell.AnswerConfirm(true);
+    EXPECT_EQ(PageNames(), (QStringList{before[0], before[1]}));
+
+    // An empty page goes without a question.
     commands.OnDeletePageClick(before[1]);
     EXPECT_EQ(PageNames(), QStringList{before[0]});
+    EXPECT_EQ(shell.confirms.size(), 2u);
     EXPECT_TRUE(shell.prompts.empty());
     EXPECT_EQ(shell.questions, 0);
+
+    // The last page of a group stays; nothing is asked about it.
+    h.Cue(0, QStringLiteral("c"));
+    commands.OnDeletePageClick(before[0]);
+    EXPECT_EQ(PageNames(), QStringList{before[0]});
+    EXPECT_EQ(shell.confirms.size(), 2u);
 }
 
 TEST_F(Commands, GroupIconsGoToTheRightClickedGroupOnly)

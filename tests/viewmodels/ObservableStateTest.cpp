@@ -174,14 +174,15 @@ TEST(ObservableState, InitialValues)
     for (int i = 0; i < 4; ++i) EXPECT_EQ(vm.SuperButtons().at(i)->Index(), 100 + i);
 }
 
-TEST(ObservableState, CenterClockHiddenOnlyForCompactRetro)
+TEST(ObservableState, CenterClockShownOnEveryFaceAtEveryWidth)
 {
     for (bool retro : {false, true}) {
         for (bool compact : {false, true}) {
             MainWindowHarness h(false);
             h.vm->SetIsRetroSkin(retro);
             h.vm->SetIsCompactDashboard(compact);
-            EXPECT_EQ(h.vm->IsCenterClockVisible(), !(retro && compact)) << retro << compact;
+            h.vm->SetIsUltraCompactDashboard(compact);
+            EXPECT_TRUE(h.vm->IsCenterClockVisible()) << retro << compact;
         }
     }
 }

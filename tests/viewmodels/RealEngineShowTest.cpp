@@ -328,3 +328,75 @@ TEST_F(RealEngineShow, AMonitorDeviceThatDidNotOpenLeavesTheCueOnTheBroadcastDev
     EXPECT_TRUE(cue->IsPlaying());
     EXPECT_EQ(cue->MonitorAudioHandle(), 0);
 }
+
+TEST_F(RealEngineShow, ACueStoppedWithAFadeStaysOnTheDashboardUntilItIsSilent)
+{
+    h->settings.values["IsFadeOut"] = "True";
+    h->settings.values["GlobalFadeOutTime"] = "1";
+    Open(Show({Cue(0, Tone(1000, 5.0, kAmplitude, "long.wav"), "Long", 5.0)}));
+    SoundButtonViewModel* cue = h->Shown(0);
+    h->vm->PlayButton(cue);
+    Tick(10);
+    ASSERT_GT(h->vm->LeftLevel(), 0.0f);
+
+    h->vm->PlayButton(cue); // stops it, fading over one second
+    EXPECT_FALSE(cue->IsPlaying()) << "the cell shows it stopped at once";
+    Tick(5);
+    // Half way through the fade the dashboard still shows what is heard: title, clocks and meters.
+    EXPECT_TRUE(h->vm->IsAnyAudioPlaying());
+    EXPECT_TRUE(h->vm->IsAudioPlaying());
+    EXPECT_EQ(h->vm->NowPlayingText(), "Now Playing: Long");
+    EXPECT_EQ(h->vm->ElapsedTimeText(), "00:01");
+    EXPECT_EQ(h->vm->RemainingTimeText(), "00:03");
+    EXPECT_NEAR(h->vm->GlobalPlayProgress(), 30.0, 0.01);
+    EXPECT_GT(h->vm->LeftLevel(), 0.0f); // the stream's level, before its volume
+    EXPECT_GT(h->vm->MainOutVolume(), 0.0);
+    EXPECT_EQ(h->vm->MasterVolume(), h->vm->MainOutVolume());
+    EXPECT_EQ(cue->PlayProgress(), 0.0);
+
+    Tick(6);
+    // Silent: the dashboard rests, with the stopped cue waiting as the cued one.
+    EXPECT_EQ(cue->AudioHandle(), 0);
+    EXPECT_FALSE(h->vm->IsAnyAudioPlaying());
+    EXPECT_EQ(h->vm->NowPlayingText(), "Cued: Long");
+    EXPECT_EQ(h->vm->ElapsedTimeText(), "00:00");
+    EXPECT_EQ(h->vm->LeftLevel(), 0.0f);
+    EXPECT_EQ(h->vm->MainOutVolume(), 0.0);
+    EXPECT_EQ(h->vm->MasterVolume(), 0.0);
+}
+
+TEST_F(RealEngineShow, PausedCuesLetTheMetersFallToRest)
+{
+    Open(Show({Cue(0, Tone(1000, 5.0, kAmplitude, "long.wav"), "Long", 5.0)}));
+    SoundButtonViewModel* super = h->vm->SuperButtons().at(0);
+    super->SetFilePath(Q(Tone(500, 5.0, kAmplitude, "jingle.wav")));
+    SoundButtonViewModel* cue = h->Shown(0);
+    // The super button first: firing it would stop the page's cue.
+    h->vm->PlayButton(super);
+    h->vm->PlayButton(cue);
+    Tick(3);
+    const auto meters = [&] {
+        return std::vector<double>{h->vm->LeftLevel(),       h->vm->RightLevel(),    h->vm->LeftOutputLevel(),
+                                   h->vm->RightOutputLevel(), h->vm->MainInVolume(),  h->vm->MainOutVolume(),
+                                   h->vm->SuperInVolume(),    h->vm->SuperOutVolume(), h->vm->MasterVolume()};
+    };
+    const auto peaks = [&] {
+        return std::vector<double>{h->vm->LeftPeak(), h->vm->RightPeak(), h->vm->LeftOutputPeak(), h->vm->RightOutputPeak()};
+    };
+    for (double v : meters()) EXPECT_GT(v, 0.0);
+
+    h->vm->SetIsPaused(true);
+    h->vm->TogglePause();
+    Tick();
+    // Nothing is heard: the levels are at rest at once and the held peaks fall as after a stop.
+    EXPECT_EQ(meters(), std::vector<double>(9, 0.0));
+    for (double v : peaks()) EXPECT_GT(v, 0.0);
+    Tick(20);
+    EXPECT_EQ(peaks(), std::vector<double>(4, 0.0));
+    EXPECT_TRUE(cue->IsPlaying()) << "a paused cue is still shown";
+
+    h->vm->SetIsPaused(false);
+    h->vm->TogglePause();
+    Tick();
+    for (double v : meters()) EXPECT_GT(v, 0.0);
+}

@@ -132,7 +132,10 @@ TEST_F(ShowFile, ButtonsBeyondTheGridAreHiddenKeptAndSaved)
     EXPECT_FALSE(list.at(119)->IsPlaying());
 
     // The autosave writes every cue, in Index order.
-    Console([&] { h.vm->AutoSaveActiveSet(); });
+    Console([&] {
+        h.vm->AutoSaveActiveSet();
+        h.Drain();
+    });
     const SetDto saved = kv::PersistenceService::LoadSet(path);
     const auto& savedButtons = *saved.Groups->at(1)->Pages->at(0)->Buttons;
     ASSERT_EQ(savedButtons.size(), 120u);
@@ -269,7 +272,10 @@ TEST_F(ShowFile, AFileThatCannotBeReadLeavesTheOpenShow)
     }
 
     // The autosave goes on writing the show that is still open.
-    h.vm->AutoSaveActiveSet();
+    Console([&] {
+        h.vm->AutoSaveActiveSet();
+        h.Drain();
+    });
     EXPECT_EQ((*(*(*kv::PersistenceService::LoadSet(good).Groups)[1]->Pages)[0]->Buttons)[0]->Title, "Keep");
 }
 

@@ -99,11 +99,11 @@ TEST(CellDrops, OnlyALocalAudioFileFirstComesIn)
         const char* Name;
         bool SortMode, Dragged;
         QList<QUrl> Urls;
-        bool Locked;
+        bool KeepsSound; // locked or playing
         DropEffect Effect;
     } cases[] = {
         {"audio file", false, false, {wav}, false, DropEffect::Copy},
-        {"audio file on a locked button", false, false, {wav}, true, DropEffect::None},
+        {"audio file on a locked or playing button", false, false, {wav}, true, DropEffect::None},
         {"text file", false, false, {txt}, false, DropEffect::None},
         {"web address", false, false, {web}, false, DropEffect::None},
         {"sort-mode cell drag", true, true, {}, false, DropEffect::Move},
@@ -112,7 +112,7 @@ TEST(CellDrops, OnlyALocalAudioFileFirstComesIn)
         {"dragged button outside sort mode", false, true, {}, false, DropEffect::None},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(kv::DecideCellDragOver(c.SortMode, c.Dragged, c.Urls, c.Locked), c.Effect) << c.Name;
+        EXPECT_EQ(kv::DecideCellDragOver(c.SortMode, c.Dragged, c.Urls, c.KeepsSound), c.Effect) << c.Name;
 }
 
 namespace {
@@ -267,4 +267,29 @@ TEST(LoadSound, UnreadableFileGetsNoLengthAndAConsoleLine)
     EXPECT_EQ(button->FilePath(), QStringLiteral("/music/broken.mp3"));
     EXPECT_EQ(button->Model().Duration, 0);
     EXPECT_EQ(button->DurationText(), QString());
+}
+
+TEST(LoadSound, AnotherFileShowsItsOwnNameAndAPlayingButtonKeepsItsFile)
+{
+    MainWindowHarness h;
+    h.engine.Initialize(2, 3, 44100, 0);
+    kv::SoundButtonViewModel* button = h.Cue(2, QStringLiteral("Curtain Down"));
+    button->SetTitle(QStringLiteral("G Curtain Down"));
+    h.vm->LoadSoundIntoViewModel(button, QStringLiteral("/audio/Alarm Clock.ogg"));
+    EXPECT_TRUE(button->Title().isEmpty());
+    EXPECT_EQ(button->DisplayTitle(), QStringLiteral("Alarm Clock"));
+
+    // The same file again keeps the title given to it.
+    button->SetTitle(QStringLiteral("Wake Up"));
+    h.vm->LoadSoundIntoViewModel(button, QStringLiteral("/audio/Alarm Clock.ogg"));
+    EXPECT_EQ(button->DisplayTitle(), QStringLiteral("Wake Up"));
+
+    // A playing button (from a picker or the search window) keeps its file, and the status line says why.
+    h.vm->PlayButton(button);
+    ASSERT_TRUE(button->IsPlaying());
+    h.vm->LoadSoundIntoViewModel(button, QStringLiteral("/audio/Fanfare.wav"));
+    EXPECT_EQ(button->FilePath(), QStringLiteral("/audio/Alarm Clock.ogg"));
+    EXPECT_EQ(button->DisplayTitle(), QStringLiteral("Wake Up"));
+    EXPECT_TRUE(button->IsPlaying());
+    EXPECT_EQ(h.vm->NowPlayingText(), QStringLiteral("\"Wake Up\" is playing: stop it before loading another file."));
 }

@@ -103,6 +103,11 @@ TEST(UpdateRules, OnlyAbsoluteHttpsDownloadAddressesOpen)
         {"HTTPS://example.com/download", false, true},
         {"http://example.com/download", false, false},
         {"http://127.0.0.1/download", true, true},
+        {"http://localhost:8080/download", true, true},
+        {"http://127.0.0.1/download", false, false},
+        // http stays on loopback hosts, the download's own host included.
+        {"http://example.com/download", true, false},
+        {"http://10.0.0.7/download", true, false},
         {"file:///usr/bin/xterm", false, false},
         {"file:///usr/bin/xterm", true, false},
         {"javascript:alert(1)", false, false},

@@ -210,6 +210,8 @@ std::vector<audio::DeviceInfo> AudioEngine::GetDevices()
 bool AudioEngine::Initialize(int b, int m, int sampleRate, int flags)
 {
     EnsureLogDirectoryExists();
+    // What the output devices raise later: a refused real-time priority, underruns once a minute.
+    audio::setDiagnosticSink([](const std::string& line) { engine::AppendLog(line + "\n"); });
     std::string log;
     log += "Initializing AudioEngine at " + LocalDateTime() + "\n";
     log += "Requested Broadcast Device Index: " + Decimal(b) + "\n";

@@ -37,6 +37,20 @@ bool ok()
     return true;
 }
 
+// The diagnostic sink outlives the library (made first, destroyed last): device watchers may
+// report while the library closes its devices at exit.
+std::mutex& sinkMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+DiagnosticSink& sink()
+{
+    static DiagnosticSink s;
+    return s;
+}
+
 // ------------------------------------------------------------------ decode workers
 // A few threads keep the read-ahead rings of all playable streams topped up. While a stream plays
 // (or its ring wants data) they look every few milliseconds, so the audio thread never has to
@@ -188,7 +202,11 @@ public:
         return lib;
     }
 
-    Library() : dispatcher_([this] { dispatchLoop(); }) {}
+    Library() : dispatcher_([this] { dispatchLoop(); })
+    {
+        sinkMutex();
+        sink();
+    }
     ~Library()
     {
         freeAll();
@@ -520,6 +538,13 @@ std::shared_ptr<Stream> findStream(Handle h)
     return s;
 }
 
+// A sleeping silent clock resumes for a stream that now has something to render.
+void wakeDeviceOf(const Stream& s)
+{
+    if (s.decodeOnly) return;
+    if (auto d = lib().device(s.deviceIndex())) d->wake();
+}
+
 std::int64_t bytesPerFrame(const Stream& s) { return static_cast<std::int64_t>(s.channels()) * 4; }
 
 Handle registerStream(std::unique_ptr<SampleSource> source, std::uint32_t flags)
@@ -541,6 +566,7 @@ Handle registerStream(std::unique_ptr<SampleSource> source, std::uint32_t flags)
         s->prepareForDevice(dev->sampleRate());
         lib().pool().add(s);
         dev->mixer().add(s);
+        dev->wake();
         lib().wakeDispatcher();
     }
     lib().addStream(s);
@@ -608,6 +634,31 @@ int currentDevice()
     return d;
 }
 
+void reportDiagnostic(const std::string& line)
+{
+    DiagnosticSink copy;
+    {
+        std::lock_guard lock(sinkMutex());
+        copy = sink();
+    }
+    if (copy) copy(line);
+}
+
+void setDiagnosticSink(DiagnosticSink s)
+{
+    std::lock_guard lock(sinkMutex());
+    sink() = std::move(s);
+}
+
+bool deviceHealth(int device, DeviceHealth& health)
+{
+    if (device == -1) device = 1;
+    auto d = lib().device(device);
+    if (!d) return fail(kErrorDevice);
+    health = d->health();
+    return ok();
+}
+
 int deviceSampleRate(int device)
 {
     auto d = lib().device(device);
@@ -671,6 +722,7 @@ bool channelPlay(Handle stream, bool restart)
     int error = kOk;
     if (!s->play(restart, error)) return fail(error);
     lib().pool().wake();
+    wakeDeviceOf(*s);
     return ok();
 }
 
@@ -747,6 +799,7 @@ bool channelSetDevice(Handle stream, int device)
     if (target->sampleRate() != s->sampleRate()) s->changeDeviceRate(target->sampleRate());
     s->setDeviceIndex(device);
     target->mixer().add(s);
+    target->wake();
     lib().pool().wake();
     lib().wakeDispatcher();
     return ok();
@@ -758,6 +811,7 @@ bool channelSetAttribute(Handle stream, std::uint32_t attribute, float value)
     if (!s) return false;
     if (attribute == kAttribVolume) {
         s->setVolume(value);
+        wakeDeviceOf(*s);
         return ok();
     }
     if (!std::isfinite(value)) return fail(kErrorIllegalParam);
@@ -785,6 +839,7 @@ bool channelSlideAttribute(Handle stream, std::uint32_t attribute, float value, 
     if (attribute != kAttribVolume) return fail(kErrorIllegalType);
     if (!std::isfinite(value)) return fail(kErrorIllegalParam);
     s->slideVolume(value, milliseconds);
+    wakeDeviceOf(*s);
     return ok();
 }
 

@@ -118,6 +118,27 @@ bool setDevice(int device);   // the calling thread's device, where new streams 
 int currentDevice();          // -1 with kErrorInit when no device is open
 int deviceSampleRate(int device);
 
+// ---- device health ----
+inline constexpr int kRealtimeUnknown = 0;   // no callback has run yet
+inline constexpr int kRealtimeGranted = 1;   // the callback thread runs under real-time scheduling
+inline constexpr int kRealtimeRefused = 2;   // the system refused it: normal priority
+inline constexpr int kRealtimeNotNeeded = 3; // a silent device: no audio callback
+
+struct DeviceHealth {
+    std::uint64_t outputUnderruns = 0; // periods the device asked for too late (the output ran dry)
+    std::uint64_t streamUnderruns = 0; // times a playing stream's read-ahead ran dry
+    int realtime = kRealtimeUnknown;
+    double latency = 0.0;              // seconds of output buffering as opened (0 for a silent device)
+    int period = 0;                    // frames per callback as opened (0: chosen by the host)
+};
+// Counts since the device was opened; any thread, lock-free on the audio side.
+bool deviceHealth(int device, DeviceHealth& health);
+
+// Receives lines for the diagnostic log (a refused real-time priority, underruns once a minute
+// while they happen) on a library thread, never the audio thread. An empty function drops them.
+using DiagnosticSink = std::function<void(const std::string& line)>;
+void setDiagnosticSink(DiagnosticSink sink);
+
 // ---- streams ----
 // Playable streams and those opened with kStreamPrescan know their exact length at once (a pass
 // over the file where its header does not say). A decode-only stream without it opens sooner

@@ -1,7 +1,9 @@
 #pragma once
 // An output device: a mixer and what clocks it. The silent device renders into nothing at real
-// time pace on a clock thread, or, for tests, under a manual clock advanced frame by frame;
-// PortAudio devices render in the PortAudio callback.
+// time pace on a clock thread, or, for tests, under a manual clock advanced frame by frame; with
+// nothing to render its clock sleeps until woken. PortAudio devices render in the PortAudio
+// callback, which counts underruns (atomics only) and asks once for real-time scheduling; a
+// watcher thread reports both to the diagnostic log.
 #include "audio/lib/AudioLibrary.h"
 #include "audio/lib/Mixer.h"
 
@@ -40,6 +42,11 @@ public:
     int open(int sampleRate);
     void close();
     bool isOpen() const { return open_.load(std::memory_order_acquire); }
+    // A stream of this device was started, sought or given a volume: a sleeping clock resumes.
+    void wake();
+    DeviceHealth health() const;
+    // Audio thread: the PortAudio callback.
+    void renderCallback(float* out, int frames, bool outputUnderflow) noexcept;
     int sampleRate() const { return rate_.load(std::memory_order_acquire); }
     Mixer& mixer() { return mixer_; }
 
@@ -63,6 +70,7 @@ private:
     void clockLoop();
     bool openPortAudio(int sampleRate);
     void closePortAudio();
+    void watchLoop();
 
     DeviceDescriptor descriptor_;
     Mixer mixer_;
@@ -74,9 +82,20 @@ private:
     std::mutex clockMutex_;
     std::condition_variable clockCv_;
     bool clockStop_ = false;
+    std::uint64_t clockWakes_ = 0;
     std::thread clock_;
 
     void* portAudio_ = nullptr;
+    std::atomic<std::uint64_t> outputUnderruns_{0};
+    std::atomic<int> realtime_{kRealtimeUnknown};
+    std::atomic<int> realtimeError_{0};
+    std::atomic<bool> realtimeAsked_{false};
+    std::atomic<double> openedLatency_{0.0};
+    std::atomic<int> openedPeriod_{0};
+    std::mutex watchMutex_;
+    std::condition_variable watchCv_;
+    bool watchStop_ = false;
+    std::thread watch_;
 
     std::mutex advanceMutex_;
     std::vector<float> periodBuffer_;
@@ -84,5 +103,8 @@ private:
     bool capture_ = false;
     std::vector<float> captured_;
 };
+
+// Hands a line to the diagnostic sink (AudioLibrary.cpp); never from the audio thread.
+void reportDiagnostic(const std::string& line);
 
 } // namespace kv::audio

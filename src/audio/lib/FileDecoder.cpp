@@ -1,7 +1,9 @@
 #include "audio/lib/FileDecoder.h"
 
 #include "audio/lib/AudioLibrary.h"
+#include "audio/lib/FlacLength.h"
 #include "audio/lib/LengthCache.h"
+#include "audio/lib/OggLength.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -219,6 +221,14 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error, bool exact
     }
     codec_->thread_count = 1;
     codec_->pkt_timebase = st->time_base;
+    std::optional<OggVorbisLength> granules;
+    if (ogg_ && st->codecpar->codec_id == AV_CODEC_ID_VORBIS) {
+        // FFmpeg ends a Vorbis stream by its packets' durations, for some files short of where
+        // the last granule says: its trimming of the end is left off, and reads end at the length.
+        granules = oggVorbisLength(path);
+        vorbisGranules_ = granules && granules->links == 1;
+        if (vorbisGranules_) codec_->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
+    }
     if (avcodec_open2(codec_, codec, nullptr) < 0) {
         error = kErrorCodec;
         return false;
@@ -247,10 +257,24 @@ bool FileDecoder::init(const std::filesystem::path& path, int& error, bool exact
             ? av_rescale_q(st->duration, st->time_base, AVRational{1, rate_})
             : avail;
         length_ = size > 0 ? std::min(avail, claimed) : claimed;
+    } else if (vorbisGranules_) {
+        // Read from the pages' headers: cheaper than any estimate, and exact.
+        length_ = granules->frames;
+        if (stamp && stampFile(path) == stamp) LengthCache::shared().store(*stamp, length_);
     } else if (exactLength && static_cast<std::size_t>(stream_) < flacSamples.size() && flacSamples[static_cast<std::size_t>(stream_)] > 0) {
-        // Taken on trust: a FLAC file cut short ends where its data does, and its length follows
-        // then. (An estimated length takes the header too.)
+        // A FLAC file cut short keeps the header of the whole: the frame headers at its tail say
+        // where its data ends. (An estimated length takes the header alone.)
         length_ = av_rescale_q(flacSamples[static_cast<std::size_t>(stream_)], st->time_base, AVRational{1, rate_});
+        const std::optional<std::int64_t> known = stamp ? LengthCache::shared().find(*stamp) : std::nullopt;
+        if (known) {
+            length_ = *known;
+        } else {
+            const AVCodecParameters* p = st->codecpar;
+            // Stream info: minimum and maximum block size first; equal, the frames are numbered.
+            const int fixed = p->extradata_size >= 4 && AV_RB16(p->extradata) == AV_RB16(p->extradata + 2) ? AV_RB16(p->extradata) : 0;
+            if (const std::optional<std::int64_t> end = flacDataEnd(path, fixed); end && *end < length_) length_ = *end;
+            if (stamp && stampFile(path) == stamp) LengthCache::shared().store(*stamp, length_);
+        }
     } else if (exactLength) {
         // Unchanged since the stamp was taken: the file opened is the one the stamp names.
         const auto unchanged = [&] { return stamp && stampFile(path) == stamp; };
@@ -296,6 +320,9 @@ bool FileDecoder::scanLength()
     // decoder makes nothing of the first packet; any other codec in Ogg is decoded to be sure.
     AVStream* st = fmt_->streams[stream_];
     const AVCodecID id = st->codecpar->codec_id;
+    // A chained Vorbis file is decoded through: FFmpeg's decoder carries one link's last block
+    // into the next and trims only the first link's end, so no page arithmetic says what it gives.
+    if (ogg_ && id == AV_CODEC_ID_VORBIS) return scanByDecoding();
     if (ogg_ && id != AV_CODEC_ID_VORBIS && id != AV_CODEC_ID_OPUS) return scanByDecoding();
     const std::int64_t stated = st->duration != AV_NOPTS_VALUE && st->duration > 0 ? st->duration : 0;
     std::int64_t total = 0; // in the stream's time base
@@ -422,6 +449,7 @@ bool FileDecoder::reopenCodec()
     if (!fresh) return false;
     fresh->thread_count = 1;
     fresh->pkt_timebase = st->time_base;
+    if (vorbisGranules_) fresh->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
     if (avcodec_parameters_to_context(fresh, st->codecpar) < 0 || avcodec_open2(fresh, codec, nullptr) < 0) {
         avcodec_free_context(&fresh);
         return false;

@@ -84,6 +84,9 @@ private:
     bool infoRead_ = false; // the first open needed the stream info read
     bool ogg_ = false;
     bool mp4_ = false;
+    // An Ogg Vorbis file of one link: its granule positions give its length; the decoder's own
+    // trimming of its end is off.
+    bool vorbisGranules_ = false;
     int rate_ = 0;
     int channels_ = 0;
     std::int64_t length_ = 0;

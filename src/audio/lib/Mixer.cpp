@@ -95,6 +95,9 @@ void Mixer::render(float* out, int frames) noexcept
         for (Stream* s : *list) s->render(target);
         done += n;
     }
+    bool busy = false;
+    for (Stream* s : *list) busy = busy || s->needsClock();
+    needsClock_.store(busy, std::memory_order_release);
     // A broken effect or file must not reach the speakers as NaN or infinity.
     for (int i = 0; i < frames * 2; ++i)
         if (!std::isfinite(out[i])) out[i] = 0.0f;

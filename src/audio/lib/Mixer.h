@@ -32,6 +32,10 @@ public:
 
     EventQueue& events() { return events_; }
     std::uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
+    void resetUnderruns() { underruns_.store(0, std::memory_order_relaxed); }
+    // After the last render: whether a stream played, slid or had a volume waiting, so that
+    // rendering again could change anything.
+    bool needsClock() const { return needsClock_.load(std::memory_order_acquire); }
     std::uint64_t framesRendered() const { return rendered_.load(std::memory_order_relaxed); }
 
 private:
@@ -46,6 +50,7 @@ private:
     EventQueue events_;
     std::atomic<std::uint64_t> underruns_{0};
     std::atomic<std::uint64_t> rendered_{0};
+    std::atomic<bool> needsClock_{false};
 };
 
 } // namespace kv::audio

@@ -98,6 +98,12 @@ public:
 
     // ---- audio thread ----
     void render(const RenderTarget& target) noexcept;
+    // Whether a render now could change anything: playing, sliding, or a volume not yet taken.
+    bool needsClock() const noexcept
+    {
+        return state_.load(std::memory_order_acquire) == Playing || slideLength_ > 0
+            || commandSeq_.load(std::memory_order_acquire) != appliedSeq_;
+    }
 
 private:
     struct PositionSync {

@@ -23,9 +23,20 @@ void skipLine(const fs::path& path, const std::error_code& error)
     WriteConsoleLine("Skipping unreadable entry " + path.string() + ": " + error.message());
 }
 
+// Gone between being listed and being looked at: what is left is no longer the folder's content.
+bool vanished(const std::error_code& error)
+{
+    return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+}
+
+[[noreturn]] void failVanished(const fs::path& path, const std::error_code& error)
+{
+    throw fs::filesystem_error("Vanished during the listing", path, error);
+}
+
 } // namespace
 
-std::vector<fs::path> ListFilesRecursively(const fs::path& root)
+std::vector<fs::path> ListFilesRecursively(const fs::path& root, const std::function<void(const fs::path&)>& beforeFolder)
 {
     std::vector<fs::path> files;
     std::set<FolderId> visited;
@@ -41,10 +52,12 @@ std::vector<fs::path> ListFilesRecursively(const fs::path& root)
     while (!folders.empty()) {
         const fs::path folder = std::move(folders.front());
         folders.pop_front();
+        if (beforeFolder) beforeFolder(folder);
         std::error_code error;
         fs::directory_iterator it(folder, error);
         if (error) {
             if (atRoot) throw fs::filesystem_error("Cannot read folder", folder, error);
+            if (vanished(error)) failVanished(folder, error);
             skipLine(folder, error);
             continue;
         }
@@ -57,6 +70,8 @@ std::vector<fs::path> ListFilesRecursively(const fs::path& root)
                 struct stat linkInfo {};
                 if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode))
                     files.push_back(path); // a link to nothing, or to something unreadable
+                else if (vanished(statError))
+                    failVanished(path, statError);
                 else
                     skipLine(path, statError);
                 continue;
@@ -67,7 +82,10 @@ std::vector<fs::path> ListFilesRecursively(const fs::path& root)
                 files.push_back(path);
             }
         }
-        if (error) skipLine(folder, error);
+        if (error) {
+            if (vanished(error)) failVanished(folder, error);
+            skipLine(folder, error);
+        }
     }
     return files;
 }

@@ -2,10 +2,12 @@
 // stored loudness, all on the settings database.
 #include "core/settings/Database.h"
 #include "core/settings/SettingsService.h"
+#include "core/settings/SettingsWriter.h"
 #include "core/util/Console.h"
 #include "core/util/Utf8.h"
 
 #include <exception>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -21,6 +23,7 @@ constexpr const char* InsertLibrary = R"(
                     VALUES ($path, 0, 0, '', 0);)";
 
 constexpr const char* EnableForeignKeys = "PRAGMA foreign_keys = ON;";
+constexpr const char* DisableForeignKeys = "PRAGMA foreign_keys = OFF;";
 constexpr const char* DeleteLibrary = "DELETE FROM MediaLibraries WHERE Path = $path;";
 constexpr const char* DeleteLibraryFiles = "DELETE FROM LibraryFiles WHERE LibraryPath = $path;";
 
@@ -112,38 +115,61 @@ std::vector<MediaLibrary> SettingsService::GetMediaLibraries()
     return libraries;
 }
 
+namespace {
+
+// One write of the library operations on the database's one writer; false after a failure (its
+// console line written).
+bool write(const char* failurePrefix, const std::function<void(sqlite::Connection&)>& body)
+{
+    std::string path;
+    try {
+        path = SettingsService::GetDatabasePath();
+    } catch (const std::exception& e) {
+        WriteConsoleLine(failurePrefix + std::string(e.what()));
+        SettingsWriter::Instance().NoteFailure(e.what());
+        return false;
+    }
+    return SettingsWriter::Instance().Write(path, failurePrefix, body);
+}
+
+} // namespace
+
 void SettingsService::AddMediaLibrary(const std::string& path)
 {
-    try {
-        sqlite::Connection db(GetDatabasePath());
+    write("Error adding media library: ", [&](sqlite::Connection& db) {
         auto stmt = db.Prepare(InsertLibrary);
         stmt.Bind("$path", path);
         stmt.Run();
-    } catch (const std::exception& e) {
-        WriteConsoleLine(std::string("Error adding media library: ") + e.what());
-    }
+    });
 }
 
 void SettingsService::DeleteMediaLibrary(const std::string& path)
 {
-    try {
-        sqlite::Connection db(GetDatabasePath());
+    write("Error deleting media library: ", [&](sqlite::Connection& db) {
         db.Execute(EnableForeignKeys);
+        // The writer's connection serves every other write too, which leave the keys unenforced.
+        struct KeysOff {
+            sqlite::Connection& db;
+            ~KeysOff()
+            {
+                try {
+                    db.Execute(DisableForeignKeys);
+                } catch (const std::exception&) {
+                }
+            }
+        } keysOff{db};
         for (const char* sql : {DeleteLibrary, DeleteLibraryFiles}) {
             auto stmt = db.Prepare(sql);
             stmt.Bind("$path", path);
             stmt.Run();
         }
-    } catch (const std::exception& e) {
-        WriteConsoleLine(std::string("Error deleting media library: ") + e.what());
-    }
+    });
 }
 
 void SettingsService::UpdateMediaLibraryStats(const std::string& path, int fileCount, std::int64_t totalSizeBytes,
                                               const std::string& lastIndexed, std::int64_t indexDurationMs)
 {
-    try {
-        sqlite::Connection db(GetDatabasePath());
+    write("Error updating media library stats: ", [&](sqlite::Connection& db) {
         auto stmt = db.Prepare(UpdateLibraryStats);
         stmt.Bind("$count", fileCount);
         stmt.Bind("$size", totalSizeBytes);
@@ -151,40 +177,31 @@ void SettingsService::UpdateMediaLibraryStats(const std::string& path, int fileC
         stmt.Bind("$duration", indexDurationMs);
         stmt.Bind("$path", path);
         stmt.Run();
-    } catch (const std::exception& e) {
-        WriteConsoleLine(std::string("Error updating media library stats: ") + e.what());
-    }
+    });
 }
 
 void SettingsService::ClearLibraryFiles(const std::string& libraryPath)
 {
-    try {
-        sqlite::Connection db(GetDatabasePath());
+    write("Error clearing library files: ", [&](sqlite::Connection& db) {
         auto stmt = db.Prepare(DeleteLibraryFiles);
         stmt.Bind("$path", libraryPath);
         stmt.Run();
-    } catch (const std::exception& e) {
-        WriteConsoleLine(std::string("Error clearing library files: ") + e.what());
-    }
+    });
 }
 
 void SettingsService::AddLibraryFiles(const std::vector<LibraryFile>& files)
 {
     if (files.empty()) return;
-    try {
-        sqlite::Connection db(GetDatabasePath());
+    write("Error batch adding library files: ", [&](sqlite::Connection& db) {
         sqlite::Transaction transaction(db);
         insertLibraryFiles(db, files);
         transaction.Commit();
-    } catch (const std::exception& e) {
-        WriteConsoleLine(std::string("Error batch adding library files: ") + e.what());
-    }
+    });
 }
 
 bool SettingsService::ReplaceLibraryFiles(const std::string& libraryPath, const std::vector<LibraryFile>& files)
 {
-    try {
-        sqlite::Connection db(GetDatabasePath());
+    return write("Error replacing library files: ", [&](sqlite::Connection& db) {
         sqlite::Transaction transaction(db);
         {
             auto clear = db.Prepare(DeleteLibraryFiles);
@@ -193,11 +210,7 @@ bool SettingsService::ReplaceLibraryFiles(const std::string& libraryPath, const 
         }
         insertLibraryFiles(db, files);
         transaction.Commit();
-        return true;
-    } catch (const std::exception& e) {
-        WriteConsoleLine(std::string("Error replacing library files: ") + e.what());
-        return false;
-    }
+    });
 }
 
 std::vector<LibraryFile> SettingsService::SearchLibraryFiles(const std::string& query, const std::string& library)
@@ -253,20 +266,13 @@ std::optional<double> SettingsService::GetFileLoudness(const std::string& filePa
 void SettingsService::UpdateFileLoudnessAndTags(const std::string& filePath, double loudnessLUFS,
                                                 const std::string& tags)
 {
-    try {
-        sqlite::Connection db(GetDatabasePath());
-        // The write lock first: a plain UPDATE that reads, then upgrades, while a scan commits its
-        // index fails at once with "database is locked" instead of waiting its turn.
-        sqlite::Transaction transaction(db);
+    write("Error updating file metadata: ", [&](sqlite::Connection& db) {
         auto stmt = db.Prepare(UpdateLoudnessAndTags);
         stmt.Bind("$loudness", loudnessLUFS);
         stmt.Bind("$tags", tags);
         stmt.Bind("$filepath", filePath);
         stmt.Run();
-        transaction.Commit();
-    } catch (const std::exception& e) {
-        WriteConsoleLine(std::string("Error updating file metadata: ") + e.what());
-    }
+    });
 }
 
 } // namespace kv

@@ -2,6 +2,7 @@
 // Strict JSON reading into a small tree that keeps what the record readers need: every member in
 // document order (duplicates included, so the later one can win), integers apart from other
 // numbers, and the text of each number so a float member gets the float nearest to that text.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,10 +25,13 @@ struct JsonValue {
 };
 
 inline constexpr int MaxJsonDepth = 64;
+// No double needs a longer spelling (17 significant digits, a sign, a point, an exponent); a longer
+// number is refused before anything of it is kept.
+inline constexpr std::size_t MaxJsonNumberLength = 400;
 
 // What a reader keeps of a value. For an object, only the members named here are built, each with
-// its own shape; any other member is checked for syntax and skipped as it is read, so foreign data
-// costs neither time nor memory. For an array, every element has the shape `elements`.
+// its own shape; any other member is checked for syntax by a scan of its bytes and skipped without
+// being built, so foreign data costs neither time nor memory. For an array, every element has the shape `elements`.
 struct JsonShape {
     struct Member {
         std::string_view name;
@@ -45,8 +49,8 @@ struct JsonShape {
 };
 
 // RFC 8259 and nothing more: no comments, no trailing commas, nothing but white space after the
-// root value, no NUL byte, at most 64 nested arrays and objects (skipped members included). One
-// UTF-8 byte-order mark at the start is skipped. Without a shape every member is kept.
+// root value, no NUL byte, at most 64 nested arrays and objects (skipped members included), no number
+// longer than MaxJsonNumberLength characters. One UTF-8 byte-order mark at the start is skipped. Without a shape every member is kept.
 // Throws JsonError with a description of the first fault; quoted document text in it is cut short.
 JsonValue ParseJson(std::string_view text, const JsonShape* shape = nullptr);
 

@@ -13,9 +13,22 @@ namespace kv {
 
 void PersistenceService::SaveSet(const std::filesystem::path& path, const SetDto& set)
 {
+    WriteSetText(path, SerializeSet(set));
+}
+
+std::string PersistenceService::SerializeSet(const SetDto& set)
+{
+    try {
+        return SetSerializationContext::Serialize(set);
+    } catch (const std::exception& e) {
+        std::throw_with_nested(PersistenceError(std::string("Failed to save set: ") + e.what()));
+    }
+}
+
+void PersistenceService::WriteSetText(const std::filesystem::path& path, std::string_view text)
+{
     try {
         if (path.empty()) throw std::invalid_argument("The path is empty.");
-        const std::string text = SetSerializationContext::Serialize(set);
         WriteFileAtomically(path, text);
     } catch (const std::exception& e) {
         std::throw_with_nested(PersistenceError(std::string("Failed to save set: ") + e.what()));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -36,6 +37,10 @@ public:
     // The whole text is made first, then written through a temporary file renamed over the target,
     // so any failure leaves an existing file byte for byte as it was. Console line on success.
     static void SaveSet(const std::filesystem::path& path, const SetDto& set);
+    // The two halves of SaveSet, for a caller that compares the text before writing it; each raises
+    // "Failed to save set: ..." as SaveSet does.
+    static std::string SerializeSet(const SetDto& set);
+    static void WriteSetText(const std::filesystem::path& path, std::string_view text);
 
     // Never returns an absent set: a `null` document fails with "Deserialized set is null".
     static SetDto LoadSet(const std::filesystem::path& path);

@@ -1,6 +1,7 @@
 #include "core/settings/SettingsService.h"
 
 #include "core/settings/Database.h"
+#include "core/settings/SettingsWriter.h"
 #include "core/util/Console.h"
 #include "core/util/NumberText.h"
 #include "core/util/Utf8.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <utility>
 #include <exception>
@@ -60,6 +62,8 @@ constexpr const char* UpsertSetting = R"(
                     INSERT OR REPLACE INTO Settings (Key, Value)
                     VALUES ($key, $value);)";
 
+constexpr int QuickReadTimeoutMs = 50;
+
 constexpr const char* RecentProjectsKey = "RecentProjects";
 constexpr std::size_t MaxRecentProjects = 5;
 
@@ -75,9 +79,9 @@ std::filesystem::path dataHome()
     return std::filesystem::path(home) / ".local" / "share";
 }
 
-void createSchema(const std::string& path)
+void createSchema(SettingsWriter::Session& session, const std::string& path)
 {
-    sqlite::Connection db(path);
+    sqlite::Connection& db = session.Open(path);
     db.Execute(CreateSettingsTable);
     db.Execute(CreateMediaLibrariesTable);
     db.Execute(CreateLibraryFilesTable);
@@ -117,35 +121,35 @@ std::string utcStamp()
 std::mutex recoveryMutex;
 std::optional<std::string> recoveryNotice;
 
-} // namespace
+// Saved values on their way to the database, by database path and key: a read sees them at once.
+// An entry leaves when its write (the newest for the key) is stored; a failed one stays in force.
+struct PendingSetting {
+    std::string value;
+    std::uint64_t serial = 0;
+};
+std::mutex pendingMutex;
+std::map<std::pair<std::string, std::string>, PendingSetting> pendingSettings;
+std::uint64_t pendingSerial = 0;
 
-std::optional<std::string> SettingsService::TakeRecoveryNotice()
+std::optional<std::string> pendingValue(const std::string& path, const std::string& key)
 {
-    std::lock_guard lock(recoveryMutex);
-    return std::exchange(recoveryNotice, std::nullopt);
+    std::lock_guard lock(pendingMutex);
+    const auto it = pendingSettings.find({path, key});
+    if (it == pendingSettings.end()) return std::nullopt;
+    return it->second.value;
 }
 
-std::string SettingsService::GetDatabasePath()
+void initializeOn(SettingsWriter::Session& session, const std::string& path)
 {
-    // Worked out at each call rather than once per process, so the environment a test sets up is
-    // the one in force; a running program never changes it.
-    const auto folder = dataHome() / "Korvalinde";
-    std::filesystem::create_directories(folder);
-    return (folder / "settings.db").string();
-}
-
-void SettingsService::Initialize()
-{
-    std::string path;
     try {
-        path = GetDatabasePath();
-        createSchema(path);
+        createSchema(session, path);
         return;
     } catch (const sqlite::DatabaseError& e) {
         if (!isBroken(e, path)) {
             WriteConsoleLine(std::string("Error initializing SQLite Settings DB: ") + e.what());
             return;
         }
+        session.Close();
         // Its journal goes too: replayed into the fresh file, it would damage that one as well.
         const std::string aside = path + ".broken-" + utcStamp();
         std::error_code ec;
@@ -169,16 +173,61 @@ void SettingsService::Initialize()
         return;
     }
     try {
-        createSchema(path);
+        createSchema(session, path);
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error initializing SQLite Settings DB: ") + e.what());
     }
 }
 
+} // namespace
+
+std::optional<std::string> SettingsService::TakeRecoveryNotice()
+{
+    std::lock_guard lock(recoveryMutex);
+    return std::exchange(recoveryNotice, std::nullopt);
+}
+
+std::string SettingsService::GetDatabasePath()
+{
+    // Worked out at each call rather than once per process, so the environment a test sets up is
+    // the one in force; a running program never changes it.
+    const auto folder = dataHome() / "Korvalinde";
+    std::filesystem::create_directories(folder);
+    return (folder / "settings.db").string();
+}
+
+void SettingsService::Initialize()
+{
+    std::string path;
+    try {
+        path = GetDatabasePath();
+    } catch (const std::exception& e) {
+        WriteConsoleLine(std::string("Error initializing SQLite Settings DB: ") + e.what());
+        return;
+    }
+    // On the writer's thread: the file may have to be moved aside, which its connection must not hold.
+    // A fresh connection, let go at the end: the file is looked at as it is now, and a file found
+    // whole is left whole on disk (its WAL folded in) when nothing else has it open.
+    SettingsWriter::Instance().Run([&](SettingsWriter::Session& session) {
+        session.Close();
+        initializeOn(session, path);
+        session.Close();
+    });
+}
+
+void SettingsService::FlushWrites() { SettingsWriter::Instance().Flush(); }
+
+void SettingsService::SetWriteFailureHandler(std::function<void(const std::string& message)> handler)
+{
+    SettingsWriter::Instance().SetFailureHandler(std::move(handler));
+}
+
 std::string SettingsService::GetSetting(const std::string& key, const std::string& defaultValue)
 {
     try {
-        sqlite::Connection db(GetDatabasePath());
+        const std::string path = GetDatabasePath();
+        if (auto pending = pendingValue(path, key)) return *pending;
+        sqlite::Connection db(path);
         auto stmt = db.Prepare(SelectSetting);
         stmt.Bind("$key", key);
         if (stmt.Step() && !stmt.IsNull(0)) return stmt.ColumnText(0);
@@ -191,7 +240,11 @@ std::string SettingsService::GetSetting(const std::string& key, const std::strin
 SettingsService::Lookup SettingsService::TryGetSetting(const std::string& key)
 {
     try {
-        sqlite::Connection db(GetDatabasePath(), 0);
+        const std::string path = GetDatabasePath();
+        if (auto pending = pendingValue(path, key)) return {false, std::move(pending)};
+        // The WAL journal lets a read pass any write; what is left to wait for is the moment a
+        // connection opens or lets go of the journal, far below this bound.
+        sqlite::Connection db(path, QuickReadTimeoutMs);
         auto stmt = db.Prepare(SelectSetting);
         stmt.Bind("$key", key);
         if (stmt.Step() && !stmt.IsNull(0)) return {false, stmt.ColumnText(0)};
@@ -204,15 +257,38 @@ SettingsService::Lookup SettingsService::TryGetSetting(const std::string& key)
 
 void SettingsService::SaveSetting(const std::string& key, const std::string& value)
 {
+    std::string path;
     try {
-        sqlite::Connection db(GetDatabasePath());
-        auto stmt = db.Prepare(UpsertSetting);
-        stmt.Bind("$key", key);
-        stmt.Bind("$value", value);
-        stmt.Run();
+        path = GetDatabasePath();
     } catch (const std::exception& e) {
         WriteConsoleLine("Error saving setting " + key + ": " + e.what());
+        SettingsWriter::Instance().NoteFailure(e.what());
+        return;
     }
+    std::uint64_t serial = 0;
+    {
+        std::lock_guard lock(pendingMutex);
+        serial = ++pendingSerial;
+        pendingSettings[{path, key}] = {value, serial};
+    }
+    SettingsWriter::Instance().Post([path, key, value, serial](SettingsWriter::Session& session) {
+        try {
+            auto stmt = session.Open(path).Prepare(UpsertSetting);
+            stmt.Bind("$key", key);
+            stmt.Bind("$value", value);
+            stmt.Run();
+        } catch (const std::exception& e) {
+            WriteConsoleLine("Error saving setting " + key + ": " + e.what());
+            SettingsWriter::Instance().NoteFailure(e.what());
+            return;
+        }
+        {
+            std::lock_guard lock(pendingMutex);
+            const auto it = pendingSettings.find({path, key});
+            if (it != pendingSettings.end() && it->second.serial == serial) pendingSettings.erase(it);
+        }
+        SettingsWriter::Instance().NoteSuccess();
+    });
 }
 
 double SettingsService::GetDoubleSetting(const std::string& key, double defaultValue)

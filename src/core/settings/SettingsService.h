@@ -1,11 +1,14 @@
 #pragma once
-// Settings table and media-library index in one SQLite database; every call opens its own
-// connection. No operation lets a failure reach its caller: each writes one console line and
-// returns its default.
+// Settings table and media-library index in one SQLite database. Reads open their own connection;
+// every write goes through the one writer of the database (SettingsWriter), in the order asked.
+// SaveSetting returns at once and its value reads back at once; the library writes wait for their
+// turn (call them off the UI thread). No operation lets a failure reach its caller: each writes one
+// console line and returns its default; a failed write is also told to the write-failure handler.
 #include "core/models/LibraryFile.h"
 #include "core/models/MediaLibrary.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,14 +31,20 @@ public:
     static std::optional<std::string> TakeRecoveryNotice();
 
     static std::string GetSetting(const std::string& key, const std::string& defaultValue = {});
-    // A read that tells a failure from a missing key and never waits for a lock another connection
-    // holds, for reads on the way of a key press. A failure writes its console line.
+    // A read that tells a failure from a missing key and does not wait for a lock another program
+    // holds (beyond a few milliseconds), for reads on the way of a key press. A failure writes its console line.
     struct Lookup {
         bool Failed = false;
         std::optional<std::string> Value; // none: the key is not stored (or stored as NULL)
     };
     static Lookup TryGetSetting(const std::string& key);
     static void SaveSetting(const std::string& key, const std::string& value);
+    // Waits until every write asked before has reached the database (the program does so before it ends).
+    static void FlushWrites();
+    // Told, on the writer's thread, when a write fails although the writes before it went through:
+    // a full disk, a read-only or damaged file. The value of a failed SaveSetting stays in force
+    // for this run.
+    static void SetWriteFailureHandler(std::function<void(const std::string& message)> handler);
 
     // Typed settings. Numbers are written in the invariant form ("." decimal point, no grouping) and
     // read in it first, then in the current locale's form; booleans are "True"/"False" and read

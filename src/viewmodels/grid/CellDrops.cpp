@@ -12,10 +12,10 @@ std::optional<QString> DroppedAudioFile(const QList<QUrl>& urls)
     return path;
 }
 
-DropEffect DecideCellDragOver(bool isSortMode, bool hasDraggedButton, const QList<QUrl>& urls, bool targetLocked)
+DropEffect DecideCellDragOver(bool isSortMode, bool hasDraggedButton, const QList<QUrl>& urls, bool targetKeepsSound)
 {
     if (isSortMode && hasDraggedButton) return DropEffect::Move;
-    if (targetLocked || !DroppedAudioFile(urls)) return DropEffect::None;
+    if (targetKeepsSound || !DroppedAudioFile(urls)) return DropEffect::None;
     return DropEffect::Copy;
 }
 

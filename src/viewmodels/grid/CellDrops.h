@@ -16,7 +16,7 @@ enum class DropEffect { None, Copy, Move };
 std::optional<QString> DroppedAudioFile(const QList<QUrl>& urls);
 
 // The effect of a drag over a cell. A sort-mode cell drag moves; otherwise the first entry must be a
-// local audio file and the target button must not be locked.
-DropEffect DecideCellDragOver(bool isSortMode, bool hasDraggedButton, const QList<QUrl>& urls, bool targetLocked);
+// local audio file and the target button must take one: a locked button and a playing one keep theirs.
+DropEffect DecideCellDragOver(bool isSortMode, bool hasDraggedButton, const QList<QUrl>& urls, bool targetKeepsSound);
 
 } // namespace kv

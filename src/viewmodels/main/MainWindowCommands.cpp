@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <limits>
+#include <string>
 
 namespace kv {
 
@@ -278,7 +279,30 @@ void MainWindowCommands::OnRenamePageClick(const QVariant& page)
 
 void MainWindowCommands::OnDeletePageClick(const QVariant& page)
 {
-    if (const QString name = PageName(page); !name.isEmpty()) vm_.DeletePage(name);
+    const QString name = PageName(page);
+    GroupItem* group = vm_.SelectedGroup();
+    if (name.isEmpty() || !group) return;
+    // A deleted page cannot be brought back: one that holds sounds is asked about first. An empty page,
+    // and the last page of a group (which stays anyway), go without a question.
+    const int sounds = vm_.PageSoundCount(name);
+    if (sounds == 0 || group->Pages()->size() <= 1) {
+        vm_.DeletePage(name);
+        return;
+    }
+    ConfirmRequest request;
+    request.Title = Text("page_ctx_delete");
+    // The count first: a page name may hold "{1}" itself.
+    request.Message = Text("page_delete_confirm")
+                          .replace(QStringLiteral("{1}"), QString::fromStdString(std::to_string(sounds)))
+                          .replace(QStringLiteral("{0}"), name);
+    request.AcceptText = Text("ctx_delete");
+    request.CancelText = Text("btn_cancel");
+    QPointer<MainWindowCommands> self(this);
+    QPointer<GroupItem> asked(group);
+    shell_.Confirm(request, [self, asked, name](bool accepted) {
+        // The answer is for the page of the group it was asked about.
+        if (self && accepted && asked && self->vm_.SelectedGroup() == asked) self->vm_.DeletePage(name);
+    });
 }
 
 void MainWindowCommands::OnClearPageSoundsClick(const QVariant& page)

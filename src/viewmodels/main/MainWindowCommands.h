@@ -57,7 +57,7 @@ public:
     Q_INVOKABLE void OnAddSoundClick(QObject* button);
     Q_INVOKABLE void OnQuickPlaylistClick(QObject* button);
 
-    // --- Page menu (the target is the page name) ---
+    // --- Page menu (the target is the page name); deleting a page that holds sounds asks first ---
     Q_INVOKABLE void OnRenamePageClick(const QVariant& page);
     Q_INVOKABLE void OnDeletePageClick(const QVariant& page);
     Q_INVOKABLE void OnClearPageSoundsClick(const QVariant& page);

@@ -30,6 +30,15 @@ struct ToastRequest {
     int DurationMs = 0;
 };
 
+// A question before something that cannot be undone: the accepting button does it, Cancel (the default,
+// also for Enter, Escape and closing the dialog) does nothing.
+struct ConfirmRequest {
+    QString Title;
+    QString Message;
+    QString AcceptText;
+    QString CancelText;
+};
+
 // The windows the main window opens as modal dialogs of its own.
 enum class DialogWindow {
     AudioSettings,
@@ -52,11 +61,13 @@ public:
     using PromptAnswer = std::function<void(bool ok, const QString& result)>;
     // "Save", "DontSave" or "Cancel".
     using UnsavedAnswer = std::function<void(const QString& answer)>;
+    using ConfirmAnswer = std::function<void(bool accepted)>;
 
     virtual void PickFiles(const FilePickerRequest& request, PickerAnswer answer) = 0;
     virtual void Prompt(const QString& title, const QString& prompt, const QString& defaultText, PromptAnswer answer) = 0;
     virtual void ShowToast(const ToastRequest& toast) = 0;
     virtual void AskUnsavedChanges(UnsavedAnswer answer) = 0;
+    virtual void Confirm(const ConfirmRequest& request, ConfirmAnswer answer) = 0;
     // A window that does not exist yet cannot be opened; its menu entry stays disabled.
     virtual bool CanOpen(DialogWindow window) const = 0;
     // The target is the sound button or group the window is for, else nothing.

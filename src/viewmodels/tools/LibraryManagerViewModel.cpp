@@ -89,6 +89,14 @@ QString LibraryManagerViewModel::Text(const char* key, const QString& value) con
     return QString::fromStdString(FormatText(loc_.Item(key), value.toStdString()));
 }
 
+QString LibraryManagerViewModel::ScanFailedText(const QString& path, const QString& reason) const
+{
+    const bool chinese = loc_.CurrentLanguage() == "zh-CN";
+    return (chinese ? QString::fromUtf8("扫描失败：%1（%2）。已保留之前的索引。")
+                    : QStringLiteral("Scan failed: %1 (%2). The previous index was kept."))
+        .arg(path, reason);
+}
+
 bool LibraryManagerViewModel::IsListed(const QString& path) const
 {
     const std::string wanted = path.toStdString();
@@ -178,15 +186,20 @@ void LibraryManagerViewModel::ScanRow(MediaLibraryItem* row, bool registerFirst,
     services_.Workers->Run([self = QPointer<LibraryManagerViewModel>(this), target = QPointer<MediaLibraryItem>(row),
                             path, settings, engine, now, culture, registerFirst, done = std::move(done)]() mutable {
         if (registerFirst) settings->AddMediaLibrary(path);
+        std::string failure;
         const std::optional<LibraryScanFigures> figures = ScanLibraryFolder(
-            path, *engine, *settings, [&] { return IndexedTimeText(now(), culture).toStdString(); });
-        PostToApplicationThread([self, target, path, settings, figures, done = std::move(done)] {
+            path, *engine, *settings, [&] { return IndexedTimeText(now(), culture).toStdString(); }, &failure);
+        PostToApplicationThread([self, target, path, settings, figures, failure, done = std::move(done)] {
             if (!self) return;
             // Removed while it was being scanned: the scan's writes may have landed after the delete.
             if (!self->IsListed(QString::fromStdString(path))) {
                 self->services_.Workers->Run([settings, path] { settings->DeleteMediaLibrary(path); });
                 if (done) done();
                 return;
+            }
+            if (!failure.empty()) {
+                ++self->failedScans_;
+                self->SetStatusText(self->ScanFailedText(QString::fromStdString(path), QString::fromStdString(failure)));
             }
             if (figures && target) {
                 MediaLibrary row;
@@ -241,10 +254,11 @@ void LibraryManagerViewModel::RebuildAllIndexes(std::function<void()> done)
     SetStatusText(Text("status_rebuilding_all"));
     QList<QPointer<MediaLibraryItem>> rows;
     for (MediaLibraryItem* row : libraries_->toList()) rows.append(row);
-    RebuildEach(std::move(rows), 0, [self = QPointer<LibraryManagerViewModel>(this), done] {
+    RebuildEach(std::move(rows), 0, [self = QPointer<LibraryManagerViewModel>(this), failedBefore = failedScans_, done] {
         if (self) {
             self->UpdateOverallStats();
-            self->SetStatusText(self->Text("status_rebuild_success"));
+            // A failed scan's message stays up rather than a success that was not one.
+            if (self->failedScans_ == failedBefore) self->SetStatusText(self->Text("status_rebuild_success"));
             self->ReportUnusableNames();
         }
         if (done) done();
@@ -271,10 +285,10 @@ void LibraryManagerViewModel::RefreshLibrary(MediaLibraryItem* row, std::functio
     }
     const QString path = row->Path();
     SetStatusText(Text("status_refreshing_lib", path));
-    RebuildLibraryIndex(row, [self = QPointer<LibraryManagerViewModel>(this), path, done] {
+    RebuildLibraryIndex(row, [self = QPointer<LibraryManagerViewModel>(this), path, failedBefore = failedScans_, done] {
         if (self) {
             self->UpdateOverallStats();
-            self->SetStatusText(self->Text("status_refreshed_lib", path));
+            if (self->failedScans_ == failedBefore) self->SetStatusText(self->Text("status_refreshed_lib", path));
             self->ReportUnusableNames();
         }
         if (done) done();

@@ -130,6 +130,8 @@ signals:
 private:
     QString Text(const char* key) const;
     QString Text(const char* key, const QString& value) const;
+    // A scan that failed part-way (a folder that vanished, an index the database refused).
+    QString ScanFailedText(const QString& path, const QString& reason) const;
     void ScanBackupLibraryStats(const QString& backupPath);
     void ScanRow(MediaLibraryItem* row, bool registerFirst, std::function<void()> done);
     void ReplaceRow(MediaLibraryItem* row, MediaLibrary figures);
@@ -148,6 +150,7 @@ private:
     ObjectList<VerificationResultItem>* results_;
     QString openedAt_;
     int checkGeneration_ = 0;
+    int failedScans_ = 0;
     int unusableNames_ = 0;
 };
 

@@ -85,7 +85,7 @@ LibraryFile IndexLibraryFile(const fs::path& file, const std::string& libraryPat
 
 std::optional<LibraryScanFigures> ScanLibraryFolder(const std::string& libraryPath, IAudioEngineFacade& engine,
                                                     ISettingsService& settings,
-                                                    const std::function<std::string()>& stamp)
+                                                    const std::function<std::string()>& stamp, std::string* failure)
 {
     const auto started = std::chrono::steady_clock::now();
     std::error_code error;
@@ -103,9 +103,20 @@ std::optional<LibraryScanFigures> ScanLibraryFolder(const std::string& libraryPa
             }
             records.push_back(IndexLibraryFile(file, libraryPath, engine));
             totalSize += records.back().FileSize;
+            // Gone since it was listed (a dangling link stays a file): the tree is being removed or
+            // moved, and what was measured is no longer the library.
+            if (!fs::exists(fs::symlink_status(file, error)))
+                throw fs::filesystem_error("Vanished during the scan", file,
+                                           std::make_error_code(std::errc::no_such_file_or_directory));
         }
+        if (!fs::is_directory(fs::path(libraryPath), error))
+            throw fs::filesystem_error("Vanished during the scan", fs::path(libraryPath),
+                                       std::make_error_code(std::errc::no_such_file_or_directory));
         // The figures change only with the index they describe.
-        if (!settings.ReplaceLibraryFiles(libraryPath, records)) return std::nullopt;
+        if (!settings.ReplaceLibraryFiles(libraryPath, records)) {
+            if (failure) *failure = "The index could not be stored.";
+            return std::nullopt;
+        }
         LibraryScanFigures figures;
         figures.FileCount = static_cast<int>(records.size());
         figures.TotalSizeBytes = totalSize;
@@ -118,6 +129,7 @@ std::optional<LibraryScanFigures> ScanLibraryFolder(const std::string& libraryPa
         return figures;
     } catch (const std::exception& e) {
         WriteConsoleLine("Error scanning directory " + libraryPath + ": " + e.what());
+        if (failure) *failure = e.what();
         return std::nullopt;
     }
 }

@@ -62,11 +62,14 @@ LibraryFile IndexLibraryFile(const std::filesystem::path& file, const std::strin
 
 // Builds the index of the folder and replaces the stored one in one transaction, then stores the
 // figures. Files whose names are not UTF-8 are left out and counted. Nothing is written, and none is returned, when the folder is gone, its listing fails
-// ("Error scanning directory <path>: <message>") or the index cannot be stored; the old index and
-// figures then stay. `stamp` gives the last-indexed text at the end of the scan.
+// ("Error scanning directory <path>: <message>"), part of the tree vanished while it was scanned, or
+// the index cannot be stored; the old index and figures then stay. Each of these but the first is a
+// failed scan, whose message goes to `failure` when given. `stamp` gives the last-indexed text at
+// the end of the scan.
 std::optional<LibraryScanFigures> ScanLibraryFolder(const std::string& libraryPath, IAudioEngineFacade& engine,
                                                     ISettingsService& settings,
-                                                    const std::function<std::string()>& stamp);
+                                                    const std::function<std::string()>& stamp,
+                                                    std::string* failure = nullptr);
 
 // Count and total size of the usable audio files below a folder, without decoding (a file whose size
 // cannot be read counts with nothing added). None when the folder does not exist; zeros when it cannot be listed.

@@ -72,7 +72,8 @@ bool IsOpenableDownloadUrl(const QString& url, bool updateAddressIsLoopback)
     const QUrl parsed(url, QUrl::StrictMode);
     if (url.isEmpty() || !parsed.isValid() || parsed.isRelative() || parsed.host().isEmpty()) return false;
     const QString scheme = parsed.scheme().toLower();
-    return scheme == QLatin1String("https") || (updateAddressIsLoopback && scheme == QLatin1String("http"));
+    return scheme == QLatin1String("https")
+        || (updateAddressIsLoopback && scheme == QLatin1String("http") && IsLoopbackHost(parsed.host()));
 }
 
 std::optional<UpdateDocument> ParseUpdateDocument(QByteArrayView body)

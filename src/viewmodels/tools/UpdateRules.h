@@ -39,7 +39,8 @@ std::optional<QUrl> UpdateRequestUrl(const QString& updateAddress);
 bool IsAcceptedUpdateAddress(const QUrl& url);
 
 // Whether the download address of an answer may be opened: an absolute https URL with a host; http
-// too while the update address is a loopback one. A "file:" URL or a custom scheme could run a program.
+// too when both it and the update address are on a loopback host. A "file:" URL or a custom scheme
+// could run a program.
 bool IsOpenableDownloadUrl(const QString& url, bool updateAddressIsLoopback);
 
 // The members of the version document; a null member reads as its default ("1.0.0", "", "").
