@@ -301,7 +301,8 @@ Window {
                                             height: 24
                                             icon: "music"
                                             stretch: IconPath.None
-                                            stroke: Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8"
+                                            // On the selected row's accent face the accent stroke would vanish.
+                                            stroke: entry.selected ? "#FFFFFFFF" : (Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8")
                                             strokeWidth: 1.5
                                             fill: "transparent"
                                         }
@@ -504,7 +505,8 @@ Window {
         id: deleteDialog
         objectName: "DeleteDialog"
         owner: window
-        width: 460
+        // 460 wide, or as wide as its three buttons need for whole labels (English), within this window.
+        width: Math.min(window.width, Math.max(460, buttonsWidth))
         height: 160
         closeResult: "Cancel"
         onAnswered: (result) => {
@@ -513,8 +515,6 @@ Window {
         }
         SecondaryButton {
             objectName: "DeleteDialogRemoveFromList"
-            // English texts wider than the dialog share what Cancel leaves (Chinese fits).
-            Layout.fillWidth: true
             Layout.preferredHeight: 32
             Layout.rightMargin: 8
             leftPadding: 12; rightPadding: 12; topPadding: 0; bottomPadding: 0
@@ -523,7 +523,6 @@ Window {
         }
         DangerButton {
             objectName: "DeleteDialogDeleteFile"
-            Layout.fillWidth: true
             Layout.preferredHeight: 32
             Layout.rightMargin: 8
             leftPadding: 12; rightPadding: 12; topPadding: 0; bottomPadding: 0
@@ -555,26 +554,29 @@ Window {
         const picker = pickerComponent.createObject(window, properties)
         picker.answer = answer
         picker.open()
+        // A suggestion given before the dialog exists does not reach the desktop's dialog: given again
+        // once it is open, the suggested name stands in the dialog's name field.
+        if (properties.currentFile) picker.currentFile = properties.currentFile
+    }
+
+    // A save picker in the Documents folder with the suggested name filled in.
+    function openSavePicker(title, suggestedName, answer) {
+        openPicker({ title: title, fileMode: Platform.FileDialog.SaveFile, folder: window.controller.DocumentsFolder(),
+                     currentFile: window.controller.SuggestedShowFile(suggestedName) }, answer)
     }
 
     Connections {
         objectName: "PickerRequests"
         target: window.controller
         function onNewProjectPickerRequested(title, suggestedName) {
-            const folder = window.controller.DocumentsFolder()
-            window.openPicker({ title: title, fileMode: Platform.FileDialog.SaveFile, folder: folder,
-                                currentFile: folder + "/" + suggestedName + ".kvs" },
-                              file => window.controller.OnNewProjectChosen(file))
+            window.openSavePicker(title, suggestedName, file => window.controller.OnNewProjectChosen(file))
         }
         function onOpenProjectPickerRequested(title) {
             window.openPicker({ title: title, fileMode: Platform.FileDialog.OpenFile },
                               file => window.controller.OnOpenProjectChosen(file))
         }
         function onExportPickerRequested(title, suggestedName) {
-            const folder = window.controller.DocumentsFolder()
-            window.openPicker({ title: title, fileMode: Platform.FileDialog.SaveFile, folder: folder,
-                                currentFile: folder + "/" + suggestedName + ".kvs" },
-                              file => window.controller.OnExportProjectChosen(file))
+            window.openSavePicker(title, suggestedName, file => window.controller.OnExportProjectChosen(file))
         }
     }
 

@@ -6,7 +6,8 @@ import Korvalinde
 // centre mark, horizontal unless `orientation` is Qt.Vertical (maximum at the top, the cap turned across
 // the track). `master` makes it the master fader: taller, thicker track, a large red cap with grip lines.
 // Arrow keys move by `smallChange`, Page Up and Page Down by `largeChange`; a user's change arrives
-// through `moved`, where the value is written back.
+// through `moved`, where the value is written back. No input assigns the value in script, so a binding of
+// the value keeps following its source.
 T.Slider {
     id: control
 
@@ -25,9 +26,8 @@ T.Slider {
         const step = event.key === Qt.Key_PageUp ? control.largeChange
                    : event.key === Qt.Key_PageDown ? -control.largeChange : 0
         if (step === 0) return
-        const before = control.value
-        control.value = Math.max(control.from, Math.min(control.to, control.value + step))
-        if (control.value !== before) control.moved()
+        // Never assigned here: the value's binding to the view model must outlive the key.
+        if (FaderStep.Move(control, step)) control.moved()
         event.accepted = true
     }
 

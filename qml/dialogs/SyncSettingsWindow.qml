@@ -13,7 +13,9 @@ Window {
 
     title: "双机热备设置 - Korvalinde"
     width: 460
-    height: 360
+    // 360, or taller while the form needs it (the standby role's two fields and a two-line status), so the
+    // status card never slides under the Save and Cancel bar.
+    height: Math.max(360, Math.ceil(form.implicitHeight + footer.implicitHeight + footer.Layout.topMargin + 2 * 15))
     minimumWidth: width
     maximumWidth: width
     minimumHeight: height
@@ -78,6 +80,7 @@ Window {
             clip: true
 
             ColumnLayout {
+                id: form
                 width: parent.width
                 spacing: 10
 
@@ -160,6 +163,7 @@ Window {
                 }
 
                 Card {
+                    objectName: "StatusCard"
                     color: Theme.ThemeMenuBackgroundBrush ?? "#FF1E1E24"
                     RowLayout {
                         width: parent.width
@@ -206,6 +210,7 @@ Window {
         }
 
         RowLayout {
+            id: footer
             Layout.fillWidth: true
             Layout.topMargin: 10
             spacing: 0

@@ -11,8 +11,9 @@ MessageDialog {
     required property var texts
 
     objectName: "UpdateDialog"
-    width: 400
-    height: 220
+    // Never larger than the window it is asked over; long notes scroll inside the frame.
+    width: owner ? Math.min(400, owner.width) : 400
+    height: owner ? Math.min(220, owner.height) : 220
     closeResult: "No"
     title: texts.Title
     message: texts.Message

@@ -78,7 +78,7 @@ Rectangle {
                         anchors.fill: parent
                         acceptedButtons: Qt.NoButton
                         onWheel: wheel => {
-                            console_.viewModel.BroadcastVolume = broadcastWheel.Apply(
+                            console_.viewModel.BroadcastVolume = broadcastWheel.OnVolumePointerWheelChanged(
                                 console_.viewModel.BroadcastVolume, wheel.angleDelta.y, broadcastFader.from, broadcastFader.to)
                             wheel.accepted = true
                         }
@@ -150,13 +150,7 @@ Rectangle {
                 }
                 MouseArea {
                     anchors.fill: parent
-                    // The playing cue's page is selected at once; its cell is brought into view after the
-                    // page's layout (nothing when no cue plays).
-                    onPressed: {
-                        const playing = console_.viewModel.JumpToPlayingTrack()
-                        if (playing && console_.controller.SoundGrid)
-                            console_.controller.SoundGrid.ScrollToButton(playing)
-                    }
+                    onPressed: console_.controller.OnNowPlayingTitlePointerPressed()
                 }
             }
 

@@ -76,13 +76,7 @@ Item {
                     border.color: Theme.ThemeGroupInputBorderBrush
                 }
                 // Enter or Escape ends editing; the text is already in the group.
-                Keys.onPressed: event => {
-                    if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Escape) {
-                        focus = false
-                        if (Window.window) Window.window.contentItem.forceActiveFocus()
-                        event.accepted = true
-                    }
-                }
+                Keys.onPressed: event => event.accepted = card.controller.OnTextBoxKeyDown(event.key)
             }
 
             Item {

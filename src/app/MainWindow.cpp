@@ -152,11 +152,24 @@ void MainWindow::StartUpdateCheck()
     auto* checker = new UpdateChecker(
         options, std::move(opener),
         [this](const QString&, const QString& releaseNotes, std::function<void(bool)> answer) {
-            UpdateDialog::Show(app_.Engine(), window_.get(), releaseNotes, std::move(answer), this);
+            UpdateDialog::ShowUpdateDialogAsync(app_.Engine(), window_.get(), releaseNotes, std::move(answer), this);
         },
         this);
     connect(checker, &UpdateChecker::finished, checker, &QObject::deleteLater);
     if (!checker->CheckForUpdatesAsync()) delete checker;
+}
+
+bool MainWindow::OnTextBoxKeyDown(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
+    if (keys_) keys_->ClearFocus();
+    return true;
+}
+
+void MainWindow::OnNowPlayingTitlePointerPressed()
+{
+    SoundButtonViewModel* playing = viewModel_->JumpToPlayingTrack();
+    if (playing && soundGrid_) soundGrid_->ScrollToButton(playing);
 }
 
 void MainWindow::OnAboutClick() { AboutWindow::Open(app_.Engine(), window_.get()); }

@@ -65,6 +65,12 @@ public:
     // audio file first, a button that is not locked); and their drop, which loads the first file.
     Q_INVOKABLE bool OnButtonDragOver(QObject* button, const QList<QUrl>& urls) const;
     Q_INVOKABLE bool OnButtonDrop(QObject* button, const QList<QUrl>& urls);
+    // A key pressed in a cue group's title or note box: Enter or Escape ends the editing (the keyboard
+    // focus goes, the text is already in the group) and is taken; other keys pass on (false).
+    Q_INVOKABLE bool OnTextBoxKeyDown(int key);
+    // A press on the now-playing title: the playing cue's page is selected at once and its cell is brought
+    // into view after the page's layout; nothing when no cue plays.
+    Q_INVOKABLE void OnNowPlayingTitlePointerPressed();
     // An entry of the Themes menu: applies the theme by its display name, then remembers it.
     Q_INVOKABLE void SelectTheme(const QString& themeName);
 

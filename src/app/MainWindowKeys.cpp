@@ -1,6 +1,7 @@
 #include "app/MainWindowKeys.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace kv {
 
@@ -11,31 +12,26 @@ KeyPress ToKeyPress(const QKeyEvent& e)
     return {e.key(), e.modifiers(), e.nativeVirtualKey(), e.isAutoRepeat()};
 }
 
-// Lies under every other item of the window: a press reaches it only when nothing above took it.
-class PressCatcher : public QQuickItem {
-public:
-    PressCatcher(QQuickItem* root, std::function<void()> onPress) : QQuickItem(root), onPress_(std::move(onPress))
-    {
-        setObjectName(QStringLiteral("UnhandledPressCatcher"));
-        setZ(-1e9);
-        setAcceptedMouseButtons(Qt::AllButtons);
-        auto fit = [this, root] { setSize(root->size()); };
-        connect(root, &QQuickItem::widthChanged, this, fit);
-        connect(root, &QQuickItem::heightChanged, this, fit);
-        fit();
-    }
+// Whether the scene point lies on the item itself.
+bool Covers(const QQuickItem* item, QPointF scenePos)
+{
+    return item && item->isVisible() && item->contains(item->mapFromScene(scenePos));
+}
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        onPress_();
-        // Left unhandled: the press means nothing more here.
-        event->ignore();
+// Whether the scene point lies on a popup that is open over the window (a menu, a drop-down list, a
+// flyout). Those keep the focus where it is: a drop-down closes when its box loses the focus, and
+// a flyout's own fields are edited from inside it.
+bool OnOpenPopup(const QQuickWindow& window, QPointF scenePos)
+{
+    const QQuickItem* root = window.contentItem();
+    if (!root) return false;
+    for (const QQuickItem* layer : root->childItems()) {
+        if (!layer->inherits("QQuickOverlay") || !layer->isVisible()) continue;
+        for (const QQuickItem* popup : layer->childItems())
+            if (popup->inherits("QQuickPopupItem") && Covers(popup, scenePos)) return true;
     }
-
-private:
-    std::function<void()> onPress_;
-};
+    return false;
+}
 
 } // namespace
 
@@ -44,10 +40,7 @@ MainWindowKeys::MainWindowKeys(QQuickWindow& window, MainWindowViewModel& viewMo
     : QObject(&window), window_(&window), keyboard_(viewModel, settings, timers, this)
 {
     window.installEventFilter(this);
-    if (QQuickItem* root = window.contentItem()) {
-        root->installEventFilter(this);
-        pressCatcher_ = new PressCatcher(root, [this] { ClearFocus(); });
-    }
+    if (QQuickItem* root = window.contentItem()) root->installEventFilter(this);
     connect(&window, &QWindow::activeChanged, this, [this] {
         if (window_ && !window_->isActive()) keyboard_.OnDeactivated();
     });
@@ -76,9 +69,26 @@ void MainWindowKeys::ClearFocus()
         if (item->hasFocus()) item->setFocus(false);
 }
 
+void MainWindowKeys::OnGlobalPointerPressed(QPointF scenePos)
+{
+    if (!window_) return;
+    const QQuickItem* focused = window_->activeFocusItem();
+    if (!focused || focused == window_->contentItem()) return;
+    // A press on the focused control itself places its caret or moves it; one on a popup belongs to it.
+    if (Covers(focused, scenePos) || OnOpenPopup(*window_, scenePos)) return;
+    // Everything else lets go before the press is delivered: a control that takes the focus on a
+    // press takes it then, and a surface that only scrolls or selects (the sound grid, a card's
+    // margin, a panel) leaves the keyboard to the show.
+    ClearFocus();
+}
+
 bool MainWindowKeys::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress && watched == window_) {
+        OnGlobalPointerPressed(static_cast<QMouseEvent*>(event)->scenePosition());
+        return false;
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     if (TextInputHasFocus()) return false;
     const KeyPress key = ToKeyPress(*static_cast<QKeyEvent*>(event));

@@ -3,7 +3,8 @@
 // window sees every key before the focused control (tunnel); one on the root item sees the keys
 // no control accepted (bubble). While a text input has the focus, no key reaches the show. A
 // press that no control takes clears the keyboard focus, so keys reach the show again after
-// editing. UI thread only.
+// editing. That press is seen by the window before any item, so a surface that takes every press
+// for itself (the scrolling sound grid) releases the focus too. UI thread only.
 #include "viewmodels/MainWindowKeyboard.h"
 
 #include <QObject>
@@ -30,6 +31,9 @@ public:
     static bool IsTextInput(const QQuickItem* item);
     // The focused element becomes none.
     void ClearFocus();
+    // A press anywhere in the window, before any item sees it: unless it lands on the focused control
+    // or on an open popup, the focus is cleared.
+    void OnGlobalPointerPressed(QPointF scenePos);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,7 +43,6 @@ private:
 
     QPointer<QQuickWindow> window_;
     MainWindowKeyboard keyboard_;
-    QPointer<QQuickItem> pressCatcher_;
 };
 
 } // namespace kv

@@ -12,8 +12,8 @@ UpdateDialog::UpdateDialog(Answer answer, QObject* parent) : QObject(parent), an
 
 UpdateDialog::~UpdateDialog() { window_.reset(); }
 
-UpdateDialog* UpdateDialog::Show(QQmlEngine& engine, QWindow* owner, const QString& releaseNotes, Answer answer,
-                                 QObject* parent)
+UpdateDialog* UpdateDialog::ShowUpdateDialogAsync(QQmlEngine& engine, QWindow* owner, const QString& releaseNotes,
+                                                 Answer answer, QObject* parent)
 {
     auto* dialog = new UpdateDialog(std::move(answer), parent);
     const UpdateDialogTexts texts = UpdateDialogTextsFor(LocalizationService::Instance().CurrentLanguage(), releaseNotes);

@@ -19,9 +19,9 @@ class UpdateDialog : public QObject {
 public:
     using Answer = std::function<void(bool yes)>;
 
-    // Builds and shows the dialog in the interface language of the moment.
-    static UpdateDialog* Show(QQmlEngine& engine, QWindow* owner, const QString& releaseNotes, Answer answer,
-                              QObject* parent);
+    // Builds and shows the dialog in the interface language of the moment; the answer comes later.
+    static UpdateDialog* ShowUpdateDialogAsync(QQmlEngine& engine, QWindow* owner, const QString& releaseNotes,
+                                               Answer answer, QObject* parent);
     ~UpdateDialog() override;
 
     QQuickWindow* Window() const { return window_.get(); }

@@ -4,7 +4,7 @@
 
 namespace kv {
 
-double VolumeWheel::Apply(double value, int angleDeltaY, double minimum, double maximum)
+double VolumeWheel::OnVolumePointerWheelChanged(double value, int angleDeltaY, double minimum, double maximum)
 {
     if (angleDeltaY == 0) return value;
     pending_ += angleDeltaY;

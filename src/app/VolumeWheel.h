@@ -16,8 +16,8 @@ public:
     static constexpr int kUnitsPerNotch = 120;
     static constexpr double kStepPerNotch = 2;
 
-    // The fader's value after one wheel event, kept within minimum and maximum.
-    Q_INVOKABLE double Apply(double value, int angleDeltaY, double minimum, double maximum);
+    // The wheel over the volume fader: its value after one wheel event, kept within minimum and maximum.
+    Q_INVOKABLE double OnVolumePointerWheelChanged(double value, int angleDeltaY, double minimum, double maximum);
 
 private:
     int pending_ = 0; // vertical delta not yet turned into notches

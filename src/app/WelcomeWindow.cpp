@@ -325,7 +325,15 @@ QStringList WelcomeWindow::ProjectNameFilters() const
 QUrl WelcomeWindow::DocumentsFolder() const
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? QUrl::fromLocalFile(folder) : QUrl();
+    // The user's standard folder for documents may not have been made yet on this machine.
+    return !folder.isEmpty() && QDir().mkpath(folder) ? QUrl::fromLocalFile(folder) : QUrl();
+}
+
+QUrl WelcomeWindow::SuggestedShowFile(const QString& name) const
+{
+    const QUrl documents = DocumentsFolder();
+    const QString folder = documents.isEmpty() ? QDir::homePath() : documents.toLocalFile();
+    return QUrl::fromLocalFile(QDir(folder).filePath(name + QStringLiteral(".kvs")));
 }
 
 } // namespace kv

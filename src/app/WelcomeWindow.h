@@ -90,8 +90,11 @@ public:
 
     // The file types of the pickers, as name filters ("Korvalinde Set (*.kvs)").
     Q_INVOKABLE QStringList ProjectNameFilters() const;
-    // The Documents folder as a URL, or an empty URL when there is none.
+    // The Documents folder as a URL (made when missing), or an empty URL when there is none.
     Q_INVOKABLE QUrl DocumentsFolder() const;
+    // A show file of the name (without extension) in the Documents folder (the home folder without one),
+    // as a save picker's suggestion.
+    Q_INVOKABLE QUrl SuggestedShowFile(const QString& name) const;
 
 signals:
     void recentProjectsChanged();

@@ -18,9 +18,9 @@ std::string Text(std::string_view key, const std::string& language)
 TEST(Localization, TablesHoldEveryKeyOnceWithTextsInBothLanguages)
 {
     const auto& keys = kv::LocalizationService::Keys();
-    EXPECT_EQ(kv::LocalizationService::KeyCount(), 382u);
-    ASSERT_EQ(keys.size(), 382u);
-    EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 382u);
+    EXPECT_EQ(kv::LocalizationService::KeyCount(), 383u);
+    ASSERT_EQ(keys.size(), 383u);
+    EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 383u);
 
     kv::LocalizationService en, zh;
     zh.SetCurrentLanguage("zh-CN");
@@ -35,7 +35,7 @@ TEST(Localization, TablesHoldEveryKeyOnceWithTextsInBothLanguages)
     }
 }
 
-TEST(Localization, ThirteenTextsHoldThePlaceholderInBothLanguages)
+TEST(Localization, FourteenTextsHoldThePlaceholderInBothLanguages)
 {
     kv::LocalizationService en, zh;
     zh.SetCurrentLanguage("zh-CN");
@@ -51,7 +51,7 @@ TEST(Localization, ThirteenTextsHoldThePlaceholderInBothLanguages)
                                              "status_playing_keeps_file", "status_added_library", "status_refreshing_lib",
                                              "status_refreshed_lib",
                                              "status_removed_lib", "status_verification_complete",
-                                             "welcome_dialog_delete_confirm"}));
+                                             "status_unusable_names", "welcome_dialog_delete_confirm"}));
 }
 
 struct Sample {

@@ -181,6 +181,19 @@ TEST(Screenshots, SettingsWindowsPerTheme)
             c->Show();
             ThemeService::Apply(theme.DisplayName, &t.app, nullptr);
             kvtest::SaveScreenshot(c->Window(), QStringLiteral("sync-settings-%1.png").arg(theme.FileName));
+            {
+                // The standby role with its two fields and the two-line sentence of a lost host.
+                auto standby = std::make_shared<kvtest::FakeSyncService>();
+                standby->enabled = true;
+                standby->role = SyncRole::Standby;
+                standby->status = SyncStatus::Disconnected;
+                standby->partnerIp = "192.168.100.200";
+                QPointer<SyncSettingsWindow> w = new SyncSettingsWindow(t.app.Engine(), standby, {});
+                w->Show();
+                kvtest::SaveScreenshot(w->Window(), QStringLiteral("sync-settings-standby-%1.png").arg(theme.FileName));
+                w->Close();
+                kvtest::ProcessEvents();
+            }
             if (theme.FileName == QLatin1String("DefaultDarkTheme")) {
                 kvtest::Named(c->Window(), "LocalPortTextBox")->setProperty("text", QStringLiteral("0"));
                 c->OnSaveClick();

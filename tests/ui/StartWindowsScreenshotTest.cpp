@@ -63,9 +63,15 @@ void DrawAll(const ThemeInfo& theme, const char* language, bool everyWindow)
     auto* about = AboutWindow::Open(t.app.Engine(), welcome->Window());
     Save(about->Window(), QStringLiteral("about-") + suffix);
     about->Close();
-    auto* update = UpdateDialog::Show(t.app.Engine(), welcome->Window(),
-                                      QStringLiteral("Faster cue start, a new equaliser view and fixes."), {}, &t.app);
+    auto* update = UpdateDialog::ShowUpdateDialogAsync(t.app.Engine(), welcome->Window(),
+                                                       QStringLiteral("Faster cue start, a new equaliser view and fixes."), {}, &t.app);
     Save(update->Window(), QStringLiteral("update-") + suffix);
+    update->OnAnswered(QStringLiteral("No"));
+    // Release notes longer than the dialog scroll inside it.
+    QStringList notes;
+    for (int i = 1; i <= 30; ++i) notes << QStringLiteral("- Change %1: cues start faster, the equaliser view is new.").arg(i);
+    update = UpdateDialog::ShowUpdateDialogAsync(t.app.Engine(), welcome->Window(), notes.join(u'\n'), {}, &t.app);
+    Save(update->Window(), QStringLiteral("update-long-") + suffix);
     update->OnAnswered(QStringLiteral("No"));
     kvtest::ProcessEvents();
     LocalizationService::Instance().SetCurrentLanguage("en");
@@ -77,5 +83,5 @@ TEST(Screenshots, StartWindowsPerTheme)
 {
     if (ScreenshotDir().isEmpty()) GTEST_SKIP() << "KORVALINDE_SCREENSHOT_DIR not set";
     for (const ThemeInfo& theme : ThemeTable::Themes()) DrawAll(theme, "en", true);
-    DrawAll(ThemeTable::Themes().front(), "zh-CN", false);
+    DrawAll(ThemeTable::Themes().front(), "zh-CN", true);
 }

@@ -55,7 +55,7 @@ TEST(SyncSettingsWindow, OpensFilledFromTheLinkWithItsFixedLayout)
     s.Open();
     ASSERT_TRUE(s.window);
     EXPECT_EQ(s.window->width(), 460);
-    EXPECT_EQ(s.window->height(), 360);
+    EXPECT_GE(s.window->height(), 360) << "the standby role's form may need more";
     EXPECT_EQ(s.window->minimumSize(), s.window->maximumSize());
     EXPECT_EQ(s.window->title(), QStringLiteral("双机热备设置 - Korvalinde"));
     for (const char* name : {"SyncEnableSwitch", "RoleComboBox", "HostSettingsPanel", "LocalPortTextBox", "StandbySettingsPanel",
@@ -75,6 +75,38 @@ TEST(SyncSettingsWindow, OpensFilledFromTheLinkWithItsFixedLayout)
     EXPECT_EQ(s.Get("StatusBadgeText", "text").toString(), QStringLiteral("未启用"));
     EXPECT_EQ(s.Get("StatusBadge", "color").value<QColor>(), QColor("#6B7280"));
     EXPECT_TRUE(s.link->Calls().empty());
+}
+
+TEST(SyncSettingsWindow, TheStatusCardStaysWholeAboveTheButtonsInEitherRole)
+{
+    struct Case {
+        SyncRole role;
+        SyncStatus status;
+    };
+    for (const Case c : {Case{SyncRole::Host, SyncStatus::Listening}, Case{SyncRole::Host, SyncStatus::Disconnected},
+                         Case{SyncRole::Standby, SyncStatus::Disconnected}, Case{SyncRole::Standby, SyncStatus::Connected}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.role)) + "/" + std::to_string(static_cast<int>(c.status)));
+        OpenSyncWindow s;
+        s.link->enabled = true;
+        s.link->role = c.role;
+        s.link->status = c.status;
+        s.link->partnerIp = "192.168.100.200";
+        s.Open();
+        ASSERT_TRUE(s.window);
+        kvtest::ProcessEvents();
+        auto* card = qobject_cast<QQuickItem*>(s.Control("StatusCard"));
+        auto* save = qobject_cast<QQuickItem*>(s.Control("SaveButton"));
+        ASSERT_TRUE(card && save);
+        const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        const QRectF saveRect = save->mapRectToScene(QRectF(0, 0, save->width(), save->height()));
+        EXPECT_GE(cardRect.top(), 0);
+        EXPECT_LE(cardRect.bottom(), saveRect.top() - 10) << "under the Save and Cancel bar";
+        EXPECT_LE(saveRect.bottom(), s.window->height());
+        EXPECT_EQ(s.window->minimumSize(), s.window->maximumSize());
+        if (c.role == SyncRole::Host) {
+            EXPECT_EQ(s.window->height(), 360);
+        }
+    }
 }
 
 TEST(SyncSettingsWindow, PanelsFollowTheSwitchAndTheRoleBeforeSaving)

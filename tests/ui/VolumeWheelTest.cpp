@@ -31,7 +31,7 @@ TEST(VolumeWheel, StepsByTwoPerNotch)
         SCOPED_TRACE(c.name);
         VolumeWheel wheel;
         double value = c.start;
-        for (int d : c.deltas) value = wheel.Apply(value, d, 0, 100);
+        for (int d : c.deltas) value = wheel.OnVolumePointerWheelChanged(value, d, 0, 100);
         EXPECT_DOUBLE_EQ(value, c.end);
     }
 }

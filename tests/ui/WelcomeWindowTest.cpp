@@ -14,6 +14,10 @@
 #include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/seams/Culture.h"
 
+#include <QApplication>
+#include <QBrush>
+#include <QFile>
+#include <QFileDialog>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -244,7 +248,8 @@ TEST(WelcomeWindow, DeleteAnswersForgetOrRemoveTheProject)
         ASSERT_TRUE(dialog);
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(dialog->title(), QStringLiteral("Delete Project"));
-        EXPECT_EQ(dialog->size(), QSize(460, 160));
+        EXPECT_GE(dialog->width(), 460) << "wider where its labels need it";
+        EXPECT_EQ(dialog->height(), 160);
         EXPECT_EQ(dialog->transientParent(), s.w->Window());
         EXPECT_EQ(dialog->property("message").toString(), QStringLiteral("Are you sure you want to handle project \"Show.kvs\"?"));
         if (c.answer) QMetaObject::invokeMethod(kvtest::Named(dialog, c.answer), "clicked");
@@ -256,6 +261,67 @@ TEST(WelcomeWindow, DeleteAnswersForgetOrRemoveTheProject)
         EXPECT_EQ(std::filesystem::exists(show), c.onDisk);
         EXPECT_FALSE(dialog->isVisible());
     }
+}
+
+TEST(WelcomeWindow, TheDeleteDialogShowsEveryLabelWholeInBothLanguages)
+{
+    for (const char* language : {"en", "zh-CN"}) {
+        SCOPED_TRACE(language);
+        Welcome s;
+        LocalizationService::Instance().SetCurrentLanguage(language);
+        SettingsService::SaveRecentProjects({S(s.Show("Show.kvs"))});
+        s.w->LoadRecentProjects();
+        s.Select(0);
+        s.w->Window()->show();
+        s.w->OnDeleteProjectClick();
+        auto* dialog = kvtest::Named<QQuickWindow>(s.w->Window(), "DeleteDialog");
+        ASSERT_TRUE(dialog);
+        kvtest::ProcessEvents();
+        EXPECT_GE(dialog->width(), 460);
+        EXPECT_LE(dialog->width(), s.w->Window()->width());
+        for (const char* name : {"DeleteDialogRemoveFromList", "DeleteDialogDeleteFile", "DeleteDialogCancel"}) {
+            SCOPED_TRACE(name);
+            auto* button = kvtest::Named<QQuickItem>(dialog, name);
+            ASSERT_TRUE(button);
+            auto* label = button->property("contentItem").value<QQuickItem*>();
+            ASSERT_TRUE(label);
+            EXPECT_FALSE(label->property("truncated").toBool());
+            EXPECT_LE(label->implicitWidth(), label->width() + 0.5) << label->property("text").toString().toStdString();
+            const QRectF r = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            EXPECT_GE(r.left(), 20 - 0.5);
+            EXPECT_LE(r.right(), dialog->width() - 20 + 0.5);
+        }
+        dialog->close();
+        kvtest::ProcessEvents();
+    }
+    LocalizationService::Instance().SetCurrentLanguage("en");
+}
+
+TEST(WelcomeWindow, TheSelectedRowKeepsItsIconVisible)
+{
+    Welcome s;
+    SettingsService::SaveRecentProjects({S(s.Show("One.kvs")), S(s.Show("Two.kvs"))});
+    s.w->LoadRecentProjects();
+    QQuickWindow* window = s.w->Window();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    s.Select(1);
+    int checked = 0;
+    kv::VisitVisualChildren(window->contentItem(), [&](QQuickItem* item) {
+        if (item->objectName() != QLatin1String("RecentProjectRow")) return true;
+        QQuickItem* face = kvtest::Named<QQuickItem>(item, "RecentProjectRowFace");
+        QQuickItem* icon = kvtest::Named<QQuickItem>(item, "RecentProjectIcon");
+        if (!face || !icon) return true;
+        ++checked;
+        const QVariant stroke = icon->property("stroke");
+        const QColor strokeColor = stroke.metaType() == QMetaType::fromType<QBrush>() ? stroke.value<QBrush>().color()
+                                                                                       : stroke.value<QColor>();
+        EXPECT_TRUE(strokeColor.isValid());
+        EXPECT_NE(strokeColor, face->property("color").value<QColor>())
+            << "row " << item->property("index").toInt();
+        return true;
+    });
+    EXPECT_EQ(checked, 2);
 }
 
 TEST(WelcomeWindow, ABackupReplacesItsTargetButNeverItsSource)
@@ -282,6 +348,39 @@ TEST(WelcomeWindow, ABackupReplacesItsTargetButNeverItsSource)
     EXPECT_EQ(kvtest::readFile(show), source);
     EXPECT_EQ(s.Recent(), std::vector<std::string>{S(show)});
     s.w->OnExportProjectChosen(QVariant()); // cancelled
+}
+
+TEST(WelcomeWindow, TheBackupPickerOpensInDocumentsSuggestingTheBackupName)
+{
+    for (const bool documentsExist : {true, false}) {
+        SCOPED_TRACE(documentsExist ? "Documents exists" : "no Documents folder yet");
+        // A home of the test's own: the pickers may make its Documents folder.
+        kvtest::TempDir home;
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(Q(home.path())));
+        const QString documents = Q(home / "Documents");
+        if (documentsExist) std::filesystem::create_directories(home / "Documents");
+        {
+            Welcome s;
+            SettingsService::SaveRecentProjects({S(s.Show("Show.kvs"))});
+            s.w->LoadRecentProjects();
+            s.Select(0);
+            kvtest::Named(s.w->Window(), "PickerRequests")->setProperty("enabled", true);
+            s.w->OnExportProjectClick();
+            kvtest::ProcessEvents();
+            QFileDialog* picker = nullptr;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) picker = dialog;
+            ASSERT_TRUE(picker);
+            EXPECT_EQ(picker->acceptMode(), QFileDialog::AcceptSave);
+            EXPECT_EQ(picker->directory().absolutePath().toStdString(), documents.toStdString());
+            ASSERT_EQ(picker->selectedFiles().size(), 1);
+            EXPECT_EQ(picker->selectedFiles().first().toStdString(), (documents + QStringLiteral("/Show_backup.kvs")).toStdString());
+            picker->reject();
+            kvtest::ProcessEvents();
+        }
+        qputenv("HOME", realHome);
+    }
 }
 
 TEST(WelcomeWindow, ANewProjectIsAnEmptySetNamedAfterItsFileAndOpens)

@@ -227,6 +227,34 @@ TEST_F(LibraryManager, AScanIndexesTheAudioFilesOfTheTreeAndReplacesTheRow)
     EXPECT_EQ(stored[0].LastIndexed, "03/14/2026 19:30");
 }
 
+TEST_F(LibraryManager, AFileWhoseNameIsNotUtf8IsLeftOutAndTheScanSaysSo)
+{
+    const fs::path root = folders / "lib";
+    WriteFile(root / "good.wav", 100);
+    WriteFile(root / "caf\xE9.wav", 200); // Latin-1 é: no UTF-8 text names this file
+    WriteFile(root / "sub" / "Se\xF1or.mp3", 300);
+
+    Open();
+    kvtest::Console([&] { Add(QString::fromStdString(root.string())); });
+    EXPECT_EQ(Names(SettingsService::SearchLibraryFiles("", root.string())), (std::vector<std::string>{"good.wav"}));
+    ASSERT_EQ(vm->MediaLibraries().size(), 1);
+    EXPECT_EQ(vm->MediaLibraries().at(0)->FileCount(), 1);
+    const QString notice = Loc("status_unusable_names", QStringLiteral("2"));
+    EXPECT_EQ(vm->StatusText(), Loc("status_added_library", QString::fromStdString(root.string())) + u' ' + notice);
+
+    // A refresh says it again; a folder without such names says nothing of them.
+    kvtest::Console([&] {
+        vm->RefreshLibrary(vm->MediaLibraries().at(0), {});
+        h.Drain();
+    });
+    EXPECT_EQ(vm->StatusText(), Loc("status_refreshed_lib", QString::fromStdString(root.string())) + u' ' + notice);
+    fs::remove(root / "caf\xE9.wav");
+    fs::remove_all(root / "sub");
+    vm->RefreshLibrary(vm->MediaLibraries().at(0), {});
+    h.Drain();
+    EXPECT_EQ(vm->StatusText(), Loc("status_refreshed_lib", QString::fromStdString(root.string())));
+}
+
 TEST_F(LibraryManager, AFreshLibraryShowsNothingUntilItsScanEndsAndThenAReplacedRow)
 {
     WriteFile(folders / "lib" / "a.wav", 100);

@@ -430,3 +430,32 @@ TEST_F(SearchWindowTest, WriteBacksWaitForAnIndexBeingReplacedMeanwhile)
     EXPECT_GE(replaced, 1);
     for (const auto& f : untagged) EXPECT_EQ(StoredTags(f.FilePath), "人声") << f.FilePath;
 }
+
+TEST_F(SearchWindowTest, AFileWhoseNameIsNotUtf8IsNeverInsertedAsADeadPath)
+{
+    // A Latin-1 name on disk ("café.wav" with é as the single byte E9), indexed as it stands.
+    kvtest::TempDir files;
+    const std::string latin1 = (files / "caf\xE9.wav").string();
+    std::ofstream(latin1) << "x";
+    ASSERT_TRUE(std::filesystem::exists(latin1));
+    AddLibrary(files.path().string(), {Indexed(latin1, "音乐"), Indexed(files.path().string() + "/good.wav", "音乐")});
+    FillShownPageBut({3, 6});
+    auto vm = Open();
+
+    SearchResultItem* row = nullptr;
+    for (SearchResultItem* r : vm->SearchResults().toList())
+        if (r->Caption().startsWith(QStringLiteral("caf"))) row = r;
+    ASSERT_NE(row, nullptr);
+    vm->InsertResultItem(row);
+    h.Drain();
+    EXPECT_TRUE(Shown(3)->FilePath().isEmpty()) << "no cue gets the dead path";
+    EXPECT_FALSE(vm->StatusText().contains(QStringLiteral("successfully"))) << vm->StatusText().toStdString();
+    EXPECT_TRUE(vm->StatusText().contains(QStringLiteral("not UTF-8"))) << vm->StatusText().toStdString();
+
+    vm->AddAllCommand()->execute();
+    h.Drain();
+    EXPECT_EQ(Shown(3)->FilePath(), QString::fromStdString(files.path().string() + "/good.wav"));
+    EXPECT_TRUE(Shown(6)->FilePath().isEmpty());
+    EXPECT_EQ(vm->StatusText(), QStringLiteral("Batch added 1 files to the current page. 1 file(s) left out: their "
+                                               "names are not UTF-8 text and cannot be used."));
+}

@@ -40,6 +40,16 @@ char32_t Next(std::string_view text, std::size_t& pos)
     return cp;
 }
 
+bool IsWellFormed(std::string_view text)
+{
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        // Ill-formed input decodes to U+FFFD for one byte; the character itself takes three.
+        if (Next(text, pos) == ReplacementCharacter && pos - start == 1) return false;
+    }
+    return true;
+}
+
 void Append(std::string& out, char32_t cp)
 {
     if (cp < 0x80) {

@@ -14,6 +14,9 @@ char32_t Next(std::string_view text, std::size_t& pos);
 
 void Append(std::string& out, char32_t codePoint);
 
+// Whether every byte sequence of the text is well-formed UTF-8 (a U+FFFD written as such is).
+bool IsWellFormed(std::string_view text);
+
 // Number of UTF-16 code units the text takes.
 std::size_t Utf16Length(std::string_view text);
 

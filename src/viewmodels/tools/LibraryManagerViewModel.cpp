@@ -210,6 +210,7 @@ void LibraryManagerViewModel::ScanRow(MediaLibraryItem* row, bool registerFirst,
                 row.IndexDurationMs = figures->IndexDurationMs;
                 self->ReplaceRow(target, std::move(row));
             }
+            if (figures) self->unusableNames_ += figures->UnusableNames;
             if (done) done();
         });
     });
@@ -236,7 +237,10 @@ void LibraryManagerViewModel::AddLibrary(std::function<void()> done)
             self->SetStatusText(self->Text("status_added_library", path));
             // Registered by the scan's own task, just before it scans: the UI thread waits for neither.
             self->ScanRow(item, true, [self, done] {
-                if (self) self->UpdateOverallStats();
+                if (self) {
+                    self->UpdateOverallStats();
+                    self->ReportUnusableNames();
+                }
                 if (done) done();
             });
             return;
@@ -255,6 +259,7 @@ void LibraryManagerViewModel::RebuildAllIndexes(std::function<void()> done)
             self->UpdateOverallStats();
             // A failed scan's message stays up rather than a success that was not one.
             if (self->failedScans_ == failedBefore) self->SetStatusText(self->Text("status_rebuild_success"));
+            self->ReportUnusableNames();
         }
         if (done) done();
     });
@@ -284,9 +289,18 @@ void LibraryManagerViewModel::RefreshLibrary(MediaLibraryItem* row, std::functio
         if (self) {
             self->UpdateOverallStats();
             if (self->failedScans_ == failedBefore) self->SetStatusText(self->Text("status_refreshed_lib", path));
+            self->ReportUnusableNames();
         }
         if (done) done();
     });
+}
+
+void LibraryManagerViewModel::ReportUnusableNames()
+{
+    const int count = std::exchange(unusableNames_, 0);
+    if (count == 0) return;
+    const QString notice = Text("status_unusable_names", QString::number(count));
+    SetStatusText(StatusText().isEmpty() ? notice : StatusText() + u' ' + notice);
 }
 
 void LibraryManagerViewModel::OpenLibraryFolder(MediaLibraryItem* row)

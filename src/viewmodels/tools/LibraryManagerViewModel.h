@@ -135,6 +135,9 @@ private:
     void ScanBackupLibraryStats(const QString& backupPath);
     void ScanRow(MediaLibraryItem* row, bool registerFirst, std::function<void()> done);
     void ReplaceRow(MediaLibraryItem* row, MediaLibrary figures);
+    // Adds to the status, once a scan's report is there, how many files the scans since the last
+    // report left out because their names are not UTF-8.
+    void ReportUnusableNames();
     bool IsListed(const QString& path) const;
     void RebuildEach(QList<QPointer<MediaLibraryItem>> rows, int next, std::function<void()> done);
     void PublishCheck(int generation, const QList<QPointer<SoundButtonViewModel>>& buttons,
@@ -148,6 +151,7 @@ private:
     QString openedAt_;
     int checkGeneration_ = 0;
     int failedScans_ = 0;
+    int unusableNames_ = 0;
 };
 
 } // namespace kv

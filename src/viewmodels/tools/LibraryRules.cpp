@@ -4,9 +4,12 @@
 #include "core/settings/ISettingsService.h"
 #include "core/util/AudioFileTypes.h"
 #include "core/util/Console.h"
+#include "core/util/Utf8.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/tools/WelcomeRules.h"
+
+#include <QFileInfo>
 
 #include <chrono>
 #include <exception>
@@ -58,6 +61,13 @@ std::optional<double> MeasureFileSeconds(IAudioEngineFacade& engine, const std::
     return seconds;
 }
 
+bool IsUsableFilePath(const fs::path& file) { return utf8::IsWellFormed(file.native()); }
+
+bool HasUnusableName(const QString& path)
+{
+    return path.contains(QChar(utf8::ReplacementCharacter)) && !QFileInfo::exists(path);
+}
+
 LibraryFile IndexLibraryFile(const fs::path& file, const std::string& libraryPath, IAudioEngineFacade& engine)
 {
     LibraryFile record;
@@ -83,8 +93,14 @@ std::optional<LibraryScanFigures> ScanLibraryFolder(const std::string& libraryPa
     try {
         std::vector<LibraryFile> records;
         std::int64_t totalSize = 0;
+        int unusable = 0;
         for (const fs::path& file : ListFilesRecursively(fs::path(libraryPath))) {
             if (!HasAudioFileExtension(file.filename().string())) continue;
+            if (!IsUsableFilePath(file)) {
+                ++unusable;
+                WriteConsoleLine("Skipping a file whose name is not UTF-8: " + utf8::ClipForMessage(file.string()));
+                continue;
+            }
             records.push_back(IndexLibraryFile(file, libraryPath, engine));
             totalSize += records.back().FileSize;
             // Gone since it was listed (a dangling link stays a file): the tree is being removed or
@@ -104,6 +120,7 @@ std::optional<LibraryScanFigures> ScanLibraryFolder(const std::string& libraryPa
         LibraryScanFigures figures;
         figures.FileCount = static_cast<int>(records.size());
         figures.TotalSizeBytes = totalSize;
+        figures.UnusableNames = unusable;
         figures.LastIndexed = stamp ? stamp() : std::string();
         figures.IndexDurationMs =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
@@ -124,7 +141,7 @@ std::optional<FolderAudioFigures> CountFolderAudioFiles(const std::string& folde
     FolderAudioFigures figures;
     try {
         for (const fs::path& file : ListFilesRecursively(fs::path(folder))) {
-            if (!HasAudioFileExtension(file.filename().string())) continue;
+            if (!HasAudioFileExtension(file.filename().string()) || !IsUsableFilePath(file)) continue;
             ++figures.FileCount;
             const std::uintmax_t size = fs::file_size(file, error);
             if (!error) figures.TotalSizeBytes += static_cast<std::int64_t>(size);

@@ -39,7 +39,17 @@ struct LibraryScanFigures {
     std::int64_t TotalSizeBytes = 0;
     std::string LastIndexed;
     std::int64_t IndexDurationMs = 0;
+    // Audio files left out because their names are not UTF-8: no path the program stores could reach them.
+    int UnusableNames = 0;
 };
+
+// Whether a file's path can be kept and used again: the project file, the index and the interface hold
+// UTF-8 text, and a name in another encoding (Latin-1) would come back as a path that does not exist.
+bool IsUsableFilePath(const std::filesystem::path& file);
+// A path handed on as text (from an index made before such names were left out, or from the desktop)
+// whose name was not UTF-8: the text holds U+FFFD where the name had other bytes, and no file is there.
+// Touches the disk only for such texts.
+bool HasUnusableName(const QString& path);
 
 // The length of the file through a stream on the broadcast device; none when it does not open.
 // May throw when the engine has no device. Any thread.
@@ -51,7 +61,7 @@ LibraryFile IndexLibraryFile(const std::filesystem::path& file, const std::strin
                              IAudioEngineFacade& engine);
 
 // Builds the index of the folder and replaces the stored one in one transaction, then stores the
-// figures. Nothing is written, and none is returned, when the folder is gone, its listing fails
+// figures. Files whose names are not UTF-8 are left out and counted. Nothing is written, and none is returned, when the folder is gone, its listing fails
 // ("Error scanning directory <path>: <message>"), part of the tree vanished while it was scanned, or
 // the index cannot be stored; the old index and figures then stay. Each of these but the first is a
 // failed scan, whose message goes to `failure` when given. `stamp` gives the last-indexed text at
@@ -61,8 +71,8 @@ std::optional<LibraryScanFigures> ScanLibraryFolder(const std::string& libraryPa
                                                     const std::function<std::string()>& stamp,
                                                     std::string* failure = nullptr);
 
-// Count and total size of the audio files below a folder, without decoding (a file whose size cannot
-// be read counts with nothing added). None when the folder does not exist; zeros when it cannot be listed.
+// Count and total size of the usable audio files below a folder, without decoding (a file whose size
+// cannot be read counts with nothing added). None when the folder does not exist; zeros when it cannot be listed.
 struct FolderAudioFigures {
     int FileCount = 0;
     std::int64_t TotalSizeBytes = 0;

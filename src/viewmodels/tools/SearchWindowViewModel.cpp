@@ -8,6 +8,7 @@
 #include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/Culture.h"
+#include "viewmodels/tools/LibraryRules.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -392,12 +393,22 @@ void SearchWindowViewModel::StopAllPreviews()
 void SearchWindowViewModel::PerformAddAll()
 {
     int added = 0;
+    int unusable = 0;
     for (SearchResultItem* row : results_->toList()) {
         if (row->IsSoundButton()) continue;
+        if (HasUnusableName(row->FilePath())) {
+            ++unusable;
+            continue;
+        }
         if (!QuickInsertFile(row->FilePath())) break;
         ++added;
     }
-    PerformSearch([this, added] { SetStatusText(QStringLiteral("Batch added %1 files to the current page.").arg(added)); });
+    PerformSearch([this, added, unusable] {
+        QString status = QStringLiteral("Batch added %1 files to the current page.").arg(added);
+        if (unusable > 0)
+            status += QStringLiteral(" %1 file(s) left out: their names are not UTF-8 text and cannot be used.").arg(unusable);
+        SetStatusText(status);
+    });
 }
 
 bool SearchWindowViewModel::PutFileOnButton(SoundButtonViewModel* button, const QString& path)
@@ -454,6 +465,12 @@ void SearchWindowViewModel::InsertResultItem(SearchResultItem* row)
 {
     if (!row || row->IsSoundButton()) return;
     const QString caption = row->Caption();
+    // A dead path on a cue is no success: say why instead.
+    if (HasUnusableName(row->FilePath())) {
+        SetStatusText(QStringLiteral("Failed to insert: the name of ") + caption
+                      + QStringLiteral(" is not UTF-8 text and cannot be used. Rename the file to use it."));
+        return;
+    }
     const bool inserted =
         TargetButton() ? LoadFileIntoButton(TargetButton(), row->FilePath()) : QuickInsertFile(row->FilePath());
     if (!inserted) {
