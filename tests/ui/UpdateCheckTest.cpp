@@ -46,7 +46,9 @@ public:
                 QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnRequest(socket); });
             }
         });
-        if (!server_->isListening()) EXPECT_TRUE(server_->listen(QHostAddress::LocalHost, 0));
+        if (!server_->isListening()) {
+            EXPECT_TRUE(server_->listen(QHostAddress::LocalHost, 0));
+        }
     }
 
     QString Address(const char* scheme = "http") const
