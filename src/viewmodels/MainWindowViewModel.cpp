@@ -391,9 +391,7 @@ QString MainWindowViewModel::WindowTitle() const
     return title;
 }
 
-// Shown at every width: a narrow retro console scales its meter row down rather than drop the elapsed and
-// total times an operator reads during a show.
-bool MainWindowViewModel::IsCenterClockVisible() const { return true; }
+bool MainWindowViewModel::IsCenterClockVisible() const { return !(m_IsRetroSkin && m_IsCompactDashboard); }
 
 bool MainWindowViewModel::ShowDiagnosticMeters() const { return !m_IsCompactDashboard; }
 

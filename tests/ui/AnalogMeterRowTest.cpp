@@ -224,7 +224,7 @@ TEST(AnalogMeterRow, MetersGiveWayAsTheWindowNarrows)
         int width;
         bool sides, inputs, clock;
     };
-    for (const Case& c : {Case{1600, true, true, true}, Case{1400, true, false, true}, Case{1200, true, false, true}, Case{1199, false, false, true}}) {
+    for (const Case& c : {Case{1600, true, true, true}, Case{1400, true, false, false}, Case{1200, true, false, false}, Case{1199, false, false, false}}) {
         SCOPED_TRACE(c.width);
         row.Resize(c.width);
         EXPECT_TRUE(row.Shown("RetroFace"));

@@ -261,7 +261,10 @@ TEST(ComponentFamilies, KeyboardFocusShowsAFrameOnEveryFocusableFamily)
         control->forceActiveFocus(Qt::TabFocusReason);
         EXPECT_TRUE(frame->isVisible());
         EXPECT_GT(QQmlProperty::read(frame, QStringLiteral("border.color")).value<QColor>().alpha(), 0);
+        // Focus taken again by a click: the reason changes only when focus arrives anew.
+        control->setFocus(false);
         control->forceActiveFocus(Qt::MouseFocusReason);
+        EXPECT_TRUE(control->hasActiveFocus());
         EXPECT_FALSE(frame->isVisible());
     }
 }

@@ -122,15 +122,19 @@ TEST(ConsoleLayout, TitleClocksAndRemainingStayWholeAtEveryWidth)
                 EXPECT_TRUE(Inside(c.Rect("NowPlayingTitleText"), c.Rect("NowPlayingTitle")));
                 EXPECT_TRUE(Inside(c.Rect("NowPlayingTitle"), inConsole));
 
-                // Elapsed and total: the clock of the face, whole and readable.
+                // Elapsed and total: the clock of the face, whole and readable. The compact retro face gives
+                // its large clock up for the meters and keeps the remaining time below.
                 const char* clock = retro ? "RetroClock" : "ModernClock";
-                ASSERT_TRUE(c.Shown(clock));
-                const QByteArray elapsed = QByteArray(clock) + "Elapsed", total = QByteArray(clock) + "Total";
-                const QRectF e = c.Rect(elapsed.constData()), t = c.Rect(total.constData());
-                EXPECT_TRUE(Inside(e, inConsole)) << Text(e);
-                EXPECT_TRUE(Inside(t, inConsole)) << Text(t);
-                EXPECT_TRUE(Apart(e, t));
-                EXPECT_GT(e.height(), 20); // still readable
+                const bool clockShown = !retro || width >= 1580;
+                ASSERT_EQ(c.Shown(clock), clockShown);
+                if (clockShown) {
+                    const QByteArray elapsed = QByteArray(clock) + "Elapsed", total = QByteArray(clock) + "Total";
+                    const QRectF e = c.Rect(elapsed.constData()), t = c.Rect(total.constData());
+                    EXPECT_TRUE(Inside(e, inConsole)) << Text(e);
+                    EXPECT_TRUE(Inside(t, inConsole)) << Text(t);
+                    EXPECT_TRUE(Apart(e, t));
+                    EXPECT_GT(e.height(), 20); // still readable
+                }
 
                 // Remaining, whole, right of the source switch, above the timeline.
                 ASSERT_TRUE(c.Shown("RemainingTime"));
@@ -162,8 +166,8 @@ TEST(ConsoleLayout, RetroMetersScaleToTheirPlaceWithoutOverlap)
             for (const char* name : frames)
                 if (c.Shown(name)) shown.push_back(c.Rect(name));
             EXPECT_EQ(int(shown.size()), width >= 1580 ? 5 : width >= 1200 ? 3 : 1);
-            ASSERT_TRUE(c.Shown("RetroClock"));
-            shown.push_back(c.Rect("RetroClock"));
+            ASSERT_EQ(c.Shown("RetroClock"), width >= 1580);
+            if (c.Shown("RetroClock")) shown.push_back(c.Rect("RetroClock"));
             for (std::size_t i = 0; i < shown.size(); ++i) {
                 SCOPED_TRACE(i);
                 EXPECT_TRUE(Inside(shown[i], inConsole)) << Text(shown[i]);

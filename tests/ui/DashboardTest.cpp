@@ -308,7 +308,7 @@ TEST(DashboardConsole, FacesScrewsAndClocksFollowTheSkin)
         EXPECT_EQ(d.Item("RetroFace")->isVisible(), c.retro);
         EXPECT_EQ(d.Item("ConsoleScrews")->isVisible(), c.retro);
         EXPECT_EQ(d.Item("ModernClock")->isVisible(), !c.retro);
-        EXPECT_EQ(d.Item("RetroClock")->isVisible(), c.retro); // also compact: the row scales instead
+        EXPECT_EQ(d.Item("RetroClock")->isVisible(), c.retro && !c.compact);
         EXPECT_TRUE(d.Item("Master")->isVisible() || !c.retro); // the master meter always stands in the retro face
         EXPECT_FALSE(d.Item("ConsoleScrews")->isEnabled());
         EXPECT_FALSE(d.Item("HudOverlay")->isEnabled());

@@ -139,7 +139,8 @@ TEST(EqualizerWindow, OpeningChangesNoEngineValueAndSavesNothing)
     SettingWrites().Drain();
     EXPECT_TRUE(s.settings.writes.empty());
     EXPECT_EQ(s.Text("BandReadout2"), QStringLiteral("3.5 dB"));
-    EXPECT_EQ(s.Control("PresetSelector")->property("displayText").toString(), QStringLiteral("Flat"));
+    // A curve that matches no preset names none.
+    EXPECT_EQ(s.Control("PresetSelector")->property("displayText").toString(), QString());
 }
 
 TEST(EqualizerWindow, OneEditorPerModeAndThirtyThreeFaders)

@@ -62,12 +62,15 @@ struct OpenWindow {
         InstallUiCulture(std::nullopt);
     }
 
+    // Lays the window out: a quiet window draws no frame by itself, and lists and rows place their items
+    // only when one is drawn.
     void Settle() const
     {
         kvtest::ProcessEvents();
         if (window) {
-            QQuickItem* root = window->contentItem();
-            if (root) root->polish();
+            QSignalSpy drawn(window, &QQuickWindow::frameSwapped);
+            window->update();
+            drawn.wait(1000);
         }
         QCoreApplication::processEvents();
     }

@@ -174,15 +174,14 @@ TEST(ObservableState, InitialValues)
     for (int i = 0; i < 4; ++i) EXPECT_EQ(vm.SuperButtons().at(i)->Index(), 100 + i);
 }
 
-TEST(ObservableState, CenterClockShownOnEveryFaceAtEveryWidth)
+TEST(ObservableState, CenterClockHiddenOnlyForCompactRetro)
 {
     for (bool retro : {false, true}) {
         for (bool compact : {false, true}) {
             MainWindowHarness h(false);
             h.vm->SetIsRetroSkin(retro);
             h.vm->SetIsCompactDashboard(compact);
-            h.vm->SetIsUltraCompactDashboard(compact);
-            EXPECT_TRUE(h.vm->IsCenterClockVisible()) << retro << compact;
+            EXPECT_EQ(h.vm->IsCenterClockVisible(), !(retro && compact)) << retro << compact;
         }
     }
 }

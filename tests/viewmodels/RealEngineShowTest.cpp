@@ -364,6 +364,7 @@ TEST_F(RealEngineShow, ATrimmedLoopingCuePlaysItsWindowAgainFromMarkIn)
     EXPECT_TRUE(cue->IsPlaying());
     EXPECT_EQ(h->vm->ElapsedTimeText(), "00:00"); // 0.1 s into the third pass
     EXPECT_NEAR(h->vm->GlobalPlayProgress(), 40.0, 0.5);
+}
 
 TEST_F(RealEngineShow, ACueStoppedWithAFadeStaysOnTheDashboardUntilItIsSilent)
 {
