@@ -35,6 +35,7 @@ public:
         item = items_[r & (N - 1)];
         return true;
     }
+    bool empty() const noexcept { return write_.load(std::memory_order_acquire) == read_.load(std::memory_order_acquire); }
     bool full() const noexcept { return write_.load(std::memory_order_relaxed) - read_.load(std::memory_order_acquire) >= N; }
     std::size_t pushed() const noexcept { return write_.load(std::memory_order_acquire); }
     std::size_t popped() const noexcept { return read_.load(std::memory_order_acquire); }

@@ -370,12 +370,24 @@ int Stream::activity() const
 void Stream::setLoop(bool loop)
 {
     std::lock_guard control(control_);
+    if (!converter_) {
+        loop_.store(loop, std::memory_order_release);
+        return;
+    }
+    // Under the worker's lock: it must never see the flag before what it read past a loop window's
+    // end is dropped, nor miss the end of the pass under way when the flag goes.
+    std::lock_guard decode(decode_);
+    const std::int64_t windowEnd = loopEndNow();
     loop_.store(loop, std::memory_order_release);
-    if (loop && converter_) {
-        std::lock_guard decode(decode_);
+    if (loop) {
         rereadPastLoopEnd();
         // The worker may have stopped at the end already: carry on with the next pass.
         if (sourceEnded_.load() && length_ > 0 && queuePass()) sourceEnded_.store(false, std::memory_order_release);
+    } else if (windowEnd > 0 && !fileTime_ && passes_.empty() && position() < windowEnd) {
+        // The worker has not reached the window's end yet and now reads on past it: the pass
+        // under way still ends there. (A tempo stream's ring frames are not file frames; its
+        // worker queues that end itself.)
+        passes_.push(PassEnd{windowEnd, loopStart_.load(std::memory_order_acquire)});
     }
 }
 
