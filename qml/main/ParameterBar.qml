@@ -40,6 +40,9 @@ Rectangle {
             objectName: "NowPlayingLine"
             width: grid.stripX
             height: parent.height
+            // With no room left the line hides instead of running under the strip (a Text of no width
+            // does not elide).
+            visible: width >= 16
             verticalAlignment: Text.AlignVCenter
             text: Converters.NowPlayingDisplayConverter(bar.viewModel.NowPlayingText, Loc.CurrentLanguage) ?? ""
             font.pixelSize: 13
