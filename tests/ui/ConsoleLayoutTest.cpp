@@ -28,11 +28,8 @@ struct OnAirConsole {
 
     OnAirConsole(const char* theme, const char* culture)
     {
-        t.app.SetUiCultureName([name = QString::fromUtf8(culture)] { return name; });
-        t.app.OnFrameworkInitializationCompleted();
-        t.app.findChild<WelcomeWindow*>()->OpenMainWindow(QString());
+        main = t.OpenMainWindow(QString::fromUtf8(culture));
         kvtest::ProcessEvents();
-        main = t.app.findChild<MainWindow*>();
         vm = main ? main->ViewModel() : nullptr;
         window = main ? main->Window() : nullptr;
         if (!window) return;

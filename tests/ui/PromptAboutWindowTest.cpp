@@ -126,10 +126,7 @@ TEST(AboutWindow, ShowsTheProductAndVersionInEitherLanguage)
 TEST(AboutWindow, OpensFromTheMainWindowWithoutWaiting)
 {
     kvtest::TestApp t;
-    t.app.SetUiCultureName([] { return QStringLiteral("en-US"); });
-    t.app.OnFrameworkInitializationCompleted();
-    t.app.findChild<WelcomeWindow*>()->OpenMainWindow(QStringLiteral(""));
-    auto* main = t.app.findChild<MainWindow*>();
+    auto* main = t.OpenMainWindow();
     ASSERT_TRUE(main);
     main->OnAboutClick();
     auto* about = t.app.findChild<AboutWindow*>();

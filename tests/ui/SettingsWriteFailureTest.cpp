@@ -32,10 +32,7 @@ void BecomeAFolder(const std::string& path)
 TEST(SettingsWriteFailure, IsShownInTheMainWindowOnceUntilWritesGoThroughAgain)
 {
     kvtest::TestApp t;
-    t.app.SetUiCultureName([] { return QStringLiteral("en-US"); });
-    t.app.OnFrameworkInitializationCompleted();
-    t.app.findChild<WelcomeWindow*>()->OpenMainWindow(QStringLiteral(""));
-    auto* main = t.app.findChild<MainWindow*>();
+    auto* main = t.OpenMainWindow();
     ASSERT_TRUE(main);
     QSignalSpy toasts(main, &MainWindow::toastRequested);
     kvtest::ProcessEvents();

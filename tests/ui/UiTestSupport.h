@@ -32,6 +32,15 @@ struct TestApp {
         app.Initialize();
     }
 
+    // Starts the program as an operator does, in the given culture, and opens an empty show's main window.
+    kv::MainWindow* OpenMainWindow(const QString& culture = QStringLiteral("en-US"))
+    {
+        app.SetUiCultureName([culture] { return culture; });
+        app.OnFrameworkInitializationCompleted();
+        app.findChild<kv::WelcomeWindow*>()->OpenMainWindow(QString());
+        return app.findChild<kv::MainWindow*>();
+    }
+
     // Builds a QML snippet (imports included) in the application's engine.
     std::unique_ptr<QObject> Create(const QByteArray& qml, const QVariantMap& properties = {})
     {
