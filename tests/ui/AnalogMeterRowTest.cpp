@@ -344,7 +344,11 @@ TEST(AnalogMeterRow, WithOnlyASuperCueTheMasterAndSuperOutNeedlesAgree)
     QTRY_VERIFY_WITH_TIMEOUT(superOut->Value() > 0.01, 5000);
     EXPECT_DOUBLE_EQ(master->Value(), superOut->Value());
     // Both needles come to rest on the same mark of the printed scale.
-    const auto settled = [](const AnalogVuMeter* m) { return std::abs(m->Velocity()) < 0.5; };
+    // A needle at rest is slow and on its own target; one slow instant alone can be the turn of a swing,
+    // which a loaded machine's long ticks make likely.
+    const auto settled = [](const AnalogVuMeter* m) {
+        return std::abs(m->Velocity()) < 0.5 && std::abs(m->CurrentAngle() - m->MapDbToAngle(m->GetCompensatedDb())) < 0.25;
+    };
     QTRY_VERIFY_WITH_TIMEOUT(settled(master) && settled(superOut) && superOut->CurrentAngle() > -55, 5000);
     EXPECT_NEAR(master->CurrentAngle(), superOut->CurrentAngle(), 0.5);
     EXPECT_DOUBLE_EQ(master->Value(), superOut->Value());
