@@ -122,8 +122,10 @@ public:
 private:
     FilePreparer()
     {
-        // The library outlives this worker: made first, it is destroyed last.
+        // The library and the caches outlive this worker: made first, they are destroyed last.
         (void)audio::getConfig(audio::kConfigUnicode);
+        (void)EstimateCache();
+        (void)StoredLoudnessCache();
         thread_ = std::thread([this] { Run(); });
     }
     ~FilePreparer()
