@@ -1,18 +1,39 @@
 #pragma once
 // The main of a benchmark that paints: an offscreen GUI application around the benchmark runner. The
-// figures are for one core: the raster engine otherwise hands large fills to its thread pool.
+// lines of figures come first, with the thread pool as the application has it, CPU time of the whole
+// process beside wall time. The runner's table is for one pool thread: the raster engine otherwise hands
+// large fills to several.
+#include "CpuClock.h"
+
 #include <QGuiApplication>
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace kvbench {
 
-inline int RunPaintingBenchmarks(int argc, char** argv)
+struct PerFrame {
+    double CpuMs = 0;  // the whole process: every thread that took part in the frames
+    double WallMs = 0;
+};
+
+// The mean cost of one frame over `frames` frames after a few to warm up.
+inline PerFrame MeasureFrames(const std::function<void()>& frame, int frames = 400)
+{
+    for (int i = 0; i < 20; ++i) frame();
+    CpuAndWall clock;
+    for (int i = 0; i < frames; ++i) frame();
+    return {clock.CpuMs() / frames, clock.WallMs() / frames};
+}
+
+// `figures` prints the lines of figures, before the benchmark runner's table.
+inline int RunPaintingBenchmarks(int argc, char** argv, const std::function<void()>& figures = {})
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
+    if (figures) figures();
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,6 +1,7 @@
 #include "controls/EqualizerVisualizer.h"
 
 #include "controls/BrushRectangle.h"
+#include "controls/WholeFramePainting.h"
 #include "core/util/NumberText.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 
@@ -408,7 +409,9 @@ EqualizerDisplayInput EqualizerVisualizer::Input() const
 
 void EqualizerVisualizer::paint(QPainter* painter)
 {
-    DrawEqualizerDisplay(*painter, Input(), QSizeF(width(), height()));
+    const EqualizerDisplayInput input = Input();
+    const QSizeF size(width(), height());
+    paint::PaintWholeFrame([&] { DrawEqualizerDisplay(*painter, input, size); });
 }
 
 void EqualizerVisualizer::itemChange(ItemChange change, const ItemChangeData& value)
