@@ -1,8 +1,9 @@
 #pragma once
 // The main of a benchmark that paints: an offscreen GUI application around the benchmark runner. The
 // lines of figures come first, with the thread pool as the application has it, CPU time of the whole
-// process beside wall time. The runner's table is for one pool thread: the raster engine otherwise hands
-// large fills to several.
+// process beside wall time. The runner's table follows, for one pool thread (the raster engine otherwise
+// hands large fills to several); its CPU column counts the whole process too, since painted items paint
+// on a pool thread.
 #include "CpuClock.h"
 
 #include <QGuiApplication>

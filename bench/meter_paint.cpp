@@ -65,12 +65,12 @@ void OneMeter(benchmark::State& state, MeterLook look)
 {
     PaintFrames(state, {Meter("Main Out", look, 0.6)});
 }
-BENCHMARK_CAPTURE(OneMeter, classic_lit, MeterLook{false, false, false, true})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(OneMeter, classic_unlit, kBlackGold)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(OneMeter, modern_cyber, kCyberHud)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(OneMeter, modern_plain, MeterLook{true, false, false, true})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(OneMeter, mecha, kDarkMecha)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(OneMeter, mecha_cyber, MeterLook{true, true, true, true})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(OneMeter, classic_lit, MeterLook{false, false, false, true})->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(OneMeter, classic_unlit, kBlackGold)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(OneMeter, modern_cyber, kCyberHud)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(OneMeter, modern_plain, MeterLook{true, false, false, true})->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(OneMeter, mecha, kDarkMecha)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(OneMeter, mecha_cyber, MeterLook{true, true, true, true})->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // One frame of the whole row: the set of five meters a retro theme shows at full width.
 void RetroRowFrame(benchmark::State& state, MeterLook look)
@@ -78,9 +78,9 @@ void RetroRowFrame(benchmark::State& state, MeterLook look)
     PaintFrames(state, {Meter("Main Out", look, 0.6), Meter("Main In", look, 0.4), Meter("Master", look, 0.75),
                         Meter("Super Out", look, 0.3), Meter("Super In", look, 0.2)});
 }
-BENCHMARK_CAPTURE(RetroRowFrame, black_gold, kBlackGold)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(RetroRowFrame, cyber_hud, kCyberHud)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(RetroRowFrame, dark_mecha, kDarkMecha)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RetroRowFrame, black_gold, kBlackGold)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(RetroRowFrame, cyber_hud, kCyberHud)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(RetroRowFrame, dark_mecha, kDarkMecha)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // The dashboard's two LED columns, each a left and a right strip of 30 segments (120 in all), one frame
 // with moving levels: drawn from the values alone with the brushes made once per size (as the painted
@@ -110,7 +110,7 @@ void LedColumns120(benchmark::State& state)
         ++n;
     }
 }
-BENCHMARK(LedColumns120)->Arg(1)->Arg(0)->ArgName("brushes_kept")->Unit(benchmark::kMicrosecond);
+BENCHMARK(LedColumns120)->Arg(1)->Arg(0)->ArgName("brushes_kept")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // One frame of the retro row as the window paints it: the five meter items, each into its own target.
 void PrintRowFrame(const char* theme, const MeterLook& look)

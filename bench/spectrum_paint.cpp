@@ -41,7 +41,7 @@ void SpectrumPair(benchmark::State& state)
         benchmark::DoNotOptimize(right.constBits());
     }
 }
-BENCHMARK(SpectrumPair)->DenseRange(0, 5)->ArgName("style")->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpectrumPair)->DenseRange(0, 5)->ArgName("style")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // Arguments: the look (0 cyber, 1 mecha), whether the size-only layers are cached (as the panel paints) and
 // whether the master meter is lit (circuit lines drawn).
@@ -71,7 +71,7 @@ void HudBackdrop(benchmark::State& state)
         benchmark::DoNotOptimize(target.constBits());
     }
 }
-BENCHMARK(HudBackdrop)->ArgsProduct({{0, 1}, {0, 1}, {1, 0}})->ArgNames({"mecha", "cached", "lit"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(HudBackdrop)->ArgsProduct({{0, 1}, {0, 1}, {1, 0}})->ArgNames({"mecha", "cached", "lit"})->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // The backdrop as the window paints it: the panel item, lit, at its usual size.
 void PrintHudFigures(bool mecha)
