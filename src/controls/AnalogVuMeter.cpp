@@ -147,7 +147,7 @@ AnalogVuMeterInput AnalogVuMeter::PaintInput() const
 void AnalogVuMeter::paint(QPainter* painter)
 {
     const AnalogVuMeterInput input = PaintInput();
-    paint::PaintWholeFrame([&] { DrawAnalogVuMeter(*painter, input); });
+    paint::PaintWholeFrame(*painter, [&] { DrawAnalogVuMeter(*painter, input); });
 }
 
 } // namespace kv

@@ -627,7 +627,7 @@ void CyberScanLinePanel::paint(QPainter* painter)
         if (pendingLayers_->Take(key, ready)) layers_ = std::move(ready);
         pendingLayers_.reset();
     }
-    paint::PaintWholeFrame([&] {
+    paint::PaintWholeFrame(*painter, [&] {
         if (layers_.Key != key) layers_ = RenderHudLayers(frame, dpr);
         DrawHudBackdrop(*painter, frame, &layers_);
     });

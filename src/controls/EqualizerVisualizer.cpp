@@ -454,7 +454,7 @@ void EqualizerVisualizer::paint(QPainter* painter)
 {
     const EqualizerDisplayInput input = Input();
     const QSizeF size(width(), height());
-    paint::PaintWholeFrame([&] { DrawEqualizerDisplay(*painter, input, size, &gridLayer_); });
+    paint::PaintWholeFrame(*painter, [&] { DrawEqualizerDisplay(*painter, input, size, &gridLayer_); });
 }
 
 void EqualizerVisualizer::itemChange(ItemChange change, const ItemChangeData& value)

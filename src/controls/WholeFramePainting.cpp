@@ -1,15 +1,18 @@
 #include "controls/WholeFramePainting.h"
 
+#include <QPaintEngine>
+#include <QPainter>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
 namespace kv::paint {
 
-void PaintWholeFrame(const std::function<void()>& draw)
+void PaintWholeFrame(QPainter& painter, const std::function<void()>& draw)
 {
     QThreadPool* pool = QThreadPool::globalInstance();
-    if (pool->contains(QThread::currentThread())) {
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || pool->contains(QThread::currentThread())) {
         draw();
         return;
     }

@@ -5,12 +5,15 @@
 // A frame painted whole on one pool thread fills inline: one hand-over per frame instead of one per fill,
 // and the same pixels, since each slice is filled alike wherever it runs.
 //
-// Any thread. `draw` runs before the call returns, on a free pool thread or, when none is free or the
-// caller is itself a pool thread, right here; it must not wait on the pool itself.
+// Any thread. `draw` paints with `painter` and runs before the call returns, on a free pool thread or,
+// when none is free, the caller is itself a pool thread or the painter is not the raster engine's (whose
+// context belongs to its thread), right here; it must not wait on the pool itself.
 #include <functional>
+
+class QPainter;
 
 namespace kv::paint {
 
-void PaintWholeFrame(const std::function<void()>& draw);
+void PaintWholeFrame(QPainter& painter, const std::function<void()>& draw);
 
 } // namespace kv::paint
