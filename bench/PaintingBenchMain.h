@@ -1,15 +1,19 @@
 #pragma once
-// The main of a benchmark that paints: an offscreen GUI application around the benchmark runner. The
-// lines of figures come first, with the thread pool as the application has it, CPU time of the whole
-// process beside wall time. The runner's table follows, for one pool thread (the raster engine otherwise
-// hands large fills to several); its CPU column counts the whole process too, since painted items paint
-// on a pool thread.
+// The main of a benchmark that paints: an offscreen GUI application around the benchmark runner, all of
+// its threads kept to one core, as the frame budgets are set (and so that other processes moving it from
+// core to core do not count). The lines of figures come first, with the thread pool as the application
+// has it, CPU time of the whole process beside wall time. The runner's table follows, for one pool thread
+// (the raster engine otherwise hands large fills to several); its CPU column counts the whole process too,
+// since painted items paint on a pool thread.
 #include "CpuClock.h"
 
 #include <QGuiApplication>
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -33,6 +37,11 @@ inline PerFrame MeasureFrames(const std::function<void()>& frame, int frames = 4
 inline int RunPaintingBenchmarks(int argc, char** argv, const std::function<void()>& figures = {})
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Threads started later (the pool's) inherit the core.
+    cpu_set_t core;
+    CPU_ZERO(&core);
+    CPU_SET(std::max(0, ::sched_getcpu()), &core);
+    ::sched_setaffinity(0, sizeof core, &core);
     QGuiApplication app(argc, argv);
     if (figures) figures();
     QThreadPool::globalInstance()->setMaxThreadCount(1);
