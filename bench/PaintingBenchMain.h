@@ -8,6 +8,7 @@
 #include "CpuClock.h"
 
 #include <QGuiApplication>
+#include <QThread>
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
 
@@ -24,13 +25,21 @@ struct PerFrame {
     double WallMs = 0;
 };
 
-// The mean cost of one frame over `frames` frames after a few to warm up.
+// The mean cost of one frame over `frames` frames after a few to warm up. Frames come apart, as a window
+// paints them (one per refresh at most), not back to back: a pool thread that painted the last one is then
+// idle again, as it would be.
 inline PerFrame MeasureFrames(const std::function<void()>& frame, int frames = 400)
 {
     for (int i = 0; i < 20; ++i) frame();
-    CpuAndWall clock;
-    for (int i = 0; i < frames; ++i) frame();
-    return {clock.CpuMs() / frames, clock.WallMs() / frames};
+    PerFrame sum;
+    for (int i = 0; i < frames; ++i) {
+        QThread::msleep(2);
+        CpuAndWall clock;
+        frame();
+        sum.CpuMs += clock.CpuMs();
+        sum.WallMs += clock.WallMs();
+    }
+    return {sum.CpuMs / frames, sum.WallMs / frames};
 }
 
 // `figures` prints the lines of figures, before the benchmark runner's table.
