@@ -96,6 +96,10 @@ public:
     void SetMonitorAudioHandle(int handle) { monitorAudioHandle_ = handle; }
     bool IsFadeOutTriggered() const { return isFadeOutTriggered_; }
     void SetIsFadeOutTriggered(bool value) { isFadeOutTriggered_ = value; }
+    // The start whose streams a worker is opening (0: none). Its streams play only if the button
+    // still waits for them: this start is its newest, and it was not stopped meanwhile.
+    quint64 PendingStart() const { return pendingStart_; }
+    void SetPendingStart(quint64 request) { pendingStart_ = request; }
 
     RelayCommand* TogglePlaceMarkerCommand();
     RelayCommand* DeleteCommand();
@@ -163,6 +167,7 @@ private:
     int audioHandle_ = 0;
     int monitorAudioHandle_ = 0;
     bool isFadeOutTriggered_ = false;
+    quint64 pendingStart_ = 0;
     RelayCommand* togglePlaceMarkerCommand_ = nullptr;
     RelayCommand* deleteCommand_ = nullptr;
     RelayCommand* toggleHighlightCommand_ = nullptr;
