@@ -474,6 +474,14 @@ TEST_F(RealEngineShow, ACueOfAFileChangedOnDiskStartsOnceAWorkerHasOpenedIt)
     EXPECT_NE(cue->AudioHandle(), 0) << "an unchanged file opened ahead starts within the press";
     Press(cue);
     ASSERT_FALSE(cue->IsPlaying());
+    // On both outputs too: the file is opened ahead once for each.
+    h->Route(PlaybackMode::Both);
+    ASSERT_TRUE(kv::AudioEngine::WaitForPreparedFiles(60s));
+    h->vm->PlayButton(cue);
+    EXPECT_NE(cue->AudioHandle(), 0);
+    EXPECT_NE(cue->MonitorAudioHandle(), 0);
+    Press(cue);
+    ASSERT_FALSE(cue->IsPlaying());
 
     const std::pair<PlaybackMode, double> cases[] = {{PlaybackMode::SpeakersOnly, 6.0}, {PlaybackMode::Both, 7.0}};
     for (const auto& [mode, seconds] : cases) {
@@ -533,10 +541,13 @@ class RealEngineStartCancel : public RealEngineShow, public ::testing::WithParam
 
 TEST_P(RealEngineStartCancel, NothingIsHeardAndNoStreamIsLeft)
 {
-    // Both outputs: two streams per start, and a start that always opens its file on a worker.
+    // Both outputs: two streams per start; the file changes on disk after it was opened ahead, so
+    // the start opens it on a worker.
     const std::string file = Tone(1000, 5.0, kAmplitude, "cue.wav");
     kv::ButtonDto other = Cue(1, Tone(1000, 5.0, kAmplitude, "other.wav"), "Other", 5.0);
     Open(Show({Cue(0, file, "Cue", 5.0), other}));
+    ASSERT_TRUE(kv::AudioEngine::WaitForPreparedFiles(60s));
+    Tone(1000, 5.5, kAmplitude, "cue.wav");
     SoundButtonViewModel* cue = h->Shown(0);
 
     h->vm->PlayButton(cue);
@@ -567,8 +578,11 @@ INSTANTIATE_TEST_SUITE_P(Cancels, RealEngineStartCancel, ::testing::ValuesIn(kSt
 TEST_F(RealEngineShow, AStartAfterACancelledOnePlaysOnce)
 {
     Open(Show({Cue(0, Tone(1000, 5.0, kAmplitude, "cue.wav"), "Cue", 5.0)}));
+    ASSERT_TRUE(kv::AudioEngine::WaitForPreparedFiles(60s));
+    Tone(1000, 5.5, kAmplitude, "cue.wav"); // changed since it was opened ahead
     SoundButtonViewModel* cue = h->Shown(0);
     h->vm->PlayButton(cue);
+    ASSERT_EQ(cue->AudioHandle(), 0);
     h->vm->PlayButton(cue);
     h->vm->PlayButton(cue);
     EXPECT_TRUE(cue->IsPlaying());

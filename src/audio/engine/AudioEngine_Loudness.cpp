@@ -151,7 +151,10 @@ private:
             lock.unlock();
             ReadStoredLoudness(path);
             Estimate(path, true);
-            audio::streamPrepareFile(path);
+            // A fire on both outputs takes two decoders; one short would send it through a worker.
+            const std::size_t wanted = AudioEngine::MonitorDeviceIndex() >= 0 ? 2 : 1;
+            for (std::size_t n = audio::streamPreparedCount(path); n < wanted; ++n)
+                if (!audio::streamPrepareFile(path)) break;
             lock.lock();
             busy_ = false;
             if (pending_.empty()) idle_.notify_all();

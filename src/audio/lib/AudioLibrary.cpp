@@ -179,8 +179,9 @@ public:
     }
 
 private:
-    // A page or two of cues; each holds an open file and its container's index.
-    static constexpr std::size_t kCapacity = 128;
+    // A page or two of cues, two decoders each where a cue plays on both outputs; each holds an
+    // open file and its container's index.
+    static constexpr std::size_t kCapacity = 256;
     using Entry = std::pair<FileStamp, std::unique_ptr<FileDecoder>>;
     std::mutex mutex_;
     std::list<Entry> entries_; // newest first
