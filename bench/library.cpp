@@ -56,20 +56,41 @@ kv::LibraryManagerServices RealServices(NoShell& shell)
     return s;
 }
 
+// The application, timing every event it hands out on the UI thread in CPU time: a step longer than a
+// frame is one the window could neither draw nor answer in, however the machine is loaded.
+class TimedApplication final : public QCoreApplication {
+public:
+    using QCoreApplication::QCoreApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (depth_ > 0) return QCoreApplication::notify(receiver, event); // within a step already timed
+        ++depth_;
+        const long long cpu = kvbench::ThreadCpuNs();
+        const bool result = QCoreApplication::notify(receiver, event);
+        longestStepNs = std::max(longestStepNs, kvbench::ThreadCpuNs() - cpu);
+        --depth_;
+        return result;
+    }
+    long long longestStepNs = 0;
+
+private:
+    int depth_ = 0;
+};
+
+TimedApplication& App() { return *static_cast<TimedApplication*>(QCoreApplication::instance()); }
+
 // The UI thread while work runs. A watcher thread sends it a ping every millisecond (the next one once
 // the last was answered): the longest wait of a ping for its answer is the longest the window stood
-// still. The UI thread's CPU time is read at every answer, so that the step behind the longest wait is
-// also known in CPU time (a thread that waits for a core on a loaded machine stretches the wait, not
-// its CPU time). The pings cost the UI thread CPU time of their own, so the work's CPU time in all is
-// measured in runs without them (UiWork).
+// still. A thread that waits for a core on a loaded machine stretches that wait, so the longest step in
+// CPU time is taken beside it (TimedApplication). The pings cost the UI thread CPU time of their own,
+// so the work's CPU time in all is measured in runs without them (UiFigures::Measure).
 class UiProbe {
 public:
     ~UiProbe() { Stop(); }
 
     void Start()
     {
-        longestGapNs_ = longestStepCpuNs_ = 0;
-        lastCpu_ = kvbench::ThreadCpuNs();
+        longestGapNs_ = 0;
         watching_ = true;
         answered_ = true;
         watcher_ = std::thread([this] {
@@ -91,7 +112,6 @@ public:
     }
 
     double LongestGapMs() const { return static_cast<double>(longestGapNs_) / 1e6; }
-    double LongestStepCpuMs() const { return static_cast<double>(longestStepCpuNs_) / 1e6; }
 
 private:
     static long long Now()
@@ -101,10 +121,7 @@ private:
     }
     void Answer(long long sent)
     {
-        const long long cpu = kvbench::ThreadCpuNs();
         longestGapNs_ = std::max(longestGapNs_, Now() - sent);
-        longestStepCpuNs_ = std::max(longestStepCpuNs_, cpu - lastCpu_);
-        lastCpu_ = cpu;
         answered_ = true;
     }
 
@@ -112,7 +129,7 @@ private:
     std::thread watcher_;
     std::atomic<bool> watching_{false};
     std::atomic<bool> answered_{true};
-    long long lastCpu_ = 0, longestGapNs_ = 0, longestStepCpuNs_ = 0;
+    long long longestGapNs_ = 0;
 };
 
 // Runs the event loop until the flag is set and no sliced publishing is left. The UI thread sleeps
@@ -122,21 +139,26 @@ void RunUntil(const bool& done)
     while (!done || kv::UiSlices::Pending() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// The sum of the UI thread's CPU and the wall time over runs of the work, and the longest gap and step
-// of the runs made under the probe.
+// The UI thread's CPU time and the wall time over runs of the work with its longest step, and the
+// longest gap of the runs made under the probe.
 struct UiFigures {
-    double cpuMs = 0, wallMs = 0, gapMs = 0, stepMs = 0;
+    double cpuMs = 0, wallMs = 0, gapMs = 0, stepMs = 0, startMs = 0;
     int runs = 0;
-    // One run without the probe: `start` begins the work, which sets `done` at its end.
+    // One run without the probe: `start` begins the work, which sets `done` at its end. The start is a
+    // step of its own, as the click that starts it would be.
     void Measure(const std::function<void()>& start, bool& done)
     {
         done = false;
+        App().longestStepNs = 0;
         const long long cpu = kvbench::ThreadCpuNs();
         kvbench::CpuAndWall wall;
         start();
+        const long long started = kvbench::ThreadCpuNs() - cpu;
         RunUntil(done);
         cpuMs += static_cast<double>(kvbench::ThreadCpuNs() - cpu) / 1e6;
         wallMs += wall.WallMs();
+        stepMs = std::max(stepMs, static_cast<double>(std::max(started, App().longestStepNs)) / 1e6);
+        startMs = std::max(startMs, static_cast<double>(started) / 1e6);
         ++runs;
     }
     // One run under the probe.
@@ -149,7 +171,6 @@ struct UiFigures {
         RunUntil(done);
         probe.Stop();
         gapMs = std::max(gapMs, probe.LongestGapMs());
-        stepMs = std::max(stepMs, probe.LongestStepCpuMs());
     }
     double CpuMs() const { return runs ? cpuMs / runs : 0.0; }
     double WallMs() const { return runs ? wallMs / runs : 0.0; }
@@ -185,7 +206,7 @@ void Scan(kv::LocalizationService& loc, const fs::path& root)
                   done);
     std::printf("library scan %d files: longest ui gap %.1f ms, ui cpu %.1f ms, wall %.0f ms\n", indexed, figures.gapMs,
                 figures.CpuMs(), figures.WallMs());
-    std::printf("  the longest step %.2f ms of ui cpu; %.0f files/s (aim >= 100)\n", figures.stepMs,
+    std::printf("  the longest ui step %.2f ms of cpu (aim <= 16); %.0f files/s (aim >= 100)\n", figures.stepMs,
                 indexed / (figures.WallMs() / 1e3));
 }
 
@@ -236,10 +257,11 @@ void Check(kv::LocalizationService& loc, const fs::path& root)
         changing.Probe([&] { vm.CheckAllButtons(); }, done);
     }
     std::printf("missing check %d buttons: ui cpu %.2f ms, wall %.1f ms\n", buttons, figures.CpuMs(), figures.WallMs());
-    std::printf("  %d missing; longest ui gap %.1f ms, the longest step %.2f ms of ui cpu (means of %d rounds, the "
-                "worst of %d more under the probe)\n",
-                static_cast<int>(vm.VerificationResults().size()), figures.gapMs, figures.stepMs, kRounds, kRounds);
-    std::printf("  every row new: ui cpu %.2f ms, wall %.1f ms, longest ui gap %.1f ms, the longest step %.2f ms of ui "
+    std::printf("  %d missing; longest ui gap %.1f ms, the longest ui step %.2f ms of cpu, of which the start %.2f ms "
+                "(means of %d rounds; the gap the worst of %d more under the probe)\n",
+                static_cast<int>(vm.VerificationResults().size()), figures.gapMs, figures.stepMs, figures.startMs, kRounds,
+                kRounds);
+    std::printf("  every row new: ui cpu %.2f ms, wall %.1f ms, longest ui gap %.1f ms, the longest ui step %.2f ms of "
                 "cpu\n",
                 changing.CpuMs(), changing.WallMs(), changing.gapMs, changing.stepMs);
 }
@@ -295,8 +317,8 @@ void Search(kv::LocalizationService& loc)
     for (int round = 0; round < kRounds; ++round) figures.Probe(search(round), done);
     std::printf("search: longest ui gap %.1f ms, ui cpu %.1f ms, wall %.0f ms\n", figures.gapMs, figures.CpuMs(),
                 figures.WallMs());
-    std::printf("  %d buttons, %d index rows, up to %d results; the longest step %.2f ms of ui cpu (means of %d "
-                "rounds, the worst of %d more under the probe; aim <= 1000 ms wall)\n",
+    std::printf("  %d buttons, %d index rows, up to %d results; the longest ui step %.2f ms of cpu (means of %d "
+                "rounds; the gap the worst of %d more under the probe; aim <= 1000 ms wall)\n",
                 buttons, kRows + kButtons, found, figures.stepMs, kRounds, kRounds);
 }
 
@@ -307,7 +329,7 @@ int main(int argc, char** argv)
     ::setenv("KORVALINDE_AUDIO", "null", 0);
     kvtest::TempDir data(true);
     kvtest::TempDir files;
-    QCoreApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     kv::SettingsService::Initialize();
     kv::InstallRealAudioEngine();
     kv::AudioEngineFacade().Initialize(0, 0, 44100, 0);

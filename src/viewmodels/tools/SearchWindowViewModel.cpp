@@ -221,6 +221,7 @@ void SearchResultItem::PlayPreview(MainWindowViewModel& main)
 
 void SearchResultItem::StopPreview()
 {
+    if (temporaryStream_ == 0 && !IsPlaying()) return; // none runs: nothing to stop or show
     if ((!isSoundButton_ || !buttonVm_) && temporaryStream_ != 0) {
         IAudioEngineFacade& engine = AudioEngineFacade();
         const int handle = std::exchange(temporaryStream_, 0);

@@ -58,6 +58,7 @@ void VerificationResultItem::PlayPreview()
 
 void VerificationResultItem::StopPreview()
 {
+    if (audioHandle_ == 0 && !IsPlaying()) return; // none runs: nothing to stop or show
     if (audioHandle_ != 0) {
         engine_.Stop(audioHandle_, 0);
         engine_.FreeStream(audioHandle_, 0);
