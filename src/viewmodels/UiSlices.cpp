@@ -84,8 +84,8 @@ void ReplaceRows(QObject* owner, ObjectListModel& list, int count, std::function
     DeleteLater(owner, std::move(retired));
     auto next = std::make_shared<int>(0);
     ObjectListModel* target = &list; // lives as long as its owner, which the slices check
-    // From the next turn on: the caller's work and the reset are a step of their own.
-    RunLater(
+    // The first batch in the step of the reset: a window never draws the list empty in between.
+    Run(
         owner,
         [owner, target, count, next, make = std::move(make), current, kept] {
             if (!current()) {

@@ -21,9 +21,9 @@ void RunLater(QObject* context, std::function<bool()> step, std::function<void()
 
 // Puts new rows in place of the rows of `list`, which `owner` owns together with its rows. The old
 // rows leave the list at once (one reset: a view drops them together) and, but for those in `kept`,
-// are deleted a few at a time from the next turn on. From that turn on too, `make` gives the row of
-// each index below `count` in turn (a new one or one of `kept`; none leaves the index out), and the
-// rows are appended in batches. Making stops, without `finished`, as soon as `current` says that a newer replacement
+// are deleted a few at a time from the next turn on. Then `make` gives the row of each index below
+// `count` in turn (a new one or one of `kept`; none leaves the index out), and the rows are appended
+// in batches, the first one at once. Making stops, without `finished`, as soon as `current` says that a newer replacement
 // has begun.
 void ReplaceRows(QObject* owner, ObjectListModel& list, int count, std::function<QObject*(int)> make,
                  std::function<bool()> current, std::function<void()> finished, const QList<QObject*>& kept = {});

@@ -762,9 +762,6 @@ TEST_F(FileVerification, RowsArriveInBatchesInShowOrderAndARecheckKeepsTheRowsOf
     for (VerificationResultItem* row : vm->VerificationResults().toList()) before.append(row);
     vm->CheckAllButtonsCommand()->execute();
     h.runtime.RunQueuedWork();
-    // The check's answer empties the list; the rows come from the next turn on.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    EXPECT_EQ(vm->VerificationResults().size(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     // One slice has run: one batch is shown, the check has not said it is done.
     EXPECT_EQ(vm->VerificationResults().size(), 32);
@@ -793,7 +790,6 @@ TEST_F(FileVerification, AWindowClosedWhileRowsArriveLeavesTheShowAsItWas)
     Open(); // its first check under way
     vm->CheckAllButtonsCommand()->execute();
     h.runtime.RunQueuedWork();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     ASSERT_GT(UiSlices::Pending(), 0);
     vm.reset();

@@ -228,9 +228,6 @@ TEST_F(SearchWindowTest, RowsArriveInBatchesIntoTheShownListAndEndAsOneSearchSho
     QSignalSpy published(vm.get(), &SearchWindowViewModel::searchPublished);
     vm->PerformSearch();
     h.runtime.RunQueuedWork();
-    // The search's answer empties the list; the rows come from the next turn on.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    EXPECT_EQ(vm->SearchResults().size(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     // One slice has run: one batch is shown and the search is not done.
     EXPECT_EQ(vm->SearchResults().size(), 32);
@@ -247,7 +244,6 @@ TEST_F(SearchWindowTest, RowsArriveInBatchesIntoTheShownListAndEndAsOneSearchSho
     // A newer search while the rows of one arrive: only the newer one's rows stay.
     vm->PerformSearch();
     h.runtime.RunQueuedWork();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     ASSERT_EQ(vm->SearchResults().size(), 32);
     ASSERT_TRUE(vm->IsSearching());
