@@ -126,6 +126,9 @@ public:
     QStringList AudioPathCandidates(const QString& setFilePath, ISettingsStore& settings) const;
     // The same beside the given set file, as it stands (for callers that look up many buttons).
     QStringList AudioPathCandidatesBeside(const QString& setPath) const;
+    // The same from a button's stored file and backup paths alone. Any thread.
+    static QStringList AudioPathCandidatesFor(const std::string& filePath, const std::string& backupFilePath,
+                                              const QString& setPath);
     // Whether a file (not a folder) exists at the path. Any thread.
     static bool AudioFileExists(const QString& path);
     // Whether a backup copy belongs to the file: it has the file's name, or that name with the
