@@ -233,7 +233,9 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         // In a compact cell the title takes its row or band: a line fits, so one shows.
                         readonly property real room: Math.max(0, centre.width - (bars.visible ? bars.width : 0))
-                        width: cell.compact ? room : Math.min(implicitWidth, room)
+                        // The natural width comes from the metrics: a wrapping text's own implicit width
+                        // follows its width, and so would loop.
+                        width: cell.compact ? room : Math.min(Math.ceil(titleMetrics.advanceWidth), room)
                         height: centre.height
                         text: look.title
                         wrapMode: Text.Wrap
@@ -243,6 +245,11 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         color: look.text
+                        TextMetrics {
+                            id: titleMetrics
+                            font: title.font
+                            text: title.text
+                        }
                     }
                 }
             }
