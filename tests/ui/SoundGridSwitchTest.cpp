@@ -309,3 +309,47 @@ TEST(SoundGridSwitch, BadgesAndTitleNeverOverlapAtAnyAllowedHeight)
         }
     }
 }
+
+// A title that wraps takes the width of its longest line, and no more than the cell's room, whatever the
+// cell showed before; without a layout that feeds on itself (a binding loop is a QML warning here).
+TEST(SoundGridSwitch, ATitleThatWrapsTakesItsNaturalWidthUpToTheRoom)
+{
+    GridWindow g;
+    ASSERT_TRUE(g.vm);
+    const QString first = g.vm->SelectedPage();
+    g.vm->AddPage();
+    // Titles from the files' names, with the marks of a show beside them.
+    for (int salt : {1, 2}) {
+        g.vm->SetSelectedPage(g.vm->Pages()->at(salt - 1));
+        for (int i = 0; i < g.vm->SoundButtons().size(); ++i) {
+            SoundButtonViewModel* b = g.vm->SoundButtons().at(i);
+            b->SetFilePath(QStringLiteral("/music/%1 %2 cue %3.mp3").arg(salt).arg(g.vm->SelectedPage()).arg(i));
+            b->SetHasPlayed((i + salt) % 4 == 1);
+            b->SetIsLoop((i + salt) % 6 == 2);
+            b->SetIsLocked((i + salt) % 9 == 4);
+            if ((i + salt) % 8 == 3) b->SetHotkey(QStringLiteral("F%1").arg(i % 12 + 1));
+        }
+    }
+    // Narrow cells too, and a window that shrinks and grows around them.
+    for (const QString& page : {first, g.vm->Pages()->at(1), first, g.vm->Pages()->at(1)}) {
+        g.vm->SetSelectedPage(page);
+        g.Settle();
+    }
+    g.vm->SetGridColumns(16);
+    g.Settle();
+    const int width = g.window->width();
+    for (int w : {1, width}) {
+        g.window->setWidth(w);
+        g.Settle();
+    }
+    for (int i = 0; i < g.vm->SoundButtons().size(); ++i) {
+        SCOPED_TRACE(g.vm->SoundButtons().at(i)->DisplayTitle().toStdString());
+        QQuickItem* title = GridWindow::Part(g.Cells().at(i), "TitleText");
+        const double room = title->property("room").toDouble();
+        ASSERT_GT(room, 0);
+        const double natural = title->property("implicitWidth").toDouble();
+        EXPECT_LE(title->width(), room);
+        EXPECT_GE(title->width() + 1, std::min(natural, room));
+        EXPECT_GE(title->width(), title->property("contentWidth").toDouble() - 0.5);
+    }
+}
