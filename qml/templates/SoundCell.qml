@@ -235,7 +235,7 @@ Item {
                         readonly property real room: Math.max(0, centre.width - (bars.visible ? bars.width : 0))
                         // The natural width comes from the metrics: a wrapping text's own implicit width
                         // follows its width, and so would loop.
-                        width: cell.compact ? room : Math.min(Math.ceil(titleMetrics.advanceWidth), room)
+                        width: cell.compact ? room : Math.min(Math.ceil(titleFont.advanceWidth(text)), room)
                         height: centre.height
                         text: look.title
                         wrapMode: Text.Wrap
@@ -245,10 +245,10 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         color: look.text
-                        TextMetrics {
-                            id: titleMetrics
+                        // Only the advance: text metrics would also measure every glyph's outline.
+                        FontMetrics {
+                            id: titleFont
                             font: title.font
-                            text: title.text
                         }
                     }
                 }
