@@ -86,7 +86,8 @@ Rectangle {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 interactive: !panel.viewModel.IsSortMode
-                model: panel.viewModel.Pages
+                // Another group's pages land in the same entries.
+                model: StringListMirror { source: panel.viewModel.Pages }
                 delegate: PageListItem {
                     viewModel: panel.viewModel
                     commands: panel.commands

@@ -233,7 +233,9 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         // In a compact cell the title takes its row or band: a line fits, so one shows.
                         readonly property real room: Math.max(0, centre.width - (bars.visible ? bars.width : 0))
-                        width: cell.compact ? room : Math.min(implicitWidth, room)
+                        // The natural width comes from the metrics: a wrapping text's own implicit width
+                        // follows its width, and so would loop.
+                        width: cell.compact ? room : Math.min(Math.ceil(titleFont.advanceWidth(text)), room)
                         height: centre.height
                         text: look.title
                         wrapMode: Text.Wrap
@@ -243,6 +245,11 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         color: look.text
+                        // Only the advance: text metrics would also measure every glyph's outline.
+                        FontMetrics {
+                            id: titleFont
+                            font: title.font
+                        }
                     }
                 }
             }

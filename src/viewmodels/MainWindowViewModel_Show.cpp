@@ -163,8 +163,9 @@ void MainWindowViewModel::ShowPageButtons(ButtonList& list)
 void MainWindowViewModel::OnSelectedPageChanged(const QString& page)
 {
     if (!m_SelectedGroup || page.isEmpty()) {
+        if (switchingGroup_) return;
         soundButtons_->clear();
-        if (!switchingGroup_) ClearCueGroups();
+        ClearCueGroups();
         return;
     }
 

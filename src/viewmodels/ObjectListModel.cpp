@@ -9,7 +9,7 @@ namespace {
 const QHash<int, QByteArray> kItemRoles{{ObjectListModel::ItemRole, "modelData"}};
 } // namespace
 
-ObjectListModel::ObjectListModel(QObject* parent) : QAbstractListModel(parent) {}
+ObjectListModel::ObjectListModel(QObject* parent) : RowKeepingListModel(parent) {}
 
 int ObjectListModel::rowCount(const QModelIndex& parent) const
 {
@@ -131,42 +131,22 @@ void ObjectListModel::clear()
 
 void ObjectListModel::assignObjects(const QList<QObject*>& items)
 {
-    const int oldCount = count();
-    const int newCount = static_cast<int>(items.size());
-    const int kept = std::min(oldCount, newCount);
+    const QList<QObject*> before = items_;
+    const QList<int> differing = AssignKeepingRows(items_, items, {ItemRole});
     CollectionChange change;
     change.action = CollectionChange::Action::Replace;
     change.newStartingIndex = change.oldStartingIndex = 0;
-    // One data change per run of differing rows.
-    int runStart = -1;
-    for (int i = 0; i <= kept; ++i) {
-        const bool differs = i < kept && items_.at(i) != items.at(i);
-        if (differs) {
-            change.oldItems.append(items_.at(i));
-            change.newItems.append(items.at(i));
-            items_[i] = items.at(i);
-            if (runStart < 0) runStart = i;
-        } else if (runStart >= 0) {
-            emit dataChanged(index(runStart), index(i - 1), {ItemRole});
-            runStart = -1;
-        }
+    for (int i : differing) {
+        change.oldItems.append(before.at(i));
+        change.newItems.append(items.at(i));
     }
-    if (newCount < oldCount) {
-        beginRemoveRows({}, newCount, oldCount - 1);
-        change.oldItems.append(items_.mid(newCount));
-        items_.resize(newCount);
-        endRemoveRows();
-    } else if (newCount > oldCount) {
-        beginInsertRows({}, oldCount, newCount - 1);
-        change.newItems.append(items.mid(oldCount));
-        items_.append(items.mid(oldCount));
-        endInsertRows();
-    }
-    if (newCount != oldCount) emit countChanged();
+    change.oldItems.append(before.mid(items.size()));
+    change.newItems.append(items.mid(before.size()));
+    if (items.size() != before.size()) emit countChanged();
     if (!change.oldItems.isEmpty() || !change.newItems.isEmpty()) emit collectionChanged(change);
 }
 
-StringListModel::StringListModel(QObject* parent) : QAbstractListModel(parent) {}
+StringListModel::StringListModel(QObject* parent) : RowKeepingListModel(parent) {}
 
 int StringListModel::rowCount(const QModelIndex& parent) const
 {
@@ -220,6 +200,13 @@ void StringListModel::move(int from, int to)
     beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
     items_.move(from, to);
     endMoveRows();
+}
+
+void StringListModel::assign(const QStringList& texts)
+{
+    const int oldCount = count();
+    AssignKeepingRows(items_, texts, {});
+    if (count() != oldCount) emit countChanged();
 }
 
 void StringListModel::clear()

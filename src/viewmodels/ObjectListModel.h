@@ -5,6 +5,8 @@
 #include <QList>
 #include <QObject>
 
+#include <algorithm>
+
 namespace kv {
 
 struct CollectionChange {
@@ -16,7 +18,48 @@ struct CollectionChange {
     int oldStartingIndex = -1;
 };
 
-class ObjectListModel : public QAbstractListModel {
+// A list model that can take a whole new list keeping its rows: rows whose item differs change their
+// data, rows past the shorter list are added or removed at the end, so views keep the delegates of the
+// rows that stay.
+class RowKeepingListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+protected:
+    // Makes `items` equal to `next` as above (one data change per run of differing rows, with `roles`);
+    // returns the rows whose item changed.
+    template <class Item>
+    QList<int> AssignKeepingRows(QList<Item>& items, const QList<Item>& next, const QList<int>& roles)
+    {
+        const int kept = static_cast<int>(std::min(items.size(), next.size()));
+        QList<int> differing;
+        int runStart = -1;
+        for (int i = 0; i <= kept; ++i) {
+            if (i < kept && items.at(i) != next.at(i)) {
+                differing.append(i);
+                items[i] = next.at(i);
+                if (runStart < 0) runStart = i;
+            } else if (runStart >= 0) {
+                emit dataChanged(index(runStart), index(i - 1), roles);
+                runStart = -1;
+            }
+        }
+        const int oldCount = static_cast<int>(items.size());
+        const int newCount = static_cast<int>(next.size());
+        if (newCount < oldCount) {
+            beginRemoveRows({}, newCount, oldCount - 1);
+            items.resize(newCount);
+            endRemoveRows();
+        } else if (newCount > oldCount) {
+            beginInsertRows({}, oldCount, newCount - 1);
+            items.append(next.mid(oldCount));
+            endInsertRows();
+        }
+        return differing;
+    }
+};
+
+class ObjectListModel : public RowKeepingListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
@@ -47,9 +90,8 @@ public:
     void removeAt(int index);
     void move(int from, int to);
     void clear();
-    // Makes the list hold `items`, keeping its rows: rows whose item differs change their data, rows
-    // past the shorter list are added or removed at the end, so views keep the delegates of the rows
-    // that stay. Reported as one Replace of the items that differ (old and new, in row order).
+    // Makes the list hold `items`, keeping its rows (see `RowKeepingListModel`). Reported as one Replace
+    // of the items that differ (old and new, in row order).
     void assignObjects(const QList<QObject*>& items);
 
 signals:
@@ -93,7 +135,7 @@ public:
 };
 
 // Observable list of texts (page names, device names).
-class StringListModel : public QAbstractListModel {
+class StringListModel : public RowKeepingListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
@@ -119,6 +161,8 @@ public:
     void removeAt(int index);
     void move(int from, int to);
     void clear();
+    // Makes the list hold `texts`, keeping its rows (see `RowKeepingListModel`).
+    void assign(const QStringList& texts);
 
 signals:
     void countChanged();

@@ -50,6 +50,17 @@ QList<QQuickItem*> SuperCells(const GridWindow& g)
     return out;
 }
 
+// The page list's entries, in page order.
+QList<QQuickItem*> PageEntries(const GridWindow& g)
+{
+    QList<QQuickItem*> out;
+    for (int k = 0;; ++k) {
+        QQuickItem* entry = g.Item(("PageEntry_" + std::to_string(k)).c_str());
+        if (!entry) return out;
+        out << entry;
+    }
+}
+
 // What every cell and card shows is its button's and its cue group's.
 void ExpectShowsTheShownPage(const GridWindow& g)
 {
@@ -88,6 +99,12 @@ void ExpectShowsTheShownPage(const GridWindow& g)
         EXPECT_EQ(kvtest::Named(supers[k], "SuperTitle")->property("text").toString(), b->DisplayTitle());
         EXPECT_EQ(kvtest::Named<QQuickItem>(supers[k], "SuperLoadedFace")->isVisible(), b->HasFile());
     }
+    const QList<QQuickItem*> entries = PageEntries(g);
+    ASSERT_EQ(entries.size(), g.vm->Pages()->count());
+    for (int k = 0; k < entries.size(); ++k) {
+        EXPECT_EQ(kvtest::Named(entries[k], "PageEntryText")->property("text").toString(), g.vm->Pages()->at(k)) << k;
+        EXPECT_EQ(entries[k]->property("selected").toBool(), g.vm->Pages()->at(k) == g.vm->SelectedPage()) << k;
+    }
 }
 
 } // namespace
@@ -96,24 +113,30 @@ TEST(SoundGridSwitch, PageAndGroupSwitchesKeepTheCellsAndShowTheNewPage)
 {
     GridWindow g;
     ASSERT_TRUE(g.vm && g.List());
-    // Two pages in group F and one in group B, each filled differently.
+    // Two pages in group F and two in group B, each filled differently; B's pages have names of their own.
     FillShownPage(*g.vm, QStringLiteral("F1"));
     g.vm->AddPage();
     FillShownPage(*g.vm, QStringLiteral("F2 page"));
     g.vm->SelectGroup(QStringLiteral("B"));
     FillShownPage(*g.vm, QStringLiteral("B1 group"));
+    g.vm->AddPage();
+    FillShownPage(*g.vm, QStringLiteral("B2 group page"));
+    g.vm->RenamePage(g.vm->Pages()->at(0), QStringLiteral("Intro"));
+    g.vm->SetSelectedPage(QStringLiteral("Intro"));
     g.vm->SelectGroup(QStringLiteral("F"));
     Fill(g.vm->SuperButtons().at(1), QStringLiteral("Applause"), 14);
     g.Settle();
     const QStringList pages = g.vm->Pages()->toStringList();
     ASSERT_EQ(pages.size(), 2);
 
-    QList<QPointer<QQuickItem>> cells, cards, supers;
+    QList<QPointer<QQuickItem>> cells, cards, supers, entries;
     for (QQuickItem* c : g.Cells()) cells << c;
     for (QQuickItem* c : g.Cards()) cards << c;
     for (QQuickItem* c : SuperCells(g)) supers << c;
+    for (QQuickItem* e : PageEntries(g)) entries << e;
     ASSERT_EQ(cells.size(), 48);
     ASSERT_EQ(cards.size(), 3);
+    ASSERT_EQ(entries.size(), 2);
     ExpectShowsTheShownPage(g);
 
     struct Step {
@@ -123,7 +146,15 @@ TEST(SoundGridSwitch, PageAndGroupSwitchesKeepTheCellsAndShowTheNewPage)
         {"to the second page", [&] { g.vm->SetSelectedPage(pages[1]); }},
         {"back to the first page", [&] { g.vm->SetSelectedPage(pages[0]); }},
         {"to group B", [&] { g.vm->SelectGroup(QStringLiteral("B")); }},
+        {"to group B's second page", [&] { g.vm->SetSelectedPage(g.vm->Pages()->at(1)); }},
         {"back to group F", [&] { g.vm->SelectGroup(QStringLiteral("F")); }},
+        {"a taller cell",
+         [&] {
+             g.vm->SetAutoCellHeight(false);
+             g.vm->SetCellHeight(g.vm->CellHeight() + 17);
+         }},
+        {"a swap in sort mode",
+         [&] { g.vm->SwapSoundButtons(g.vm->SoundButtons().at(0), g.vm->SoundButtons().at(20)); }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.Name);
@@ -138,7 +169,11 @@ TEST(SoundGridSwitch, PageAndGroupSwitchesKeepTheCellsAndShowTheNewPage)
         for (int k = 0; k < cells.size(); ++k) EXPECT_EQ(nowCells[k], cells[k].data()) << "the same cell " << k;
         for (int k = 0; k < cards.size(); ++k) EXPECT_EQ(nowCards[k], cards[k].data()) << "the same card " << k;
         for (int k = 0; k < supers.size(); ++k) EXPECT_EQ(nowSupers[k], supers[k].data()) << "the same super cell " << k;
+        const QList<QQuickItem*> nowEntries = PageEntries(g);
+        ASSERT_EQ(nowEntries.size(), entries.size());
+        for (int k = 0; k < entries.size(); ++k) EXPECT_EQ(nowEntries[k], entries[k].data()) << "the same page entry " << k;
     }
+    EXPECT_EQ(g.vm->SoundButtons().at(20)->Title(), QStringLiteral("F1 cue 0")) << "the swap took place";
 
     // Only a change in the number of cells makes or removes any; the cells that stay are kept.
     g.vm->SetGridColumns(6);
@@ -160,30 +195,62 @@ TEST(SoundGridSwitch, ASwitchWhileCuesPlayKeepsTheirPlayingLooks)
     const QString first = g.vm->SelectedPage();
     g.vm->AddPage();
     FillShownPage(*g.vm, QStringLiteral("Two"));
+    // A cue of group B plays in another cell.
+    g.vm->SelectGroup(QStringLiteral("B"));
+    FillShownPage(*g.vm, QStringLiteral("Other group"));
+    SoundButtonViewModel* playingInB = g.vm->SoundButtons().at(7);
+    playingInB->SetIsPlaying(true);
+    g.vm->SelectGroup(QStringLiteral("F"));
+    g.vm->SetSelectedPage(g.vm->Pages()->at(1));
     g.Settle();
 
+    const QColor playingColour(0xFF16A34A);
     auto lookAt = [&](int slot) { return g.Cells().at(slot)->findChild<CellStyle*>(); };
     auto barsAt = [&](int slot) { return GridWindow::Part(g.Cells().at(slot), "PlayingBars")->isVisible(); };
-    ASSERT_FALSE(g.vm->SoundButtons().at(4)->IsPlaying());
-    EXPECT_FALSE(barsAt(4)) << "the other page's cue in that cell is not playing";
-    EXPECT_NE(lookAt(4)->Surface(), QColor(0xFF16A34A));
+    // Only the cells of playing cues show the playing look.
+    auto expectPlayingCells = [&](QList<int> playingSlots) {
+        for (int k = 0; k < g.vm->SoundButtons().size(); ++k) {
+            SCOPED_TRACE("cell " + std::to_string(k));
+            const bool shouldPlay = playingSlots.contains(k);
+            EXPECT_EQ(g.vm->SoundButtons().at(k)->IsPlaying(), shouldPlay);
+            EXPECT_EQ(barsAt(k), shouldPlay);
+            EXPECT_EQ(lookAt(k)->Surface() == playingColour, shouldPlay);
+            EXPECT_EQ(GridWindow::Part(g.Cells().at(k), "PART_Border")->property("color").value<QColor>() == playingColour,
+                      shouldPlay);
+        }
+    };
+    expectPlayingCells({});
 
     g.vm->SetSelectedPage(first);
     g.Settle();
     ASSERT_EQ(g.vm->SoundButtons().at(4), playing);
     EXPECT_TRUE(playing->IsPlaying()) << "a page switch stops nothing";
-    EXPECT_TRUE(barsAt(4));
-    EXPECT_EQ(lookAt(4)->Surface(), QColor(0xFF16A34A));
-    EXPECT_EQ(GridWindow::Part(g.Cells().at(4), "PART_Border")->property("color").value<QColor>(), QColor(0xFF16A34A));
+    expectPlayingCells({4});
 
-    // It ends while another page is shown; back on its page the cell shows it stopped.
+    g.vm->SelectGroup(QStringLiteral("B"));
+    g.Settle();
+    ASSERT_EQ(g.vm->SoundButtons().at(7), playingInB);
+    EXPECT_TRUE(playing->IsPlaying()) << "a group switch stops nothing";
+    expectPlayingCells({7});
+
+    // It ends while another group is shown; back in its group the cell shows it stopped, and the other
+    // group's cue plays on.
+    playing->SetIsPlaying(false);
+    g.vm->SelectGroup(QStringLiteral("F"));
+    g.Settle();
+    expectPlayingCells({});
+    // It ends while another page is shown, too.
+    playing->SetIsPlaying(true);
     g.vm->SetSelectedPage(g.vm->Pages()->at(1));
     playing->SetIsPlaying(false);
     g.vm->SetSelectedPage(first);
     g.Settle();
-    EXPECT_FALSE(barsAt(4));
-    EXPECT_NE(lookAt(4)->Surface(), QColor(0xFF16A34A));
-    playing->SetIsPlaying(false);
+    expectPlayingCells({});
+    g.vm->SelectGroup(QStringLiteral("B"));
+    g.Settle();
+    EXPECT_TRUE(playingInB->IsPlaying());
+    expectPlayingCells({7});
+    playingInB->SetIsPlaying(false);
 }
 
 TEST(SoundGridSwitch, BadgesAndTitleNeverOverlapAtAnyAllowedHeight)
@@ -240,5 +307,49 @@ TEST(SoundGridSwitch, BadgesAndTitleNeverOverlapAtAnyAllowedHeight)
                 }
             }
         }
+    }
+}
+
+// A title that wraps takes the width of its longest line, and no more than the cell's room, whatever the
+// cell showed before; without a layout that feeds on itself (a binding loop is a QML warning here).
+TEST(SoundGridSwitch, ATitleThatWrapsTakesItsNaturalWidthUpToTheRoom)
+{
+    GridWindow g;
+    ASSERT_TRUE(g.vm);
+    const QString first = g.vm->SelectedPage();
+    g.vm->AddPage();
+    // Titles from the files' names, with the marks of a show beside them.
+    for (int salt : {1, 2}) {
+        g.vm->SetSelectedPage(g.vm->Pages()->at(salt - 1));
+        for (int i = 0; i < g.vm->SoundButtons().size(); ++i) {
+            SoundButtonViewModel* b = g.vm->SoundButtons().at(i);
+            b->SetFilePath(QStringLiteral("/music/%1 %2 cue %3.mp3").arg(salt).arg(g.vm->SelectedPage()).arg(i));
+            b->SetHasPlayed((i + salt) % 4 == 1);
+            b->SetIsLoop((i + salt) % 6 == 2);
+            b->SetIsLocked((i + salt) % 9 == 4);
+            if ((i + salt) % 8 == 3) b->SetHotkey(QStringLiteral("F%1").arg(i % 12 + 1));
+        }
+    }
+    // Narrow cells too, and a window that shrinks and grows around them.
+    for (const QString& page : {first, g.vm->Pages()->at(1), first, g.vm->Pages()->at(1)}) {
+        g.vm->SetSelectedPage(page);
+        g.Settle();
+    }
+    g.vm->SetGridColumns(16);
+    g.Settle();
+    const int width = g.window->width();
+    for (int w : {1, width}) {
+        g.window->setWidth(w);
+        g.Settle();
+    }
+    for (int i = 0; i < g.vm->SoundButtons().size(); ++i) {
+        SCOPED_TRACE(g.vm->SoundButtons().at(i)->DisplayTitle().toStdString());
+        QQuickItem* title = GridWindow::Part(g.Cells().at(i), "TitleText");
+        const double room = title->property("room").toDouble();
+        ASSERT_GT(room, 0);
+        const double natural = title->property("implicitWidth").toDouble();
+        EXPECT_LE(title->width(), room);
+        EXPECT_GE(title->width() + 1, std::min(natural, room));
+        EXPECT_GE(title->width(), title->property("contentWidth").toDouble() - 0.5);
     }
 }
