@@ -20,16 +20,28 @@ public:
     }
     double CpuMs() const { return static_cast<double>(ProcessCpuNs() - cpu_) / 1e6; }
 
-    static long long ProcessCpuNs()
+    static long long ProcessCpuNs() { return ClockNs(CLOCK_PROCESS_CPUTIME_ID); }
+    // The calling thread's alone: what a call costs the UI thread, whatever workers run meanwhile.
+    static long long ThreadCpuNs() { return ClockNs(CLOCK_THREAD_CPUTIME_ID); }
+
+private:
+    static long long ClockNs(clockid_t clock)
     {
         timespec t{};
-        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        ::clock_gettime(clock, &t);
         return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
     }
 
-private:
     std::chrono::steady_clock::time_point wall_;
     long long cpu_ = 0;
 };
+
+// The calling thread's own CPU time: what one thread (the UI thread) spent, apart from the workers.
+inline long long ThreadCpuNs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+}
 
 } // namespace kvbench

@@ -1,7 +1,7 @@
 // layer: app
 // The master equaliser's cost on the UI thread. One frame of the curve display at 940 x 200 in each mode:
 // the spectrum pulled from the engine and smoothed, then the whole display painted, while a tone plays
-// with the master equaliser on the silent real-time device.
+// with the master equaliser on the silent real-time device (whose own thread counts in the CPU column).
 #include "audio/engine/AudioEngine.h"
 #include "controls/EqualizerVisualizer.h"
 #include "core/settings/SettingsService.h"
@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -85,9 +86,9 @@ void DisplayFrame(benchmark::State& state, const char* mode)
     kv::AudioEngine::IsHpfEnabled = false;
     kv::AudioEngine::IsLpfEnabled = false;
 }
-BENCHMARK_CAPTURE(DisplayFrame, 10Band, "10Band")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(DisplayFrame, 15Band, "15Band")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(DisplayFrame, PEQ, "PEQ")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DisplayFrame, 10Band, "10Band")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(DisplayFrame, 15Band, "15Band")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(DisplayFrame, PEQ, "PEQ")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // The two halves of a frame: painting a display with a half-height spectrum and both corners, and one
 // spectrum pull with its smoothing.
@@ -105,7 +106,7 @@ void DisplayPaintOnly(benchmark::State& state)
         benchmark::DoNotOptimize(target.constBits());
     }
 }
-BENCHMARK(DisplayPaintOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DisplayPaintOnly)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void SpectrumPullOnly(benchmark::State& state)
 {
@@ -118,7 +119,7 @@ void SpectrumPullOnly(benchmark::State& state)
     for (auto _ : state) display.UpdateFft();
     benchmark::DoNotOptimize(display.Spectrum().Smooth().data());
 }
-BENCHMARK(SpectrumPullOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpectrumPullOnly)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // One step of a ten-band fader as a drag makes it: the engine re-applies the curve to every playing
 // stream and the gain is queued for the settings database (written by the worker, not here).
@@ -137,11 +138,54 @@ void FaderStep(benchmark::State& state)
     }
     kv::SettingWrites().Drain();
 }
-BENCHMARK(FaderStep)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FaderStep)->Arg(16)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// One frame of the display item as its window paints it, on a cleared image, in each mode. The spectrum is
+// filled from the playing tone first and then held, and the engine is freed before the frames are timed, so
+// that the CPU time of the process is the frame's alone (the engine's own thread would count in it).
+void PrintDisplayFrames()
+{
+    const struct {
+        const char* mode;
+        const char* line;
+    } modes[] = {{"15Band", "eq display 15 bands"}, {"10Band", "eq display 10 bands"}, {"PEQ", "eq display parametric"}};
+    for (const auto& m : modes) {
+        kv::EqualizerVisualizer display;
+        {
+            PlayingEngine engine(1);
+            if (!engine.ok) {
+                std::printf("%s: the silent device did not open\n", m.line);
+                continue;
+            }
+            for (int i = 0; i < 30; ++i) {
+                display.UpdateFft();
+                QThread::msleep(10);
+            }
+        }
+        kv::AudioEngine::EqMode = m.mode;
+        kv::AudioEngine::IsHpfEnabled = true;
+        kv::AudioEngine::IsLpfEnabled = true;
+        display.setSize(QSizeF(940, 200));
+        display.setDisplayBackgroundBrush(QStringLiteral("#FF0F172A"));
+        display.setGridLineBrush(QStringLiteral("#FF2E2E33"));
+        display.setDisplayMutedBrush(QStringLiteral("#FF94A3B8"));
+        QImage target(940, 200, QImage::Format_ARGB32_Premultiplied);
+        const kvbench::PerFrame f = kvbench::MeasureFrames([&] {
+            target.fill(Qt::transparent);
+            QPainter painter(&target);
+            display.paint(&painter);
+        });
+        std::printf("%s: cpu %.2f ms/frame, wall %.2f ms/frame\n", m.line, f.CpuMs, f.WallMs);
+        kv::AudioEngine::EqMode = "10Band";
+        kv::AudioEngine::IsHpfEnabled = false;
+        kv::AudioEngine::IsLpfEnabled = false;
+    }
+    std::fflush(stdout);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return kvbench::RunPaintingBenchmarks(argc, argv);
+    return kvbench::RunPaintingBenchmarks(argc, argv, PrintDisplayFrames);
 }

@@ -1,13 +1,16 @@
 // layer: viewmodels
-// The library manager on the real audio engine (silent device): the scan of a library of 10,000
-// half-second WAV files (files per second, aim >= 100) with the longest gap of a 10-ms UI timer
-// meanwhile (aim < 50 ms), and the check of 2,400 buttons of which half are missing (aim <= 100 ms in
-// all, <= 5 ms of it on the UI thread); and a search over a show of 500 indexed buttons and 5,000 more
-// tagged index rows (aim <= 1 s) with the longest UI timer gap meanwhile (aim < 50 ms).
+// The library manager and the search window on the real audio engine (silent device), seen from the UI
+// thread: the scan of a library of 10,000 half-second WAV files (files per second, aim >= 100), the
+// check of 2,400 buttons of which half are missing (aim <= 100 ms in all, <= 5 ms of UI-thread CPU), and
+// a search over a show of 500 indexed buttons and 5,000 more tagged index rows (aim <= 1 s). While each
+// runs, a timer on the UI thread gives the longest time the window would have stood still (aim <= 16 ms,
+// one frame); since a loaded machine stretches wall time, the UI thread's own CPU time stands beside it,
+// in all and in the longest step.
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/ISettingsService.h"
 #include "core/settings/SettingsService.h"
 #include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/UiSlices.h"
 #include "viewmodels/seams/AudioEngineAdapter.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/SettingsStore.h"
@@ -19,16 +22,20 @@
 #include "../tests/support/ManualRuntime.h"
 #include "../tests/support/TempDir.h"
 #include "../tests/support/ViewModelFakes.h"
+#include "CpuClock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -36,21 +43,6 @@ namespace {
 
 struct NoShell final : kv::IShellOpener {
     bool OpenUrl(const QUrl&) override { return true; }
-};
-
-// The scan pool, with the time of the last task's end, so that the UI thread's part can be told apart.
-struct TimedWorkers final : kv::IExecutor {
-    QElapsedTimer clock;
-    std::atomic<qint64> lastEndNs{0};
-    TimedWorkers() { clock.start(); }
-    void Run(std::function<void()> work) override
-    {
-        kv::LibraryScanExecutor().Run([this, work = std::move(work)] {
-            work();
-            lastEndNs = clock.nsecsElapsed();
-
-        });
-    }
 };
 
 kv::LibraryManagerServices RealServices(NoShell& shell)
@@ -64,23 +56,125 @@ kv::LibraryManagerServices RealServices(NoShell& shell)
     return s;
 }
 
-// Runs the event loop until the flag is set; the longest gap between two ticks of a 10-ms timer.
-qint64 RunUntil(const bool& done)
+// The application, timing every event it hands out on the UI thread in CPU time: a step longer than a
+// frame is one the window could neither draw nor answer in, however the machine is loaded.
+class TimedApplication final : public QCoreApplication {
+public:
+    using QCoreApplication::QCoreApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (depth_ > 0) return QCoreApplication::notify(receiver, event); // within a step already timed
+        ++depth_;
+        const long long cpu = kvbench::ThreadCpuNs();
+        const bool result = QCoreApplication::notify(receiver, event);
+        longestStepNs = std::max(longestStepNs, kvbench::ThreadCpuNs() - cpu);
+        --depth_;
+        return result;
+    }
+    long long longestStepNs = 0;
+
+private:
+    int depth_ = 0;
+};
+
+TimedApplication& App() { return *static_cast<TimedApplication*>(QCoreApplication::instance()); }
+
+// The UI thread while work runs. A watcher thread sends it a ping every millisecond (the next one once
+// the last was answered): the longest wait of a ping for its answer is the longest the window stood
+// still. A thread that waits for a core on a loaded machine stretches that wait, so the longest step in
+// CPU time is taken beside it (TimedApplication). The pings cost the UI thread CPU time of their own,
+// so the work's CPU time in all is measured in runs without them (UiFigures::Measure).
+class UiProbe {
+public:
+    ~UiProbe() { Stop(); }
+
+    void Start()
+    {
+        longestGapNs_ = 0;
+        watching_ = true;
+        answered_ = true;
+        watcher_ = std::thread([this] {
+            while (watching_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (!answered_.exchange(false)) continue;
+                const long long sent = Now();
+                QMetaObject::invokeMethod(&receiver_, [this, sent] { Answer(sent); }, Qt::QueuedConnection);
+            }
+        });
+    }
+    void Stop()
+    {
+        if (!watcher_.joinable()) return;
+        watching_ = false;
+        watcher_.join();
+        // A ping still on its way is answered before the figures are read.
+        while (!answered_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    double LongestGapMs() const { return static_cast<double>(longestGapNs_) / 1e6; }
+
+private:
+    static long long Now()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    void Answer(long long sent)
+    {
+        longestGapNs_ = std::max(longestGapNs_, Now() - sent);
+        answered_ = true;
+    }
+
+    QObject receiver_;
+    std::thread watcher_;
+    std::atomic<bool> watching_{false};
+    std::atomic<bool> answered_{true};
+    long long longestGapNs_ = 0;
+};
+
+// Runs the event loop until the flag is set and no sliced publishing is left. The UI thread sleeps
+// while it waits, so its CPU time is the work's.
+void RunUntil(const bool& done)
 {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0, longest = 0;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    timer.start();
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return longest;
+    while (!done || kv::UiSlices::Pending() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
+
+// The UI thread's CPU time and the wall time over runs of the work with its longest step, and the
+// longest gap of the runs made under the probe.
+struct UiFigures {
+    double cpuMs = 0, wallMs = 0, gapMs = 0, stepMs = 0, startMs = 0;
+    int runs = 0;
+    // One run without the probe: `start` begins the work, which sets `done` at its end. The start is a
+    // step of its own, as the click that starts it would be.
+    void Measure(const std::function<void()>& start, bool& done)
+    {
+        done = false;
+        App().longestStepNs = 0;
+        const long long cpu = kvbench::ThreadCpuNs();
+        kvbench::CpuAndWall wall;
+        start();
+        const long long started = kvbench::ThreadCpuNs() - cpu;
+        RunUntil(done);
+        cpuMs += static_cast<double>(kvbench::ThreadCpuNs() - cpu) / 1e6;
+        wallMs += wall.WallMs();
+        stepMs = std::max(stepMs, static_cast<double>(std::max(started, App().longestStepNs)) / 1e6);
+        startMs = std::max(startMs, static_cast<double>(started) / 1e6);
+        ++runs;
+    }
+    // One run under the probe.
+    void Probe(const std::function<void()>& start, bool& done)
+    {
+        UiProbe probe;
+        done = false;
+        probe.Start();
+        start();
+        RunUntil(done);
+        probe.Stop();
+        gapMs = std::max(gapMs, probe.LongestGapMs());
+    }
+    double CpuMs() const { return runs ? cpuMs / runs : 0.0; }
+    double WallMs() const { return runs ? wallMs / runs : 0.0; }
+};
 
 void Scan(kv::LocalizationService& loc, const fs::path& root)
 {
@@ -99,17 +193,21 @@ void Scan(kv::LocalizationService& loc, const fs::path& root)
     vm.FolderPickerRequested = [&](kv::LibraryManagerViewModel::PathAnswer answer) {
         answer(QString::fromStdString(library.string()));
     };
+    // Added without the probe, then refreshed (the same work again) under it.
     bool done = false;
+    UiFigures figures;
     QObject::connect(static_cast<kv::AsyncRelayCommand*>(vm.AddLibraryCommand()), &kv::AsyncRelayCommand::completed,
                      [&] { done = true; });
-    QElapsedTimer clock;
-    clock.start();
-    vm.AddLibraryCommand()->execute();
-    const qint64 gap = RunUntil(done);
-    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    QObject::connect(static_cast<kv::AsyncRelayCommand*>(vm.RefreshLibraryCommand()), &kv::AsyncRelayCommand::completed,
+                     [&] { done = true; });
+    figures.Measure([&] { vm.AddLibraryCommand()->execute(); }, done);
     const int indexed = vm.MediaLibraries().isEmpty() ? 0 : vm.MediaLibraries().at(0)->FileCount();
-    std::printf("scan: %d files in %.2f s: %.0f files/s (aim >= 100); longest UI timer gap %lld ms (aim < 50)\n", indexed,
-                seconds, indexed / seconds, static_cast<long long>(gap));
+    figures.Probe([&] { vm.RefreshLibraryCommand()->execute(QVariant::fromValue<QObject*>(vm.MediaLibraries().at(0))); },
+                  done);
+    std::printf("library scan %d files: longest ui gap %.1f ms, ui cpu %.1f ms, wall %.0f ms\n", indexed, figures.gapMs,
+                figures.CpuMs(), figures.WallMs());
+    std::printf("  the longest ui step %.2f ms of cpu (aim <= 16); %.0f files/s (aim >= 100)\n", figures.stepMs,
+                indexed / (figures.WallMs() / 1e3));
 }
 
 void Check(kv::LocalizationService& loc, const fs::path& root)
@@ -122,45 +220,50 @@ void Check(kv::LocalizationService& loc, const fs::path& root)
     kvtest::RecordingShowLink link;
     kv::MainWindowViewModel show(loc, settings, link, runtime.Runtime());
     show.InitializeGroups();
-    int buttons = 0;
-    for (kv::GroupItem* group : show.Groups().toList()) {
-        for (int page = 1; page <= 5; ++page) {
-            for (kv::SoundButtonViewModel* b : show.GetOrCreatePageButtons(*group, QStringLiteral("Bench %1").arg(page))) {
-                b->SetFilePath(buttons % 2 ? QString::fromStdString(present.string())
-                                           : QStringLiteral("/nowhere/missing%1.wav").arg(buttons));
-                ++buttons;
-            }
-        }
-    }
+    std::vector<kv::SoundButtonViewModel*> all;
+    for (kv::GroupItem* group : show.Groups().toList())
+        for (int page = 1; page <= 5; ++page)
+            for (kv::SoundButtonViewModel* b : show.GetOrCreatePageButtons(*group, QStringLiteral("Bench %1").arg(page)))
+                all.push_back(b);
+    const int buttons = static_cast<int>(all.size());
+    // Every other button is missing: those of even or of odd place.
+    const auto missingAt = [&](int parity) {
+        for (int i = 0; i < buttons; ++i)
+            all[static_cast<std::size_t>(i)]->SetFilePath(i % 2 == parity ? QStringLiteral("/nowhere/missing%1.wav").arg(i)
+                                                                          : QString::fromStdString(present.string()));
+    };
+    missingAt(0);
 
     NoShell shell;
-    TimedWorkers workers;
-    kv::LibraryManagerServices services = RealServices(shell);
-    services.Workers = &workers;
-    kv::LibraryManagerViewModel vm(&show, loc, std::move(services));
+    kv::LibraryManagerViewModel vm(&show, loc, RealServices(shell));
     bool done = false;
-    qint64 publishedNs = 0;
-    QObject::connect(&vm, &kv::LibraryManagerViewModel::verificationFinished, [&] {
-        done = true;
-        publishedNs = workers.clock.nsecsElapsed();
-    });
+    QObject::connect(&vm, &kv::LibraryManagerViewModel::verificationFinished, [&] { done = true; });
     RunUntil(done); // the check of the opening
 
     constexpr int kRounds = 20;
-    qint64 totalNs = 0, gatherNs = 0, publishNs = 0;
+    UiFigures figures;
+    for (int round = 0; round < kRounds; ++round) figures.Measure([&] { vm.CheckAllButtons(); }, done);
+    for (int round = 0; round < kRounds; ++round) figures.Probe([&] { vm.CheckAllButtons(); }, done);
+    // The other half missing each time: every row is new and every old one goes.
+    UiFigures changing;
     for (int round = 0; round < kRounds; ++round) {
-        done = false;
-        const qint64 start = workers.clock.nsecsElapsed();
-        vm.CheckAllButtons();
-        gatherNs += workers.clock.nsecsElapsed() - start;
-        while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        // From the worker's end to the rows being out: the queue's hand-over and the publishing.
-        publishNs += publishedNs - workers.lastEndNs;
-        totalNs += publishedNs - start;
+        missingAt(1 - round % 2);
+        QCoreApplication::sendPostedEvents(); // what the show does with new paths is not the check's
+        changing.Measure([&] { vm.CheckAllButtons(); }, done);
     }
-    std::printf("check: %d buttons, %d missing: %.1f ms (aim <= 100), of it on the UI thread %.2f ms (aim <= 5)\n",
-                buttons, static_cast<int>(vm.VerificationResults().size()), totalNs / 1e6 / kRounds,
-                (gatherNs + publishNs) / 1e6 / kRounds);
+    for (int round = 0; round < kRounds; ++round) {
+        missingAt(round % 2);
+        QCoreApplication::sendPostedEvents();
+        changing.Probe([&] { vm.CheckAllButtons(); }, done);
+    }
+    std::printf("missing check %d buttons: ui cpu %.2f ms, wall %.1f ms\n", buttons, figures.CpuMs(), figures.WallMs());
+    std::printf("  %d missing; longest ui gap %.1f ms, the longest ui step %.2f ms of cpu, of which the start %.2f ms "
+                "(means of %d rounds; the gap the worst of %d more under the probe)\n",
+                static_cast<int>(vm.VerificationResults().size()), figures.gapMs, figures.stepMs, figures.startMs, kRounds,
+                kRounds);
+    std::printf("  every row new: ui cpu %.2f ms, wall %.1f ms, longest ui gap %.1f ms, the longest ui step %.2f ms of "
+                "cpu\n",
+                changing.CpuMs(), changing.WallMs(), changing.gapMs, changing.stepMs);
 }
 
 void Search(kv::LocalizationService& loc)
@@ -197,22 +300,26 @@ void Search(kv::LocalizationService& loc)
     QObject::connect(&vm, &kv::SearchWindowViewModel::searchPublished, [&] { done = true; });
     RunUntil(done); // the search of the opening
 
-    constexpr int kRounds = 5;
-    qint64 totalNs = 0, gap = 0;
+    // Every query twice over: all rows, then the 1,111 named "take1...".
+    constexpr int kRounds = 6;
+    UiFigures figures;
     int found = 0;
+    const auto search = [&](int round) {
+        return [&vm, round] {
+            vm.SetSearchQuery(round % 2 ? QStringLiteral("take1") : QString());
+            vm.PerformSearch();
+        };
+    };
     for (int round = 0; round < kRounds; ++round) {
-        done = false;
-        vm.SetSearchQuery(round % 2 ? QStringLiteral("take1") : QString());
-        QElapsedTimer clock;
-        clock.start();
-        vm.PerformSearch();
-        gap = std::max(gap, RunUntil(done));
-        totalNs += clock.nsecsElapsed();
+        figures.Measure(search(round), done);
         found = std::max(found, vm.SearchResults().size());
     }
-    std::printf("search: %d buttons, %d index rows, up to %d results: %.0f ms (aim <= 1000); longest UI timer gap %lld ms "
-                "(aim < 50)\n",
-                buttons, kRows + kButtons, found, totalNs / 1e6 / kRounds, static_cast<long long>(gap));
+    for (int round = 0; round < kRounds; ++round) figures.Probe(search(round), done);
+    std::printf("search: longest ui gap %.1f ms, ui cpu %.1f ms, wall %.0f ms\n", figures.gapMs, figures.CpuMs(),
+                figures.WallMs());
+    std::printf("  %d buttons, %d index rows, up to %d results; the longest ui step %.2f ms of cpu (means of %d "
+                "rounds; the gap the worst of %d more under the probe; aim <= 1000 ms wall)\n",
+                buttons, kRows + kButtons, found, figures.stepMs, kRounds, kRounds);
 }
 
 } // namespace
@@ -222,7 +329,7 @@ int main(int argc, char** argv)
     ::setenv("KORVALINDE_AUDIO", "null", 0);
     kvtest::TempDir data(true);
     kvtest::TempDir files;
-    QCoreApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     kv::SettingsService::Initialize();
     kv::InstallRealAudioEngine();
     kv::AudioEngineFacade().Initialize(0, 0, 44100, 0);

@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <QThread>
+
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -38,7 +41,7 @@ void SpectrumPair(benchmark::State& state)
         benchmark::DoNotOptimize(right.constBits());
     }
 }
-BENCHMARK(SpectrumPair)->DenseRange(0, 5)->ArgName("style")->Unit(benchmark::kMicrosecond);
+BENCHMARK(SpectrumPair)->DenseRange(0, 5)->ArgName("style")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // Arguments: the look (0 cyber, 1 mecha), whether the size-only layers are cached (as the panel paints) and
 // whether the master meter is lit (circuit lines drawn).
@@ -68,11 +71,72 @@ void HudBackdrop(benchmark::State& state)
         benchmark::DoNotOptimize(target.constBits());
     }
 }
-BENCHMARK(HudBackdrop)->ArgsProduct({{0, 1}, {0, 1}, {1, 0}})->ArgNames({"mecha", "cached", "lit"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(HudBackdrop)->ArgsProduct({{0, 1}, {0, 1}, {1, 0}})->ArgNames({"mecha", "cached", "lit"})->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// The backdrop as the window paints it: the panel item, lit, at its usual size.
+void PrintHudFigures(bool mecha)
+{
+    const char* look = mecha ? "dark mecha" : "cyber hud";
+    const QSizeF size(900, 230);
+    QImage target(900, 230, QImage::Format_ARGB32_Premultiplied);
+    auto frame = [&target](kv::CyberScanLinePanel& panel) {
+        target.fill(Qt::transparent);
+        QPainter painter(&target);
+        panel.paint(&painter);
+    };
+    kv::CyberScanLinePanel panel;
+    panel.setSize(size);
+    panel.SetIsMechaDark(mecha);
+    panel.SetIsCyberHud(!mecha);
+    panel.SetIsPlaying(true);
+    const kvbench::PerFrame warm = kvbench::MeasureFrames([&] {
+        panel.AnimationTick();
+        frame(panel);
+    });
+    std::printf("hud backdrop %s: cpu %.2f ms/frame, wall %.2f ms/frame\n", look, warm.CpuMs, warm.WallMs);
+
+    // A change of size (or look, or pixel ratio) leaves the layers cold. The panel draws them on a pool
+    // thread at once; the first frame after the change, once they are ready, only lays them on.
+    constexpr int kChanges = 100;
+    double cpu = 0, wall = 0, buildCpu = 0, buildWall = 0;
+    for (int i = 0; i < kChanges; ++i) {
+        kvbench::CpuAndWall build;
+        panel.setSize(QSizeF(900 + (i % 2), 230));
+        while (!panel.HasLayersReadyFor(1.0)) QThread::usleep(200);
+        buildCpu += build.CpuMs();
+        buildWall += build.WallMs();
+        kvbench::CpuAndWall first;
+        frame(panel);
+        cpu += first.CpuMs();
+        wall += first.WallMs();
+    }
+    std::printf("hud backdrop %s cold cache: cpu %.2f ms, wall %.2f ms\n", look, cpu / kChanges, wall / kChanges);
+    std::printf("hud backdrop %s cache build on a pool thread: cpu %.2f ms, wall %.2f ms\n", look, buildCpu / kChanges,
+                buildWall / kChanges);
+    // The worst case: the frame follows the change at once, before the pool thread is done (it waits for
+    // the layers, or draws them itself when the pool thread has not begun).
+    cpu = wall = 0;
+    for (int i = 0; i < kChanges; ++i) {
+        kvbench::CpuAndWall first;
+        panel.setSize(QSizeF(900 + (i % 2), 230));
+        frame(panel);
+        cpu += first.CpuMs();
+        wall += first.WallMs();
+    }
+    std::printf("hud backdrop %s cold cache, frame at once after the change: cpu %.2f ms, wall %.2f ms\n", look,
+                cpu / kChanges, wall / kChanges);
+}
+
+void PrintFigures()
+{
+    PrintHudFigures(false);
+    PrintHudFigures(true);
+    std::fflush(stdout);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return kvbench::RunPaintingBenchmarks(argc, argv);
+    return kvbench::RunPaintingBenchmarks(argc, argv, PrintFigures);
 }

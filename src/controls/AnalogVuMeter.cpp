@@ -1,6 +1,7 @@
 #include "controls/AnalogVuMeter.h"
 
 #include "controls/BrushRectangle.h"
+#include "controls/WholeFramePainting.h"
 #include "viewmodels/seams/Runtime.h"
 
 #include <QCursor>
@@ -143,6 +144,10 @@ AnalogVuMeterInput AnalogVuMeter::PaintInput() const
     return input;
 }
 
-void AnalogVuMeter::paint(QPainter* painter) { DrawAnalogVuMeter(*painter, PaintInput()); }
+void AnalogVuMeter::paint(QPainter* painter)
+{
+    const AnalogVuMeterInput input = PaintInput();
+    paint::PaintWholeFrame(*painter, [&] { DrawAnalogVuMeter(*painter, input); });
+}
 
 } // namespace kv

@@ -2,11 +2,14 @@
 
 #include "controls/AnalogVuMeter.h"
 #include "controls/PaintSupport.h"
+#include "controls/WholeFramePainting.h"
 #include "core/util/NumberText.h"
 #include "viewmodels/seams/Runtime.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -378,6 +381,53 @@ HudLayers RenderHudLayers(const HudFrame& frame, qreal devicePixelRatio)
     return layers;
 }
 
+HudLayerJob::HudLayerJob(const HudFrame& frame, qreal devicePixelRatio)
+    : frame_(frame), devicePixelRatio_(devicePixelRatio), key_(HudLayers::KeyOf(frame, devicePixelRatio))
+{
+    // The layers draw neither stars nor paths, whose owner may change them meanwhile.
+    frame_.Stars = nullptr;
+    frame_.Paths = nullptr;
+}
+
+void HudLayerJob::Run()
+{
+    {
+        std::lock_guard locked(lock_);
+        if (state_ != State::Queued) return;
+        state_ = State::Running;
+    }
+    HudLayers layers = RenderHudLayers(frame_, devicePixelRatio_);
+    std::lock_guard locked(lock_);
+    layers_ = std::move(layers);
+    state_ = State::Done;
+    done_.notify_all();
+}
+
+bool HudLayerJob::Take(const HudLayers::LayerKey& key, HudLayers& layers)
+{
+    std::unique_lock locked(lock_);
+    if (key != key_ || state_ == State::Queued || state_ == State::Taken) {
+        state_ = State::Taken;
+        return false;
+    }
+    done_.wait(locked, [this] { return state_ == State::Done; });
+    layers = std::move(layers_);
+    state_ = State::Taken;
+    return true;
+}
+
+void HudLayerJob::Drop()
+{
+    std::lock_guard locked(lock_);
+    if (state_ == State::Queued) state_ = State::Taken;
+}
+
+bool HudLayerJob::IsDone() const
+{
+    std::lock_guard locked(lock_);
+    return state_ == State::Done;
+}
+
 void DrawHudBackdrop(QPainter& painter, const HudFrame& f, const HudLayers* layers)
 {
     if (!Draws(f)) return;
@@ -419,6 +469,7 @@ void CyberScanLinePanel::SetNeonColor(const QColor& colour)
 {
     if (colour == neonColor_) return;
     neonColor_ = colour;
+    PrepareLayers();
     update();
     emit neonColorChanged();
 }
@@ -445,6 +496,7 @@ void CyberScanLinePanel::SetIsMechaDark(bool mecha)
     if (mecha == isMechaDark_) return;
     isMechaDark_ = mecha;
     EnsureScene();
+    PrepareLayers();
     UpdateTicking();
     update();
     emit isMechaDarkChanged();
@@ -455,6 +507,7 @@ void CyberScanLinePanel::SetIsCyberHud(bool cyber)
     if (cyber == isCyberHud_) return;
     isCyberHud_ = cyber;
     EnsureScene();
+    PrepareLayers();
     UpdateTicking();
     update();
     emit isCyberHudChanged();
@@ -515,6 +568,37 @@ bool CyberScanLinePanel::IsMasterBacklightOn() const
     return !master || master->IsBacklightOn();
 }
 
+HudFrame CyberScanLinePanel::LayerFrame() const
+{
+    HudFrame frame;
+    frame.Size = size();
+    frame.NeonColor = neonColor_;
+    frame.IsMechaDark = isMechaDark_;
+    frame.IsCyberHud = isCyberHud_;
+    return frame;
+}
+
+// The pixel ratio is the window's; without a window the frame is expected at 1. A frame at another ratio
+// draws its layers itself.
+void CyberScanLinePanel::PrepareLayers()
+{
+    const HudFrame frame = LayerFrame();
+    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const HudLayers::LayerKey key = HudLayers::KeyOf(frame, dpr);
+    if (layers_.Key == key || (pendingLayers_ && pendingLayers_->Key() == key)) return;
+    if (pendingLayers_) pendingLayers_->Drop();
+    pendingLayers_.reset();
+    if (!IsActive() || !(frame.Size.width() > 0) || !(frame.Size.height() > 0)) return;
+    pendingLayers_ = std::make_shared<HudLayerJob>(frame, dpr);
+    QThreadPool::globalInstance()->start([job = pendingLayers_] { job->Run(); });
+}
+
+bool CyberScanLinePanel::HasLayersReadyFor(qreal devicePixelRatio) const
+{
+    const HudLayers::LayerKey key = HudLayers::KeyOf(LayerFrame(), devicePixelRatio);
+    return layers_.Key == key || (pendingLayers_ && pendingLayers_->Key() == key && pendingLayers_->IsDone());
+}
+
 HudFrame CyberScanLinePanel::Frame() const
 {
     HudFrame frame;
@@ -536,8 +620,17 @@ void CyberScanLinePanel::paint(QPainter* painter)
     const HudFrame frame = Frame();
     const qreal dpr = painter->device()->devicePixelRatioF();
     // The glows, vignette and frame depend only on the size and the look: drawn once, laid on each frame.
-    if (layers_.Key != HudLayers::KeyOf(frame, dpr)) layers_ = RenderHudLayers(frame, dpr);
-    DrawHudBackdrop(*painter, frame, &layers_);
+    // Normally a pool thread has drawn them since the change; when it has not begun they are drawn here.
+    const HudLayers::LayerKey key = HudLayers::KeyOf(frame, dpr);
+    if (layers_.Key != key && pendingLayers_) {
+        HudLayers ready;
+        if (pendingLayers_->Take(key, ready)) layers_ = std::move(ready);
+        pendingLayers_.reset();
+    }
+    paint::PaintWholeFrame(*painter, [&] {
+        if (layers_.Key != key) layers_ = RenderHudLayers(frame, dpr);
+        DrawHudBackdrop(*painter, frame, &layers_);
+    });
 }
 
 int CyberScanLinePanel::TimerInterval() const { return ticker_.Interval(); }
@@ -547,7 +640,10 @@ bool CyberScanLinePanel::IsTicking() const { return ticker_.IsRunning(); }
 void CyberScanLinePanel::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) EnsureScene();
+    if (newGeometry.size() != oldGeometry.size()) {
+        EnsureScene();
+        PrepareLayers();
+    }
 }
 
 // The tick runs only while the item is shown in a window; the animation clock, the stars and the paths
@@ -556,6 +652,7 @@ void CyberScanLinePanel::itemChange(ItemChange change, const ItemChangeData& dat
 {
     QQuickPaintedItem::itemChange(change, data);
     ticker_.ItemChanged(change, data);
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) PrepareLayers();
 }
 
 } // namespace kv

@@ -4,7 +4,8 @@
 // packets flow. Purely decorative: it takes no pointer input and draws nothing while neither look flag is
 // set. UI thread only: a 33 ms timer, alive while the item is shown in a window with a look set and audio
 // playing, advances the animation clock; otherwise the picture stands still and nothing ticks. The circuit
-// lines show only while the master VU meter's backlight is on.
+// lines show only while the master VU meter's backlight is on. The layers that depend only on the size
+// and look are drawn on a pool thread as soon as either changes, ahead of the frame that lays them on.
 #include "controls/ShownTicker.h"
 #include "core/util/ReproducibleRandom.h"
 #include "viewmodels/seams/Runtime.h"
@@ -17,6 +18,9 @@
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace kv {
@@ -112,6 +116,30 @@ struct HudLayers {
 };
 HudLayers RenderHudLayers(const HudFrame& frame, qreal devicePixelRatio);
 
+// Layers drawn on a pool thread ahead of the frame that needs them. Any thread.
+class HudLayerJob {
+public:
+    HudLayerJob(const HudFrame& frame, qreal devicePixelRatio);
+    const HudLayers::LayerKey& Key() const { return key_; }
+    // The pool thread's part; does nothing once the job was taken or dropped.
+    void Run();
+    // The layers for the key, waiting while they are being drawn; false when they are not this job's or
+    // drawing has not begun (the job is then dropped and the caller draws them itself).
+    bool Take(const HudLayers::LayerKey& key, HudLayers& layers);
+    void Drop();
+    bool IsDone() const;
+
+private:
+    enum class State { Queued, Running, Done, Taken };
+    HudFrame frame_;
+    qreal devicePixelRatio_;
+    HudLayers::LayerKey key_;
+    mutable std::mutex lock_;
+    std::condition_variable done_;
+    State state_ = State::Queued;
+    HudLayers layers_;
+};
+
 // One frame; layers made for another size or look are not used, and without them everything is drawn.
 void DrawHudBackdrop(QPainter& painter, const HudFrame& frame, const HudLayers* layers = nullptr);
 
@@ -159,6 +187,9 @@ public:
     bool IsMasterBacklightOn() const;
     // The frame paint() would draw now.
     HudFrame Frame() const;
+    // Whether the size-only layers for the present size and look at this pixel ratio are drawn, so that
+    // the next frame only lays them on.
+    bool HasLayersReadyFor(qreal devicePixelRatio) const;
 
     // The running tick's interval, 0 while there is none.
     int TimerInterval() const;
@@ -183,6 +214,10 @@ private:
     void UpdateTicking();
     // Builds the stars once and the paths for the current size and look, when there is anything to draw.
     void EnsureScene();
+    // Starts drawing the size-only layers on a pool thread when the size, look or pixel ratio changed.
+    void PrepareLayers();
+    // The frame's size and look alone: what the layers depend on.
+    HudFrame LayerFrame() const;
 
     QColor neonColor_{0x00, 0xCC, 0xFF};
     bool showMovingScanLine_ = false;
@@ -200,6 +235,7 @@ private:
     double cachedH_ = 0;
     bool cachedIsMechaDark_ = false;
     HudLayers layers_;
+    std::shared_ptr<HudLayerJob> pendingLayers_;
     mutable QPointer<AnalogVuMeter> watchedMaster_;
     mutable QMetaObject::Connection masterConnection_;
     // The first step after a new start counts from then.

@@ -1,6 +1,7 @@
 #include "controls/EqualizerVisualizer.h"
 
 #include "controls/BrushRectangle.h"
+#include "controls/WholeFramePainting.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/util/NumberText.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
@@ -205,15 +206,19 @@ QString EqualizerGainLabel(int gainDb)
     return QString::fromStdString(FormatCustom(static_cast<double>(gainDb), "+#;-#;0")) + QStringLiteral("dB");
 }
 
-void DrawEqualizerDisplay(QPainter& painter, const EqualizerDisplayInput& input, QSizeF size)
+namespace {
+
+QBrush LabelBrush(const EqualizerDisplayInput& input)
+{
+    return input.displayMuted.value_or(input.foreground.value_or(QBrush(kDefaultLabel)));
+}
+
+// The background, the grid and its labels: what a frame draws first.
+void DrawGrid(QPainter& painter, const EqualizerDisplayInput& input, QSizeF size)
 {
     const double w = size.width();
     const double h = size.height();
-    if (w <= 0 || h <= 0) return;
     const EqualizerPlot plot = EqualizerPlot::For(size);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
 
     // Background.
     painter.setPen(Qt::NoPen);
@@ -226,7 +231,7 @@ void DrawEqualizerDisplay(QPainter& painter, const EqualizerDisplayInput& input,
 
     // Grid and its labels.
     const QPen gridPen = DashedPen(input.gridLine.value_or(QBrush(kDefaultGridLine)), 1, 4, 4);
-    const QBrush labelBrush = input.displayMuted.value_or(input.foreground.value_or(QBrush(kDefaultLabel)));
+    const QBrush labelBrush = LabelBrush(input);
     for (int g : {12, 6, 0, -6, -12}) {
         const double y = plot.GainToY(g);
         painter.setPen(gridPen);
@@ -245,6 +250,45 @@ void DrawEqualizerDisplay(QPainter& painter, const EqualizerDisplayInput& input,
         for (std::size_t i = 0; i < std::size(kPeqGridHz); ++i) verticalLine(plot.FrequencyToX(kPeqGridHz[i]), kPeqGridLabels[i]);
     } else {
         for (int i = 0; i < 10; ++i) verticalLine(plot.left + i * plot.width / 9, k10BandLabels[i]);
+    }
+}
+
+} // namespace
+
+void DrawEqualizerDisplay(QPainter& painter, const EqualizerDisplayInput& input, QSizeF size, EqualizerGridLayer* layer)
+{
+    const double w = size.width();
+    const double h = size.height();
+    if (w <= 0 || h <= 0) return;
+    const EqualizerPlot plot = EqualizerPlot::For(size);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    const QPaintDevice* device = painter.device();
+    if (layer && device && painter.worldTransform().isIdentity() && painter.opacity() == 1) {
+        const qreal dpr = device->devicePixelRatioF();
+        // The grid's modes: the labels of ten bands serve every mode but two.
+        const QString mode = input.eqMode == QLatin1String("15Band") || input.eqMode == QLatin1String("PEQ")
+                                 ? input.eqMode
+                                 : QStringLiteral("10Band");
+        const EqualizerGridLayer::LayerKey key{size, mode, input.displayBackground, input.gridLine, LabelBrush(input),
+                                               dpr, device->logicalDpiY(), painter.renderHints()};
+        if (!(layer->Key == key)) {
+            layer->Key = key;
+            layer->Image = QImage((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            layer->Image.setDevicePixelRatio(dpr);
+            // The labels' sizes follow the device's resolution.
+            layer->Image.setDotsPerMeterX(qRound(device->logicalDpiX() / 0.0254));
+            layer->Image.setDotsPerMeterY(qRound(device->logicalDpiY() / 0.0254));
+            layer->Image.fill(Qt::transparent);
+            QPainter p(&layer->Image);
+            p.setRenderHints(painter.renderHints());
+            DrawGrid(p, input, size);
+        }
+        painter.drawImage(QPointF(0, 0), layer->Image);
+    } else {
+        DrawGrid(painter, input, size);
     }
 
     // Spectrum: full scale reaches three quarters of the plot's height.
@@ -409,7 +453,9 @@ EqualizerDisplayInput EqualizerVisualizer::Input() const
 
 void EqualizerVisualizer::paint(QPainter* painter)
 {
-    DrawEqualizerDisplay(*painter, Input(), QSizeF(width(), height()));
+    const EqualizerDisplayInput input = Input();
+    const QSizeF size(width(), height());
+    paint::PaintWholeFrame(*painter, [&] { DrawEqualizerDisplay(*painter, input, size, &gridLayer_); });
 }
 
 void EqualizerVisualizer::itemChange(ItemChange change, const ItemChangeData& value)

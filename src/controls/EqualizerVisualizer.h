@@ -5,6 +5,8 @@
 // smoothed on a 33 ms timer that runs only while the display's window shows. A failed spectrum read lets
 // the spectrum sink to flat; drawing never fails.
 #include <QBrush>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QPainterPath>
 #include <QPointF>
@@ -75,8 +77,28 @@ QString EqualizerFilterLabel(const QString& name, float hz);
 // "+12dB", "0dB", "-6dB".
 QString EqualizerGainLabel(int gainDb);
 
-// One frame of the display; nothing for an empty size.
-void DrawEqualizerDisplay(QPainter& painter, const EqualizerDisplayInput& input, QSizeF size);
+// The part of a frame that is drawn first and depends only on the size, the mode, the theme brushes and the
+// device (the background, the grid and its labels), drawn once into an image. Laid on a cleared frame it
+// gives the same pixels as drawing it there.
+struct EqualizerGridLayer {
+    struct LayerKey {
+        QSizeF Size;
+        QString Mode;
+        std::optional<QBrush> Background, GridLine, Label;
+        qreal DevicePixelRatio = 0;
+        int Dpi = 0;
+        QPainter::RenderHints Hints;
+        bool operator==(const LayerKey&) const = default;
+    };
+    LayerKey Key;
+    QImage Image;
+};
+
+// One frame of the display; nothing for an empty size. With `layer` the grid is taken from it, drawn
+// afresh into it when it was made for another size, mode, theme or device; the frame's painter must then
+// start on a cleared, untransformed image (as a painted item's does).
+void DrawEqualizerDisplay(QPainter& painter, const EqualizerDisplayInput& input, QSizeF size,
+                          EqualizerGridLayer* layer = nullptr);
 
 // The displayed spectrum: 128 log-spaced points from 20 Hz to 20 kHz, each rising fast towards its target
 // and falling by 0.08 a step, in single precision.
@@ -147,6 +169,7 @@ private:
     bool monitorEditMode_ = false;
     QVariant displayBackgroundBrush_, gridLineBrush_, displayMutedBrush_, foregroundBrush_;
     EqualizerSpectrum spectrum_;
+    EqualizerGridLayer gridLayer_;
     std::unique_ptr<QTimer> timer_;
     QPointer<QQuickWindow> window_;
     QMetaObject::Connection windowVisible_;

@@ -14,6 +14,10 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGradient>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -228,11 +232,26 @@ inline QFont UiFont(const QPaintDevice* device, double pixelSize, int weight, bo
     return font;
 }
 
-// The laid-out size of a text: its advance width and line height.
+// The laid-out size of a text: its advance width and line height. Measuring shapes the text, which a
+// meter would do for the same few names and readouts on every frame, so the sizes are remembered (for
+// any painting thread) by face, device resolution and text.
 inline QSizeF TextSize(const QFont& font, const QString& text, const QPaintDevice* device)
 {
+    static QMutex lock;
+    static QHash<QString, QSizeF> sizes;
+    const int dpi = device ? device->logicalDpiY() : 0;
+    const QString key = font.key() + QLatin1Char('|') + QString::number(dpi) + QLatin1Char('|') + text;
+    {
+        QMutexLocker locked(&lock);
+        const auto found = sizes.constFind(key);
+        if (found != sizes.constEnd()) return *found;
+    }
     const QFontMetricsF metrics(font, device);
-    return {metrics.horizontalAdvance(text), metrics.height()};
+    const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
+    QMutexLocker locked(&lock);
+    if (sizes.size() >= 512) sizes.clear();
+    sizes.insert(key, size);
+    return size;
 }
 
 // Draws a text with its layout box's top-left corner at `topLeft`.

@@ -29,6 +29,8 @@
 
 namespace kv {
 
+class IAudioEngineFacade;
+
 class MainWindowViewModel : public ViewModelBase {
     Q_OBJECT
 
@@ -427,6 +429,16 @@ protected:
     void FadeOutWithRelease(SoundButtonViewModel* button, double seconds);
     // Stops and frees both streams of the button and forgets the handles.
     void StopAndFreeStreams(SoundButtonViewModel* button);
+    // The streams of one start of a cue, made ready to play (loop window, start position) on
+    // whichever thread opens them; 0 for what could not be made.
+    struct CueStreams {
+        int Handle = 0;
+        int Monitor = 0;
+    };
+    static CueStreams OpenCueStreams(IAudioEngineFacade& engine, const std::string& path, const SoundButton& model,
+                                     int device, bool withMonitor);
+    // Starts the streams opened for the button (UI thread); the button shows stopped if they fail.
+    void StartCueStreams(SoundButtonViewModel* button, CueStreams streams);
     // The five timeline labels at 0, 1/4, 1/2, 3/4 and the whole of a cue's length in seconds.
     void SetTimelineLabels(double lengthSeconds);
     // Elapsed, total and remaining time, the progress, the running-out warning and the timeline
@@ -555,6 +567,8 @@ private:
 
     // Only the newest waveform request is shown.
     quint64 waveformRequest_ = 0;
+    // Numbers the starts whose streams a worker opens.
+    quint64 startRequest_ = 0;
     // Backup copies being made, by their path relative to the project folder.
     QSet<QString> backupsInFlight_;
 

@@ -157,6 +157,82 @@ void MainWindowViewModel::StopAndFreeStreams(SoundButtonViewModel* button)
 
 // --- firing ---
 
+MainWindowViewModel::CueStreams MainWindowViewModel::OpenCueStreams(IAudioEngineFacade& engine, const std::string& path,
+                                                                    const SoundButton& model, int device, bool withMonitor)
+{
+    CueStreams streams;
+    streams.Handle = engine.CreateStream(path, &model, device);
+    if (streams.Handle == 0) return streams;
+    SetCueLoopWindow(engine, streams.Handle, model);
+    if (withMonitor) {
+        streams.Monitor = CreateMonitorStream(engine, path, model);
+        engine.RegisterMonitorHandle(streams.Handle, streams.Monitor);
+    }
+    if (const double start = CueStartPosition(model); start > 0) engine.SetPosition(streams.Handle, start, streams.Monitor);
+    return streams;
+}
+
+void MainWindowViewModel::StartCueStreams(SoundButtonViewModel* button, CueStreams streams)
+{
+    auto& engine = AudioEngineFacade();
+    if (streams.Handle == 0) {
+        button->SetIsPlaying(false);
+        return;
+    }
+    const int handle = streams.Handle;
+    const int monitor = streams.Monitor;
+    button->SetAudioHandle(handle);
+    button->SetMonitorAudioHandle(monitor);
+
+    const SoundButton& model = button->Model();
+    button->SetIsFadeOutTriggered(false);
+    if (model.IsLoop) {
+        engine.SetLoopFlag(handle, true);
+        if (monitor != 0) engine.SetLoopFlag(monitor, true);
+    }
+
+    const CueVolumes v = ComputeCueVolumes(*button);
+    bool fades = true;
+    double fadeSeconds = 0;
+    FadeIndicator indicator = FadeIndicator::FadeIn;
+    if (model.FadeIn > 0) {
+        fadeSeconds = model.FadeIn;
+        indicator = m_IsCrossfade ? FadeIndicator::Crossfade : FadeIndicator::FadeIn;
+    } else if (m_IsCrossfade) {
+        fadeSeconds = m_GlobalCrossfadeTime;
+        indicator = FadeIndicator::Crossfade;
+    } else if (m_IsFadeIn) {
+        fadeSeconds = m_GlobalFadeInTime;
+    } else {
+        fades = false;
+    }
+
+    bool started = false;
+    if (fades) {
+        RestartFadeIndicator(indicator, SecondsToMilliseconds(fadeSeconds));
+        started = engine.FadeIn(handle, v.Broadcast, SecondsToMilliseconds(fadeSeconds), monitor, v.Monitor);
+    } else {
+        engine.SetVolume(handle, v.Broadcast, monitor, v.Monitor);
+        started = engine.Play(handle, monitor);
+    }
+    if (!started) {
+        // The handles stay: the next start frees them.
+        button->SetIsPlaying(false);
+        return;
+    }
+
+    button->SetIsPlaying(true);
+    button->SetHasPlayed(true);
+    SetNowPlayingText(kNowPlayingPrefix + button->DisplayTitle());
+    LoadWaveformForFile(button->FilePath(), button);
+
+    if (m_IsPlaylistMode && !IsSuperButton(button)) {
+        if (!playlistPlayedButtons_.contains(QPointer<SoundButtonViewModel>(button)))
+            playlistPlayedButtons_.append(button);
+        PrecueNextPlaylistButton(button);
+    }
+}
+
 void MainWindowViewModel::PlayButton(SoundButtonViewModel* button)
 {
     try {
@@ -223,63 +299,48 @@ void MainWindowViewModel::PlayButton(SoundButtonViewModel* button)
 
         const int device = RoutingIs(m_SelectedPlaybackMode, PlaybackMode::HeadphonesOnly) ? engine.MonitorDeviceIndex()
                                                                          : engine.BroadcastDeviceIndex();
+        const bool withMonitor = RoutingIs(m_SelectedPlaybackMode, PlaybackMode::Both) && engine.MonitorDeviceIndex() >= 0;
         const std::string path = button->ResolveAudioPath(m_CurrentFilePath, settings_).toStdString();
-        const int handle = engine.CreateStream(path, &button->Model(), device);
-        if (handle == 0) return;
-        button->SetAudioHandle(handle);
-        SetCueLoopWindow(engine, handle, button->Model());
-
-        int monitor = 0;
-        if (RoutingIs(m_SelectedPlaybackMode, PlaybackMode::Both) && engine.MonitorDeviceIndex() >= 0) {
-            monitor = CreateMonitorStream(engine, path, button->Model());
-            button->SetMonitorAudioHandle(monitor);
-            engine.RegisterMonitorHandle(handle, monitor);
+        if (engine.IsReadyToStream(path, withMonitor ? 2 : 1)) {
+            button->SetPendingStart(0);
+            StartCueStreams(button, OpenCueStreams(engine, path, button->Model(), device, withMonitor));
+            return;
         }
 
-        const SoundButton& model = button->Model();
-        if (const double start = CueStartPosition(model); start > 0) engine.SetPosition(handle, start, monitor);
-        button->SetIsFadeOutTriggered(false);
-        if (model.IsLoop) {
-            engine.SetLoopFlag(handle, true);
-            if (monitor != 0) engine.SetLoopFlag(monitor, true);
-        }
-
-        const CueVolumes v = ComputeCueVolumes(*button);
-        bool fades = true;
-        double fadeSeconds = 0;
-        FadeIndicator indicator = FadeIndicator::FadeIn;
-        if (model.FadeIn > 0) {
-            fadeSeconds = model.FadeIn;
-            indicator = m_IsCrossfade ? FadeIndicator::Crossfade : FadeIndicator::FadeIn;
-        } else if (m_IsCrossfade) {
-            fadeSeconds = m_GlobalCrossfadeTime;
-            indicator = FadeIndicator::Crossfade;
-        } else if (m_IsFadeIn) {
-            fadeSeconds = m_GlobalFadeInTime;
-        } else {
-            fades = false;
-        }
-
-        bool started = false;
-        if (fades) {
-            RestartFadeIndicator(indicator, SecondsToMilliseconds(fadeSeconds));
-            started = engine.FadeIn(handle, v.Broadcast, SecondsToMilliseconds(fadeSeconds), monitor, v.Monitor);
-        } else {
-            engine.SetVolume(handle, v.Broadcast, monitor, v.Monitor);
-            started = engine.Play(handle, monitor);
-        }
-        if (!started) return;
-
+        // A file changed on disk or never opened ahead: a worker opens its streams (the pass over
+        // the file for its length and loudness) and the cue starts as soon as they are ready.
+        // Meanwhile the cell shows it playing, so that pressing it again or any stop cancels the start.
+        const quint64 request = ++startRequest_;
+        button->SetPendingStart(request);
         button->SetIsPlaying(true);
-        button->SetHasPlayed(true);
-        SetNowPlayingText(kNowPlayingPrefix + button->DisplayTitle());
-        LoadWaveformForFile(button->FilePath(), button);
-
-        if (m_IsPlaylistMode && !IsSuperButton(button)) {
-            if (!playlistPlayedButtons_.contains(QPointer<SoundButtonViewModel>(button)))
-                playlistPlayedButtons_.append(button);
-            PrecueNextPlaylistButton(button);
-        }
+        button->SetPlayProgress(0);
+        IAudioEngineFacade* opener = &engine;
+        runtime_.Executor->Run([self = QPointer<MainWindowViewModel>(this), target = QPointer<SoundButtonViewModel>(button),
+                                opener, path, model = button->Model(), device, withMonitor, request] {
+            CueStreams streams;
+            try {
+                streams = OpenCueStreams(*opener, path, model, device, withMonitor);
+            } catch (const std::exception& e) {
+                WriteConsoleLine(std::string("Error playing button: ") + e.what());
+            }
+            PostToApplicationThread([self, target, opener, streams, request] {
+                if (self && !self->shutDown_ && target && target->PendingStart() == request && target->IsPlaying()
+                    && target->AudioHandle() == 0) {
+                    target->SetPendingStart(0);
+                    try {
+                        self->StartCueStreams(target, streams);
+                    } catch (const std::exception& e) {
+                        WriteConsoleLine(std::string("Error playing button: ") + e.what());
+                    }
+                    return;
+                }
+                // Stopped, fired again or closed meanwhile: these streams are never heard.
+                if (streams.Handle != 0)
+                    opener->FreeStream(streams.Handle, streams.Monitor);
+                else if (streams.Monitor != 0)
+                    opener->FreeStream(streams.Monitor, 0);
+            });
+        });
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error playing button: ") + e.what());
     }

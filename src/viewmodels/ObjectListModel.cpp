@@ -39,6 +39,21 @@ int ObjectListModel::indexOfObject(const QObject* item) const
 
 void ObjectListModel::appendObject(QObject* item) { insertObject(count(), item); }
 
+void ObjectListModel::appendObjects(const QList<QObject*>& items)
+{
+    if (items.isEmpty()) return;
+    const int index = count();
+    beginInsertRows({}, index, index + static_cast<int>(items.size()) - 1);
+    items_.append(items);
+    endInsertRows();
+    emit countChanged();
+    CollectionChange change;
+    change.action = CollectionChange::Action::Add;
+    change.newItems = items;
+    change.newStartingIndex = index;
+    emit collectionChanged(change);
+}
+
 void ObjectListModel::insertObject(int index, QObject* item)
 {
     beginInsertRows({}, index, index);

@@ -39,6 +39,8 @@ public:
     int indexOfObject(const QObject* item) const;
 
     void appendObject(QObject* item);
+    // Adds the items at the end as one insertion: a view takes them in one step, not one per item.
+    void appendObjects(const QList<QObject*>& items);
     void insertObject(int index, QObject* item);
     void replaceObject(int index, QObject* item);
     bool removeObject(QObject* item);

@@ -374,13 +374,20 @@ QStringList SoundButtonViewModel::AudioPathCandidates(const QString& setFilePath
 
 QStringList SoundButtonViewModel::AudioPathCandidatesBeside(const QString& setPath) const
 {
+    return AudioPathCandidatesFor(model_.FilePath, model_.BackupFilePath, setPath);
+}
+
+QStringList SoundButtonViewModel::AudioPathCandidatesFor(const std::string& filePath, const std::string& backupFilePath,
+                                                         const QString& setPath)
+{
     QStringList candidates;
-    if (!model_.FilePath.empty()) candidates.append(FilePath());
+    const QString file = QString::fromStdString(filePath);
+    if (!filePath.empty()) candidates.append(file);
     // A copy of another file with a name of its own would play the wrong sound.
-    if (!model_.BackupFilePath.empty() && !setPath.isEmpty() && IsBackupOf(BackupFilePath(), FilePath())) {
+    if (!backupFilePath.empty() && !setPath.isEmpty() && IsBackupOf(QString::fromStdString(backupFilePath), file)) {
         std::filesystem::path folder = ToPath(setPath).parent_path();
         if (!folder.empty())
-            candidates.append(QString::fromStdString((folder / RelativeFromStored(model_.BackupFilePath)).string()));
+            candidates.append(QString::fromStdString((folder / RelativeFromStored(backupFilePath)).string()));
     }
     return candidates;
 }

@@ -96,6 +96,10 @@ public:
     void SetMonitorAudioHandle(int handle) { monitorAudioHandle_ = handle; }
     bool IsFadeOutTriggered() const { return isFadeOutTriggered_; }
     void SetIsFadeOutTriggered(bool value) { isFadeOutTriggered_ = value; }
+    // The start whose streams a worker is opening (0: none). Its streams play only if the button
+    // still waits for them: this start is its newest, and it was not stopped meanwhile.
+    quint64 PendingStart() const { return pendingStart_; }
+    void SetPendingStart(quint64 request) { pendingStart_ = request; }
 
     RelayCommand* TogglePlaceMarkerCommand();
     RelayCommand* DeleteCommand();
@@ -122,6 +126,9 @@ public:
     QStringList AudioPathCandidates(const QString& setFilePath, ISettingsStore& settings) const;
     // The same beside the given set file, as it stands (for callers that look up many buttons).
     QStringList AudioPathCandidatesBeside(const QString& setPath) const;
+    // The same from a button's stored file and backup paths alone. Any thread.
+    static QStringList AudioPathCandidatesFor(const std::string& filePath, const std::string& backupFilePath,
+                                              const QString& setPath);
     // Whether a file (not a folder) exists at the path. Any thread.
     static bool AudioFileExists(const QString& path);
     // Whether a backup copy belongs to the file: it has the file's name, or that name with the
@@ -163,6 +170,7 @@ private:
     int audioHandle_ = 0;
     int monitorAudioHandle_ = 0;
     bool isFadeOutTriggered_ = false;
+    quint64 pendingStart_ = 0;
     RelayCommand* togglePlaceMarkerCommand_ = nullptr;
     RelayCommand* deleteCommand_ = nullptr;
     RelayCommand* toggleHighlightCommand_ = nullptr;

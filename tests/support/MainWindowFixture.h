@@ -5,6 +5,7 @@
 
 #include "core/localisation/LocalizationService.h"
 #include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/UiSlices.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -31,7 +32,7 @@ struct MainWindowHarness {
     {
         do {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        } while (runtime.RunQueuedWork() > 0);
+        } while (runtime.RunQueuedWork() > 0 || kv::UiSlices::Pending() > 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
 

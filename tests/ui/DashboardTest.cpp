@@ -450,8 +450,7 @@ TEST(DashboardTimeline, APressAtTheMiddleSeeksHalfTheCue)
     QTest::mouseClick(d.window, Qt::LeftButton, {}, middle.toPoint());
     EXPECT_EQ(d.vm->GlobalPlayProgress(), 0); // nothing on air: nothing to seek
 
-    d.vm->PlayButton(cue);
-    ASSERT_TRUE(cue->IsPlaying());
+    ASSERT_TRUE(kvtest::FireAndWaitForStart(*d.vm, cue));
     // Paused, so the position cannot run on between the press and the check; a paused cue seeks too.
     d.vm->SetIsPaused(true);
     d.vm->PauseCommand()->execute();

@@ -265,6 +265,58 @@ TEST(EqualizerDisplayPaint, SpectrumRisesFromTheBottomOfThePlot)
     EXPECT_EQ(full.pixel(300, 50), empty.pixel(300, 50));
 }
 
+// One grid layer kept across frames, as the item keeps it: every frame, whatever changed since the one
+// before, has exactly the pixels of a frame drawn without it.
+TEST(EqualizerDisplayPaint, AKeptGridLayerFollowsSizeModeThemeAndPixelRatio)
+{
+    struct Frame {
+        const char* what;
+        QSize size;
+        qreal dpr;
+        EqualizerDisplayInput input;
+    };
+    EqualizerDisplayInput plain;
+    plain.gains10[2] = 6;
+    plain.spectrum.fill(0.4f);
+    EqualizerDisplayInput fifteen = plain;
+    fifteen.eqMode = QStringLiteral("15Band");
+    EqualizerDisplayInput peq = plain;
+    peq.eqMode = QStringLiteral("PEQ");
+    EqualizerDisplayInput themed = plain;
+    themed.displayBackground = QBrush(QColor(0x0F, 0x17, 0x2A));
+    EqualizerDisplayInput gridded = themed;
+    gridded.gridLine = QBrush(QColor(0xFF, 0x40, 0x40));
+    EqualizerDisplayInput labelled = gridded;
+    labelled.displayMuted = QBrush(QColor(Qt::white));
+    EqualizerDisplayInput moved = labelled;
+    moved.gains10[2] = -9; // the curve alone moves: the grid stays
+    const Frame frames[] = {
+        {"first", QSize(kWidth, kHeight), 1, plain},
+        {"again", QSize(kWidth, kHeight), 1, plain},
+        {"size", QSize(600, 180), 1, plain},
+        {"fifteen bands", QSize(600, 180), 1, fifteen},
+        {"parametric", QSize(600, 180), 1, peq},
+        {"background", QSize(600, 180), 1, themed},
+        {"grid line", QSize(600, 180), 1, gridded},
+        {"labels", QSize(600, 180), 1, labelled},
+        {"curve", QSize(600, 180), 1, moved},
+        {"pixel ratio", QSize(600, 180), 2, moved},
+    };
+    EqualizerGridLayer layer;
+    const auto draw = [](const Frame& f, EqualizerGridLayer* kept) {
+        QImage image(f.size * f.dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(f.dpr);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        DrawEqualizerDisplay(painter, f.input, QSizeF(f.size), kept);
+        return image;
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.what);
+        EXPECT_TRUE(draw(f, &layer) == draw(f, nullptr));
+    }
+}
+
 TEST(EqualizerDisplayPaint, NothingAtAZeroSize)
 {
     QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <functional>
+
 using namespace kv;
 
 namespace {
@@ -264,6 +266,68 @@ TEST(HudDrawing, CachedLayersGiveTheSamePicture)
         const HudFrame frame = Frame(scene, size, mecha, true);
         const HudLayers layers = RenderHudLayers(frame, 1.0);
         EXPECT_TRUE(kvtest::MatchesGolden(Draw(frame, &layers), QStringLiteral("hud_%1_lit").arg(mecha ? "mecha" : "cyber"), 3));
+    }
+}
+
+namespace {
+
+// What the panel paints now at a pixel ratio, on a cleared image as the scene graph hands it over.
+QImage PanelPicture(CyberScanLinePanel& panel, qreal dpr)
+{
+    QImage image((panel.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    panel.paint(&painter);
+    return image;
+}
+
+// The same frame over layers drawn afresh for it.
+QImage FreshPicture(const CyberScanLinePanel& panel, qreal dpr)
+{
+    const HudFrame frame = panel.Frame();
+    const HudLayers layers = RenderHudLayers(frame, dpr);
+    QImage image((frame.Size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    DrawHudBackdrop(painter, frame, &layers);
+    return image;
+}
+
+} // namespace
+
+TEST(HudPanel, ItsLayersAreDrawnAheadAndRedrawnForEveryChangeOfSizeLookColourAndPixelRatio)
+{
+    CyberScanLinePanel panel;
+    panel.setSize(QSizeF(600, 150));
+    panel.SetIsCyberHud(true);
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        qreal dpr;
+        bool announced; // a property change, after which the layers are drawn ahead for ratio 1
+    };
+    const Change changes[] = {
+        {"first frame", [] {}, 1, true},
+        {"size", [&] { panel.setSize(QSizeF(640, 170)); }, 1, true},
+        {"neon colour", [&] { panel.SetNeonColor(QColor(0xFF, 0x22, 0x88)); }, 1, true},
+        {"mecha look", [&] { panel.SetIsMechaDark(true); }, 1, true},
+        {"cyber look again", [&] { panel.SetIsMechaDark(false); }, 1, true},
+        {"pixel ratio", [] {}, 2, false},
+        {"size at that ratio", [&] { panel.setSize(QSizeF(600, 150)); }, 2, true},
+        {"pixel ratio back", [] {}, 1, false},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        // Without a window the frame is expected at ratio 1 (a window announces its own ratio).
+        if (change.announced) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return panel.HasLayersReadyFor(1); }, 10000));
+        }
+        const QImage painted = PanelPicture(panel, change.dpr);
+        EXPECT_TRUE(painted == FreshPicture(panel, change.dpr));
+        EXPECT_TRUE(panel.HasLayersReadyFor(change.dpr)) << "kept for the next frame";
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/settings/ISettingsService.h"
 #include "viewmodels/main/MainWindowCommands.h"
 #include "viewmodels/seams/SettingsStore.h"
+#include "viewmodels/UiSlices.h"
 #include "viewmodels/seams/ShellOpener.h"
 #include "viewmodels/tools/VerificationResultItem.h"
 
@@ -61,7 +62,7 @@ struct OpenLibraryWindow {
     {
         do {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-        } while (runtime.RunQueuedWork() > 0);
+        } while (runtime.RunQueuedWork() > 0 || UiSlices::Pending() > 0);
         kvtest::ProcessEvents();
     }
     ~OpenLibraryWindow()

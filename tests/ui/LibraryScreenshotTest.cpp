@@ -7,6 +7,7 @@
 #include "app/LibraryManagerWindow.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/ISettingsService.h"
+#include "viewmodels/UiSlices.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/seams/ShellOpener.h"
 #include "viewmodels/themes/ThemeService.h"
@@ -61,7 +62,7 @@ void Draw(const ThemeInfo& theme)
     window->Show();
     do {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    } while (runtime.RunQueuedWork() > 0);
+    } while (runtime.RunQueuedWork() > 0 || UiSlices::Pending() > 0);
     kvtest::ProcessEvents();
     kvtest::SaveScreenshot(window->Window(), QStringLiteral("library-%1.png").arg(theme.FileName));
     window->Close();

@@ -83,10 +83,19 @@ struct OpenSearch {
     }
     QObject* Control(const char* name) const { return kvtest::Named(window.data(), name); }
     QQuickItem* Grid() const { return kvtest::Named<QQuickItem>(window.data(), "SearchResultsGrid"); }
-    // The item of the named object in the row's cells.
+    // The item of the named object in the row's cells, once the grid shows that row (rows added to
+    // its list are laid out at the next polish).
     QObject* InRow(int row, const char* name) const
     {
-        return kvtest::Named(kvtest::Named(window.data(), ("DataTableRow" + std::to_string(row)).c_str()), name);
+        const std::string rowName = "DataTableRow" + std::to_string(row);
+        for (int i = 0; i < 100; ++i) {
+            QObject* item = kvtest::Named(window.data(), rowName.c_str());
+            if (item && row < vm->SearchResults().size()
+                && item->property("modelData").value<QObject*>() == vm->SearchResults().at(row))
+                return kvtest::Named(item, name);
+            QTest::qWait(10);
+        }
+        return nullptr;
     }
     void Click(QObject* button) const { QMetaObject::invokeMethod(button, "clicked"); }
     int RowOf(const QString& caption) const

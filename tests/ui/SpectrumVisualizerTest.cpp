@@ -343,8 +343,7 @@ TEST(SpectrumVisualizerItem, AQuietToneOnAirLightsItsBandMost)
     // The broadcast device runs under a manual clock, so exactly what the test renders has been heard.
     const int device = AudioEngineFacade().BroadcastDeviceIndex();
     ASSERT_TRUE(audio::testing::setManualClock(device, true));
-    show.vm->PlayButton(cue);
-    ASSERT_TRUE(cue->IsPlaying());
+    ASSERT_TRUE(kvtest::FireAndWaitForStart(*show.vm, cue));
     ASSERT_TRUE(audio::testing::advance(device, 4410));
     show.vm->UpdatePlaybackStatus();
     ASSERT_TRUE(show.vm->IsAudioPlaying());

@@ -9,6 +9,7 @@
 #include "viewmodels/MainWindowViewModel.h"
 
 #include <QAnimationDriver>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -82,6 +83,19 @@ inline void ProcessEvents()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+// Presses a cue's cell and returns once the cue plays on its streams, or has stopped again. A file
+// not opened ahead (set just before the press) is opened on a worker, and the cue starts when the
+// event loop takes its streams in: waited for on that condition, ten seconds at most.
+inline bool FireAndWaitForStart(kv::MainWindowViewModel& vm, kv::SoundButtonViewModel* cue)
+{
+    vm.PlayButton(cue);
+    QElapsedTimer waited;
+    waited.start();
+    while (cue->IsPlaying() && cue->AudioHandle() == 0 && waited.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return cue->IsPlaying() && cue->AudioHandle() != 0;
 }
 
 // An opened show: the application started, the welcome window opened the show (none: a new one), under

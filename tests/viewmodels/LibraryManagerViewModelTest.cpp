@@ -8,6 +8,7 @@
 #include "core/settings/Database.h"
 #include "core/settings/ISettingsService.h"
 #include "core/settings/SettingsService.h"
+#include "viewmodels/UiSlices.h"
 #include "viewmodels/seams/AudioEngineAdapter.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/seams/ShellOpener.h"
@@ -16,6 +17,8 @@
 #include "viewmodels/tools/VerificationResultItem.h"
 
 #include <gtest/gtest.h>
+
+#include <QSignalSpy>
 
 #include <sys/stat.h>
 
@@ -721,6 +724,78 @@ TEST_F(FileVerification, OnlyTheNewestCheckIsPublished)
     h.runtime.RunQueuedWorkNewestFirst();
     h.Drain();
     EXPECT_TRUE(vm->VerificationResults().isEmpty());
+}
+
+// Every step of the UI thread its own slice, for the life of a test.
+struct OneStepSlices {
+    OneStepSlices() : before(UiSlices::SliceBudget()) { UiSlices::SetSliceBudget(std::chrono::microseconds(0)); }
+    ~OneStepSlices() { UiSlices::SetSliceBudget(before); }
+    std::chrono::microseconds before;
+};
+
+TEST_F(FileVerification, RowsArriveInBatchesInShowOrderAndARecheckKeepsTheRowsOfButtonsStillMissing)
+{
+    // A missing file on the first page of every group, 100 in all, in the order of the walk.
+    QStringList expected;
+    std::vector<SoundButtonViewModel*> buttons;
+    for (GroupItem* group : h.vm->Groups().toList()) {
+        ButtonList& page = h.vm->GetOrCreatePageButtons(*group, group->Pages()->at(0));
+        for (int i = 0; i < 10; ++i) {
+            SoundButtonViewModel* b = page.at(i);
+            const QString title = group->LetterText() + QString::number(i);
+            b->SetFilePath(File(qPrintable(title + QStringLiteral(".wav"))));
+            b->SetTitle(title);
+            expected.append(title);
+            buttons.push_back(b);
+        }
+    }
+    Open();
+    ASSERT_EQ(Listed(), expected);
+
+    OneStepSlices slices;
+    QSignalSpy inserted(&vm->VerificationResults(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy finished(vm.get(), &LibraryManagerViewModel::verificationFinished);
+    // The files of the first two buttons are back.
+    WriteFile(folders / "audio" / "A0.wav", 10);
+    WriteFile(folders / "audio" / "A1.wav", 10);
+    QList<QPointer<VerificationResultItem>> before;
+    for (VerificationResultItem* row : vm->VerificationResults().toList()) before.append(row);
+    vm->CheckAllButtonsCommand()->execute();
+    h.runtime.RunQueuedWork();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    // One slice has run: one batch is shown, the check has not said it is done.
+    EXPECT_EQ(vm->VerificationResults().size(), 32);
+    EXPECT_EQ(finished.size(), 0);
+    h.Drain();
+
+    expected.removeFirst();
+    expected.removeFirst();
+    EXPECT_EQ(Listed(), expected);
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(inserted.size(), 4); // 32 + 32 + 32 + 2
+    EXPECT_EQ(vm->StatusText(), Loc("status_verification_complete", "98"));
+    // The rows of the buttons still missing are the same rows; the two others are gone.
+    EXPECT_FALSE(before[0]);
+    EXPECT_FALSE(before[1]);
+    for (int i = 2; i < before.size(); ++i) EXPECT_EQ(vm->VerificationResults().at(i - 2), before[i].data());
+}
+
+TEST_F(FileVerification, AWindowClosedWhileRowsArriveLeavesTheShowAsItWas)
+{
+    for (int i = 0; i < 40; ++i) h.Shown(i % h.vm->SoundButtons().size())->SetFilePath(File("gone.wav"));
+    GroupItem* group = h.vm->Groups().at(1);
+    ButtonList& page = h.vm->GetOrCreatePageButtons(*group, group->Pages()->at(0));
+    for (int i = 0; i < 40; ++i) page.at(i % page.size())->SetFilePath(File(qPrintable(QStringLiteral("g%1.wav").arg(i))));
+    OneStepSlices slices;
+    Open(); // its first check under way
+    vm->CheckAllButtonsCommand()->execute();
+    h.runtime.RunQueuedWork();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    ASSERT_GT(UiSlices::Pending(), 0);
+    vm.reset();
+    h.Drain();
+    EXPECT_EQ(UiSlices::Pending(), 0);
+    EXPECT_EQ(h.Shown(0)->FilePath(), File("gone.wav"));
 }
 
 // ---------------------------------------------------------------------------------------------

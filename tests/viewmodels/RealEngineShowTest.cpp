@@ -95,6 +95,26 @@ protected:
             && kv::audio::errorCode() == kv::audio::kErrorHandle;
     }
 
+    // Presses the cell, then lets a start that opens its file on a worker finish, as the UI
+    // thread's event loop would.
+    void Press(SoundButtonViewModel* cue)
+    {
+        h->vm->PlayButton(cue);
+        h->Drain();
+    }
+
+    // Streams alive among every handle given out so far (handles only grow).
+    int LiveStreams()
+    {
+        // The files opened ahead meanwhile are measured through streams of their own.
+        EXPECT_TRUE(kv::AudioEngine::WaitForPreparedFiles(60s));
+        const auto probe = kv::audio::streamCreateFile(Tone(440, 0.1, 0.1, "probe.wav"), kv::audio::kStreamDecode);
+        kv::audio::streamFree(probe);
+        int live = 0;
+        for (kv::audio::Handle x = 1; x < probe; ++x) live += IsFreed(static_cast<int>(x)) ? 0 : 1;
+        return live;
+    }
+
     std::unique_ptr<MainWindowHarness> h;
     std::filesystem::path project;
 };
@@ -116,7 +136,7 @@ TEST_F(RealEngineShow, ACueOnBothOutputsPlaysToItsEndAndTheShowSavesAndReloads)
 
     SoundButtonViewModel* cue = h->Shown(0);
     ASSERT_EQ(cue->Title(), "Fanfare");
-    h->vm->PlayButton(cue);
+    Press(cue);
     ASSERT_TRUE(cue->IsPlaying());
     const int handle = cue->AudioHandle();
     const int monitor = cue->MonitorAudioHandle();
@@ -184,7 +204,7 @@ TEST_F(RealEngineShow, ACueOnBothOutputsPlaysToItsEndAndTheShowSavesAndReloads)
     EXPECT_EQ(cue->Title(), "Fanfare");
     EXPECT_FALSE(cue->HasPlayed());
     EXPECT_FALSE(cue->IsPlaying());
-    h->vm->PlayButton(cue);
+    Press(cue);
     Tick(2);
     EXPECT_TRUE(cue->IsPlaying());
     EXPECT_NEAR(Db(Rms(kv::audio::testing::takeCaptured(kBroadcast), 0) / kToneRms), Db(0.4), 0.05);
@@ -196,14 +216,14 @@ TEST_F(RealEngineShow, AFadeOutRampsBothOutputsDownAndFreesBothStreams)
     h->settings.values["GlobalFadeOutTime"] = "0.5";
     Open(Show({Cue(0, Tone(1000, 5.0, kAmplitude, "long.wav"), "Long", 5.0)}));
     SoundButtonViewModel* cue = h->Shown(0);
-    h->vm->PlayButton(cue);
+    Press(cue);
     Tick(3);
     const int handle = cue->AudioHandle();
     const int monitor = cue->MonitorAudioHandle();
     ASSERT_NE(monitor, 0);
     for (int d : {kBroadcast, kMonitor}) kv::audio::testing::takeCaptured(d);
 
-    h->vm->PlayButton(cue); // stops it, fading over the fade-out time
+    Press(cue); // stops it, fading over the fade-out time
     EXPECT_FALSE(cue->IsPlaying());
     EXPECT_TRUE(h->vm->IsFadeOutActive());
     Tick(4);
@@ -241,11 +261,11 @@ TEST_F(RealEngineShow, AFadeOfNoLengthStopsAndFreesBothStreamsAtOnce)
     h->settings.values["GlobalFadeOutTime"] = "0";
     Open(Show({Cue(0, Tone(1000, 5.0, kAmplitude, "long.wav"), "Long", 5.0)}));
     SoundButtonViewModel* cue = h->Shown(0);
-    h->vm->PlayButton(cue);
+    Press(cue);
     Tick();
     const int handle = cue->AudioHandle();
     const int monitor = cue->MonitorAudioHandle();
-    h->vm->PlayButton(cue);
+    Press(cue);
     EXPECT_TRUE(IsFreed(handle));
     EXPECT_TRUE(IsFreed(monitor));
     Tick();
@@ -267,7 +287,7 @@ TEST_F(RealEngineShow, RoutingChangesMoveThePlayingCueAndALoopingCuePlaysOn)
     looping.VolumeEnabled = false;
     Open(Show({looping}));
     SoundButtonViewModel* cue = h->Shown(0);
-    h->vm->PlayButton(cue);
+    Press(cue);
     const int handle = cue->AudioHandle();
     Tick(2);
 
@@ -313,7 +333,7 @@ TEST_F(RealEngineShow, AMonitorDeviceThatDidNotOpenLeavesTheCueOnTheBroadcastDev
     kv::audio::testing::setCapture(kBroadcast, true);
 
     SoundButtonViewModel* cue = h->Shown(0);
-    std::string out = Console([&] { h->vm->PlayButton(cue); });
+    std::string out = Console([&] { Press(cue); });
     EXPECT_EQ(out, "Error opening the monitor stream: Error: Init\n");
     EXPECT_TRUE(cue->IsPlaying());
     EXPECT_EQ(cue->MonitorAudioHandle(), 0);
@@ -349,7 +369,7 @@ TEST_F(RealEngineShow, ATrimmedLoopingCuePlaysItsWindowAgainFromMarkIn)
     trimmed.VolumeEnabled = false;
     Open(Show({trimmed}));
     SoundButtonViewModel* cue = h->Shown(0);
-    h->vm->PlayButton(cue);
+    Press(cue);
     ASSERT_TRUE(cue->IsPlaying());
     Tick(6); // 0.6 s: more than two passes of the 0.25 s window
 
@@ -372,11 +392,11 @@ TEST_F(RealEngineShow, ACueStoppedWithAFadeStaysOnTheDashboardUntilItIsSilent)
     h->settings.values["GlobalFadeOutTime"] = "1";
     Open(Show({Cue(0, Tone(1000, 5.0, kAmplitude, "long.wav"), "Long", 5.0)}));
     SoundButtonViewModel* cue = h->Shown(0);
-    h->vm->PlayButton(cue);
+    Press(cue);
     Tick(10);
     ASSERT_GT(h->vm->LeftLevel(), 0.0f);
 
-    h->vm->PlayButton(cue); // stops it, fading over one second
+    Press(cue); // stops it, fading over one second
     EXPECT_FALSE(cue->IsPlaying()) << "the cell shows it stopped at once";
     Tick(5);
     // Half way through the fade the dashboard still shows what is heard: title, clocks and meters.
@@ -409,8 +429,8 @@ TEST_F(RealEngineShow, PausedCuesLetTheMetersFallToRest)
     super->SetFilePath(Q(Tone(500, 5.0, kAmplitude, "jingle.wav")));
     SoundButtonViewModel* cue = h->Shown(0);
     // The super button first: firing it would stop the page's cue.
-    h->vm->PlayButton(super);
-    h->vm->PlayButton(cue);
+    Press(super);
+    Press(cue);
     Tick(3);
     const auto meters = [&] {
         return std::vector<double>{h->vm->LeftLevel(),       h->vm->RightLevel(),    h->vm->LeftOutputLevel(),
@@ -436,4 +456,142 @@ TEST_F(RealEngineShow, PausedCuesLetTheMetersFallToRest)
     h->vm->TogglePause();
     Tick();
     for (double v : meters()) EXPECT_GT(v, 0.0);
+}
+
+// A cue whose file changed on disk since it was opened ahead has its streams opened on a worker
+// (the pass over the file for its length and loudness); it lights at the press and is heard, at
+// the file's new length, as soon as they are ready. A file unchanged since starts within the press.
+TEST_F(RealEngineShow, ACueOfAFileChangedOnDiskStartsOnceAWorkerHasOpenedIt)
+{
+    h->settings.values["PlaybackMode"] = "SpeakersOnly";
+    kv::ButtonDto button = Cue(0, Tone(1000, 5.0, kAmplitude, "cue.wav"), "Cue", 5.0);
+    button.VolumeEnabled = false;
+    Open(Show({button}));
+    ASSERT_TRUE(kv::AudioEngine::WaitForPreparedFiles(60s));
+    SoundButtonViewModel* cue = h->Shown(0);
+
+    h->vm->PlayButton(cue);
+    EXPECT_NE(cue->AudioHandle(), 0) << "an unchanged file opened ahead starts within the press";
+    Press(cue);
+    ASSERT_FALSE(cue->IsPlaying());
+    // On both outputs too: the file is opened ahead once for each.
+    h->Route(PlaybackMode::Both);
+    ASSERT_TRUE(kv::AudioEngine::WaitForPreparedFiles(60s));
+    h->vm->PlayButton(cue);
+    EXPECT_NE(cue->AudioHandle(), 0);
+    EXPECT_NE(cue->MonitorAudioHandle(), 0);
+    Press(cue);
+    ASSERT_FALSE(cue->IsPlaying());
+
+    const std::pair<PlaybackMode, double> cases[] = {{PlaybackMode::SpeakersOnly, 6.0}, {PlaybackMode::Both, 7.0}};
+    for (const auto& [mode, seconds] : cases) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        h->Route(mode);
+        ASSERT_TRUE(kv::AudioEngine::WaitForPreparedFiles(60s)); // the file opened ahead again after its last start
+        Tone(1000, seconds, kAmplitude, "cue.wav");
+        for (int d : {kBroadcast, kMonitor}) kv::audio::testing::takeCaptured(d);
+
+        h->vm->PlayButton(cue);
+        EXPECT_TRUE(cue->IsPlaying()) << "the cell lights at the press";
+        EXPECT_EQ(cue->AudioHandle(), 0) << "the file is opened off the UI thread";
+        h->Drain();
+        ASSERT_NE(cue->AudioHandle(), 0);
+        EXPECT_EQ(cue->MonitorAudioHandle() != 0, mode == PlaybackMode::Both);
+        EXPECT_NEAR(kv::AudioEngineFacade().GetDuration(cue->AudioHandle()), seconds, 1e-9);
+        EXPECT_EQ(h->vm->NowPlayingText(), "Now Playing: Cue");
+        Tick();
+        EXPECT_TRUE(cue->IsPlaying());
+        EXPECT_TRUE(cue->HasPlayed());
+        // Heard from the first frame rendered after the start, at the fader's level.
+        EXPECT_NEAR(Rms(kv::audio::testing::takeCaptured(kBroadcast), 0) / kToneRms, 0.8, 0.01);
+        EXPECT_NEAR(Rms(kv::audio::testing::takeCaptured(kMonitor), 0) / kToneRms, mode == PlaybackMode::Both ? 0.5 : 0.0,
+                    0.01);
+        Press(cue);
+        EXPECT_EQ(LiveStreams(), 0);
+    }
+}
+
+namespace {
+
+// Whatever ends a start while a worker still opens its file: nothing is heard, the cell shows the
+// cue stopped, and the streams opened meanwhile are freed.
+struct StartCancel {
+    const char* name;
+    std::function<void(MainWindowHarness&, SoundButtonViewModel*, const std::string& file)> cancel;
+};
+
+const StartCancel kStartCancels[] = {
+    {"PressedAgain", [](MainWindowHarness& h, SoundButtonViewModel* cue, const std::string&) { h.vm->PlayButton(cue); }},
+    {"PressedAgainWithFadeOut",
+     [](MainWindowHarness& h, SoundButtonViewModel* cue, const std::string&) {
+         h.vm->SetIsFadeOut(true);
+         h.vm->PlayButton(cue);
+     }},
+    {"StopAll", [](MainWindowHarness& h, SoundButtonViewModel*, const std::string&) { h.vm->StopAll(); }},
+    {"AnotherCueFired",
+     [](MainWindowHarness& h, SoundButtonViewModel*, const std::string&) { h.vm->PlayButton(h.Shown(1)); }},
+    {"ShowClosed", [](MainWindowHarness& h, SoundButtonViewModel*, const std::string&) { h.vm->Shutdown(); }},
+    {"FileRemoved",
+     [](MainWindowHarness&, SoundButtonViewModel*, const std::string& file) { std::filesystem::remove(file); }},
+};
+
+class RealEngineStartCancel : public RealEngineShow, public ::testing::WithParamInterface<StartCancel> {};
+
+} // namespace
+
+TEST_P(RealEngineStartCancel, NothingIsHeardAndNoStreamIsLeft)
+{
+    // Both outputs: two streams per start; the file changes on disk after it was opened ahead, so
+    // the start opens it on a worker.
+    const std::string file = Tone(1000, 5.0, kAmplitude, "cue.wav");
+    kv::ButtonDto other = Cue(1, Tone(1000, 5.0, kAmplitude, "other.wav"), "Other", 5.0);
+    Open(Show({Cue(0, file, "Cue", 5.0), other}));
+    ASSERT_TRUE(kv::AudioEngine::WaitForPreparedFiles(60s));
+    Tone(1000, 5.5, kAmplitude, "cue.wav");
+    SoundButtonViewModel* cue = h->Shown(0);
+
+    h->vm->PlayButton(cue);
+    ASSERT_TRUE(cue->IsPlaying());
+    ASSERT_EQ(cue->AudioHandle(), 0);
+    Console([&] {
+        GetParam().cancel(*h, cue, file);
+        h->Drain();
+    });
+    Tick(3);
+
+    EXPECT_FALSE(cue->IsPlaying());
+    EXPECT_EQ(cue->AudioHandle(), 0);
+    EXPECT_EQ(cue->MonitorAudioHandle(), 0);
+    const bool otherPlays = std::string(GetParam().name) == "AnotherCueFired";
+    EXPECT_EQ(LiveStreams(), otherPlays ? 2 : 0);
+    if (!otherPlays) {
+        EXPECT_EQ(Peak(kv::audio::testing::takeCaptured(kBroadcast)), 0.0f);
+        EXPECT_EQ(Peak(kv::audio::testing::takeCaptured(kMonitor)), 0.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cancels, RealEngineStartCancel, ::testing::ValuesIn(kStartCancels),
+                         [](const ::testing::TestParamInfo<StartCancel>& info) { return std::string(info.param.name); });
+
+// Pressed, pressed again and pressed a third time while the file is still being opened: one start
+// is heard, once, whichever worker finishes first.
+TEST_F(RealEngineShow, AStartAfterACancelledOnePlaysOnce)
+{
+    Open(Show({Cue(0, Tone(1000, 5.0, kAmplitude, "cue.wav"), "Cue", 5.0)}));
+    ASSERT_TRUE(kv::AudioEngine::WaitForPreparedFiles(60s));
+    Tone(1000, 5.5, kAmplitude, "cue.wav"); // changed since it was opened ahead
+    SoundButtonViewModel* cue = h->Shown(0);
+    h->vm->PlayButton(cue);
+    ASSERT_EQ(cue->AudioHandle(), 0);
+    h->vm->PlayButton(cue);
+    h->vm->PlayButton(cue);
+    EXPECT_TRUE(cue->IsPlaying());
+    h->runtime.RunQueuedWorkNewestFirst();
+    h->Drain();
+    ASSERT_NE(cue->AudioHandle(), 0);
+    EXPECT_EQ(LiveStreams(), 2);
+    for (int d : {kBroadcast, kMonitor}) kv::audio::testing::takeCaptured(d);
+    Tick();
+    EXPECT_NEAR(Rms(kv::audio::testing::takeCaptured(kBroadcast), 0) / kToneRms, 0.8, 0.01);
+    EXPECT_NEAR(Rms(kv::audio::testing::takeCaptured(kMonitor), 0) / kToneRms, 0.5, 0.01);
 }

@@ -6,6 +6,7 @@
 #include "TempDir.h"
 
 #include "core/settings/ISettingsService.h"
+#include "viewmodels/UiSlices.h"
 #include "viewmodels/seams/Culture.h"
 
 #include <QSignalSpy>
@@ -204,6 +205,53 @@ TEST_F(SearchWindowTest, OnlyTheNewestOfTwoSearchesInFlightIsShown)
     EXPECT_FALSE(vm->IsSearching());
     EXPECT_EQ(published.size(), 1);
     EXPECT_EQ(Rows(*vm), (std::vector<std::string>{"1 beta A " + Page().toStdString() + " 100"}));
+}
+
+TEST_F(SearchWindowTest, RowsArriveInBatchesIntoTheShownListAndEndAsOneSearchShowsThem)
+{
+    Put('A', 0, "/show/alpha.wav");
+    Put('A', 1, "/show/beta.wav");
+    std::vector<kv::LibraryFile> files;
+    for (int i = 0; i < 70; ++i) files.push_back(Indexed("/lib/take" + std::to_string(i) + ".wav", i % 2 ? "音乐" : "人声"));
+    AddLibrary("/lib", files);
+    auto vm = Open();
+    const std::vector<std::string> whole = Rows(*vm);
+    ASSERT_EQ(whole.size(), 72u);
+    kv::ObjectListModel* shown = vm->SearchResultsModel();
+
+    struct OneStepSlices {
+        std::chrono::microseconds before = kv::UiSlices::SliceBudget();
+        OneStepSlices() { kv::UiSlices::SetSliceBudget(std::chrono::microseconds(0)); }
+        ~OneStepSlices() { kv::UiSlices::SetSliceBudget(before); }
+    } slices;
+    QSignalSpy inserted(shown, &QAbstractItemModel::rowsInserted);
+    QSignalSpy published(vm.get(), &SearchWindowViewModel::searchPublished);
+    vm->PerformSearch();
+    h.runtime.RunQueuedWork();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    // One slice has run: one batch is shown and the search is not done.
+    EXPECT_EQ(vm->SearchResults().size(), 32);
+    EXPECT_TRUE(vm->IsSearching());
+    EXPECT_EQ(published.size(), 0);
+    h.Drain();
+    EXPECT_EQ(vm->SearchResultsModel(), shown);
+    EXPECT_EQ(Rows(*vm), whole);
+    EXPECT_EQ(inserted.size(), 3); // 32 + 32 + 8
+    EXPECT_EQ(published.size(), 1);
+    EXPECT_FALSE(vm->IsSearching());
+    EXPECT_EQ(vm->StatusText(), QStringLiteral("Search completed. 72 result(s) found."));
+
+    // A newer search while the rows of one arrive: only the newer one's rows stay.
+    vm->PerformSearch();
+    h.runtime.RunQueuedWork();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    ASSERT_EQ(vm->SearchResults().size(), 32);
+    ASSERT_TRUE(vm->IsSearching());
+    vm->SetSearchQuery(QStringLiteral("beta"));
+    vm->PerformSearch();
+    h.Drain();
+    EXPECT_EQ(Rows(*vm), (std::vector<std::string>{"1 beta A " + Page().toStdString() + " 100"}));
+    EXPECT_EQ(published.size(), 2);
 }
 
 TEST_F(SearchWindowTest, TheReportFollowsTheInterfaceLanguage)

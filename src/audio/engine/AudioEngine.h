@@ -198,8 +198,13 @@ public:
     static void PrepareFileAgain(const std::string& filePath);
     // Until every file handed to PrepareFiles is done; false after the timeout.
     static bool WaitForPreparedFiles(std::chrono::milliseconds timeout);
+    // Whether that many streams of the file can be made now without reading it: it is unchanged
+    // since it was opened ahead (once per stream) and its estimate made. A look at the file's
+    // stamp; any thread.
+    static bool IsReadyToStream(const std::string& filePath, int streams);
     // Linear gain that brings the file to TargetLoudnessLUFS (between -24 and +8 dB), from the
-    // media-library index's loudness or else the quick estimate.
+    // media-library index's loudness (as read when the file was last prepared or streamed, else
+    // now) or else the quick estimate.
     static float CalculateLoudnessNormalizationGain(const std::string& filePath);
 };
 

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -26,6 +27,23 @@ audio::StampedCache<double>& EstimateCache()
     // One entry per file of a large show many times over.
     static audio::StampedCache<double> cache(4096);
     return cache;
+}
+
+// The media library's measured loudness of each file (none when it has not measured the file),
+// as read when the file was last prepared or streamed: a fire of a prepared file reads no
+// database on the UI thread. Read again each time the file is prepared.
+audio::StampedCache<std::optional<double>>& StoredLoudnessCache()
+{
+    static audio::StampedCache<std::optional<double>> cache(4096);
+    return cache;
+}
+
+std::optional<double> ReadStoredLoudness(const std::string& filePath)
+{
+    const std::optional<audio::FileStamp> stamp = audio::stampFile(filePath);
+    const std::optional<double> stored = SettingsService::GetFileLoudness(filePath);
+    if (stamp) StoredLoudnessCache().store(*stamp, stored);
+    return stored;
 }
 
 double Estimate(const std::string& filePath, bool prescan)
@@ -104,8 +122,10 @@ public:
 private:
     FilePreparer()
     {
-        // The library outlives this worker: made first, it is destroyed last.
+        // The library and the caches outlive this worker: made first, they are destroyed last.
         (void)audio::getConfig(audio::kConfigUnicode);
+        (void)EstimateCache();
+        (void)StoredLoudnessCache();
         thread_ = std::thread([this] { Run(); });
     }
     ~FilePreparer()
@@ -129,8 +149,12 @@ private:
             pending_.pop_front();
             busy_ = true;
             lock.unlock();
+            ReadStoredLoudness(path);
             Estimate(path, true);
-            audio::streamPrepareFile(path);
+            // A fire on both outputs takes two decoders; one short would send it through a worker.
+            const std::size_t wanted = AudioEngine::MonitorDeviceIndex() >= 0 ? 2 : 1;
+            for (std::size_t n = audio::streamPreparedCount(path); n < wanted; ++n)
+                if (!audio::streamPrepareFile(path)) break;
             lock.lock();
             busy_ = false;
             if (pending_.empty()) idle_.notify_all();
@@ -168,9 +192,21 @@ bool AudioEngine::WaitForPreparedFiles(std::chrono::milliseconds timeout)
     return FilePreparer::Instance().WaitIdle(timeout);
 }
 
+bool AudioEngine::IsReadyToStream(const std::string& filePath, int streams)
+{
+    if (filePath.empty() || audio::streamPreparedCount(filePath) < static_cast<std::size_t>(std::max(streams, 1)))
+        return false;
+    const std::optional<audio::FileStamp> stamp = audio::stampFile(filePath);
+    if (!stamp) return false;
+    const std::optional<std::optional<double>> stored = StoredLoudnessCache().find(*stamp);
+    return stored && (stored->has_value() || EstimateCache().find(*stamp).has_value());
+}
+
 float AudioEngine::CalculateLoudnessNormalizationGain(const std::string& filePath)
 {
-    const auto stored = SettingsService::GetFileLoudness(filePath);
+    const std::optional<audio::FileStamp> stamp = audio::stampFile(filePath);
+    const std::optional<std::optional<double>> known = stamp ? StoredLoudnessCache().find(*stamp) : std::nullopt;
+    const std::optional<double> stored = known ? *known : ReadStoredLoudness(filePath);
     const double loudness = stored ? *stored : EstimateFileLoudness(filePath);
     const double db = std::clamp(static_cast<double>(TargetLoudnessLUFS.load()) - loudness, -24.0, 8.0);
     return static_cast<float>(std::pow(10.0, db / 20.0));

@@ -168,10 +168,20 @@ public:
         }
         return found;
     }
+    // How many decoders opened ahead wait for the file as it is now.
+    std::size_t count(const std::filesystem::path& path)
+    {
+        const std::optional<FileStamp> stamp = stampFile(path);
+        if (!stamp) return 0;
+        std::lock_guard lock(mutex_);
+        return static_cast<std::size_t>(
+            std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == *stamp; }));
+    }
 
 private:
-    // A page or two of cues; each holds an open file and its container's index.
-    static constexpr std::size_t kCapacity = 128;
+    // A page or two of cues, two decoders each where a cue plays on both outputs; each holds an
+    // open file and its container's index.
+    static constexpr std::size_t kCapacity = 256;
     using Entry = std::pair<FileStamp, std::unique_ptr<FileDecoder>>;
     std::mutex mutex_;
     std::list<Entry> entries_; // newest first
@@ -698,6 +708,11 @@ bool streamPrepareFile(const std::filesystem::path& path)
     if (!decoder) return fail(stamp ? error : kErrorFileOpen);
     lib().warm().put(std::move(*stamp), std::move(decoder));
     return ok();
+}
+
+std::size_t streamPreparedCount(const std::filesystem::path& path)
+{
+    return lib().warm().count(path);
 }
 
 Handle streamCreateFromSource(std::unique_ptr<SampleSource> source, std::uint32_t flags)

@@ -149,6 +149,9 @@ Handle streamCreateFile(const std::filesystem::path& path, std::uint32_t flags);
 // the next playable stream of the file takes what was opened here and starts without
 // opening the file, as long as the file has not changed since. False when it cannot be decoded.
 bool streamPrepareFile(const std::filesystem::path& path);
+// How many playable streams of the file would start without opening it (decoders opened ahead
+// for the file as it is now). A look at the file's stamp, no read; any thread.
+std::size_t streamPreparedCount(const std::filesystem::path& path);
 // A stream whose samples are pulled from source (at the source's rate and channels).
 // With kStreamDecode it is decode-only; otherwise it plays on the thread's device. The source
 // is read on decode worker threads (never the audio thread) and destroyed on whichever thread

@@ -141,6 +141,11 @@ void AudioEngineAdapter::PrepareFiles(const std::vector<std::string>& filePaths)
     AudioEngine::PrepareFiles(filePaths);
 }
 
+bool AudioEngineAdapter::IsReadyToStream(const std::string& filePath, int streams)
+{
+    return AudioEngine::IsReadyToStream(filePath, streams);
+}
+
 std::vector<float> AudioEngineAdapter::GetWaveformPeaks(const std::string& filePath, int pointsCount,
                                                         double startTimeSec, double endTimeSec)
 {

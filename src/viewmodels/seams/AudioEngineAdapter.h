@@ -45,6 +45,7 @@ public:
     std::uint32_t GetLevel(int handle) override;
 
     void PrepareFiles(const std::vector<std::string>& filePaths) override;
+    bool IsReadyToStream(const std::string& filePath, int streams) override;
 
     std::vector<float> GetWaveformPeaks(const std::string& filePath, int pointsCount, double startTimeSec,
                                         double endTimeSec) override;

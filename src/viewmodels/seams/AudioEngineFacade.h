@@ -98,6 +98,10 @@ public:
     // Measures the files in the background (loudness estimate, exact length), so that firing a
     // cue of them costs the UI thread no pass over the file. Returns at once.
     virtual void PrepareFiles(const std::vector<std::string>& /*filePaths*/) {}
+    // Whether CreateStream of the file, that many times, needs no pass over it nor a wait on the
+    // disk (it was prepared and has not changed since). Cheap; any thread. Otherwise the streams
+    // are made on a worker.
+    virtual bool IsReadyToStream(const std::string& /*filePath*/, int /*streams*/) { return true; }
 
     // --- waveform (thread-pool callers) ---
     virtual std::vector<float> GetWaveformPeaks(const std::string& filePath, int pointsCount, double startTimeSec,

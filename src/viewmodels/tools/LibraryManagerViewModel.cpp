@@ -6,6 +6,7 @@
 #include "core/util/Utf8.h"
 #include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/UiSlices.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/seams/Runtime.h"
@@ -14,6 +15,7 @@
 #include "viewmodels/tools/LibraryRules.h"
 #include "viewmodels/tools/VerificationResultItem.h"
 
+#include <QHash>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -327,61 +329,86 @@ void LibraryManagerViewModel::DeleteLibrary(MediaLibraryItem* row)
 void LibraryManagerViewModel::CheckAllButtons()
 {
     const int generation = ++checkGeneration_;
-    QList<QPointer<SoundButtonViewModel>> buttons;
-    QStringList groups, pages;
-    std::vector<QStringList> candidates;
+    // The UI thread only copies the stored paths; the candidates are worked out and looked for on a
+    // worker, and the rows of the missing buttons come back a few at a time.
+    auto found = std::make_shared<CheckedButtons>();
+    QString setPath;
     if (mainVm_) {
-        // Read once: the last opened set stands in for a show without a path.
-        QString setPath = mainVm_->CurrentFilePath();
-        if (setPath.isEmpty()) setPath = QString::fromStdString(services_.Store->GetSetting("LastSetFilePath", ""));
+        setPath = mainVm_->CurrentFilePath();
         for (GroupItem* group : mainVm_->Groups().toList()) {
+            found->Groups.append(group->LetterText());
             for (const auto& [page, list] : group->PageButtons.Entries()) {
+                found->Pages.append(page);
                 for (SoundButtonViewModel* button : *list) {
                     // Super buttons belong to no page and are never on these lists.
-                    if (!button || button->IsSuperButton() || !button->HasFile() || button->FilePath().isEmpty())
-                        continue;
-                    buttons.append(button);
-                    groups.append(group->LetterText());
-                    pages.append(page);
-                    candidates.push_back(button->AudioPathCandidatesBeside(setPath));
+                    if (!button || button->IsSuperButton() || !button->HasFile()) continue;
+                    const SoundButton& model = button->Model();
+                    found->Buttons.append(button);
+                    found->Where.push_back({static_cast<int>(found->Groups.size()) - 1,
+                                            static_cast<int>(found->Pages.size()) - 1});
+                    found->Paths.push_back({model.FilePath, model.BackupFilePath});
                 }
             }
         }
     }
-    services_.Workers->Run([self = QPointer<LibraryManagerViewModel>(this), generation, buttons, groups, pages,
-                            candidates = std::move(candidates)] {
-        QList<bool> missing;
-        missing.reserve(static_cast<qsizetype>(candidates.size()));
-        for (const QStringList& paths : candidates) {
-            bool found = false;
-            for (const QString& path : paths)
-                if ((found = SoundButtonViewModel::AudioFileExists(path))) break;
-            missing.append(!found);
+    services_.Workers->Run([self = QPointer<LibraryManagerViewModel>(this), generation, found, setPath,
+                            store = services_.Store, checking = mainVm_ != nullptr]() mutable {
+        // Read once, here and not on the UI thread: the last opened set stands in for a show without a path.
+        if (checking && setPath.isEmpty()) setPath = QString::fromStdString(store->GetSetting("LastSetFilePath", ""));
+        for (std::size_t i = 0; i < found->Paths.size(); ++i) {
+            const auto& [file, backup] = found->Paths[i];
+            bool exists = false;
+            for (const QString& path : SoundButtonViewModel::AudioPathCandidatesFor(file, backup, setPath))
+                if ((exists = SoundButtonViewModel::AudioFileExists(path))) break;
+            if (!exists) found->Missing.push_back(static_cast<int>(i));
         }
-        PostToApplicationThread([self, generation, buttons, groups, pages, missing] {
-            if (self) self->PublishCheck(generation, buttons, groups, pages, missing);
+        PostToApplicationThread([self, generation, found] {
+            if (self) self->PublishCheck(generation, found);
         });
     });
 }
 
-void LibraryManagerViewModel::PublishCheck(int generation, const QList<QPointer<SoundButtonViewModel>>& buttons,
-                                           const QStringList& groups, const QStringList& pages,
-                                           const QList<bool>& missing)
+void LibraryManagerViewModel::PublishCheck(int generation, const std::shared_ptr<const CheckedButtons>& found)
 {
     // An older check that finished late would bring back rows a newer one has cleared.
     if (generation != checkGeneration_) return;
-    const QList<VerificationResultItem*> old = results_->toList();
-    results_->clear();
-    for (VerificationResultItem* row : old) {
+    // A button still missing where it was keeps its row (a row follows its button): a check after one
+    // repair makes and drops one row, not all of them.
+    QHash<SoundButtonViewModel*, VerificationResultItem*> previous;
+    for (VerificationResultItem* row : results_->toList()) {
         row->StopPreview();
-        row->deleteLater();
+        if (row->ButtonVm()) previous.insert(row->ButtonVm(), row);
     }
-    for (qsizetype i = 0; i < buttons.size(); ++i) {
-        if (!missing.at(i) || !buttons.at(i)) continue;
-        results_->append(new VerificationResultItem(buttons.at(i), groups.at(i), pages.at(i), *services_.Engine, this));
+    auto rows = std::make_shared<std::vector<VerificationResultItem*>>();
+    QList<QObject*> kept;
+    for (const int at : found->Missing) {
+        SoundButtonViewModel* button = found->Buttons.at(at);
+        const auto [group, page] = found->Where[static_cast<std::size_t>(at)];
+        VerificationResultItem* row = button ? previous.take(button) : nullptr;
+        if (row && (row->GroupLetter() != found->Groups.at(group) || row->PageName() != found->Pages.at(page)))
+            row = nullptr;
+        if (row) kept.append(row);
+        rows->push_back(row);
     }
-    SetStatusText(Text("status_verification_complete", QString::number(results_->count())));
-    emit verificationFinished();
+    UiSlices::ReplaceRows(
+        this, *results_, static_cast<int>(found->Missing.size()),
+        [this, found, rows](int i) -> QObject* {
+            if (VerificationResultItem* row = (*rows)[static_cast<std::size_t>(i)]) return row;
+            const int at = found->Missing[static_cast<std::size_t>(i)];
+            SoundButtonViewModel* button = found->Buttons.at(at);
+            if (!button) return nullptr; // gone from the show meanwhile
+            const auto [group, page] = found->Where[static_cast<std::size_t>(at)];
+            return new VerificationResultItem(button, found->Groups.at(group), found->Pages.at(page), *services_.Engine,
+                                              this);
+        },
+        [self = QPointer<LibraryManagerViewModel>(this), generation] {
+            return self && generation == self->checkGeneration_;
+        },
+        [this] {
+            SetStatusText(Text("status_verification_complete", QString::number(results_->count())));
+            emit verificationFinished();
+        },
+        kept);
 }
 
 void LibraryManagerViewModel::PlayVerificationItem(VerificationResultItem* row)

@@ -16,6 +16,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -115,7 +118,7 @@ public:
     void OpenLibraryFolder(MediaLibraryItem* row);
     void DeleteLibrary(MediaLibraryItem* row);
 
-    // Looks for every button's file on a worker; the newest check's rows are published.
+    // Looks for every button's file on a worker; the newest check's rows are published, a few at a time.
     void CheckAllButtons();
     void PlayVerificationItem(VerificationResultItem* row);
     void BrowseVerificationItem(VerificationResultItem* row, std::function<void()> done);
@@ -140,8 +143,16 @@ private:
     void ReportUnusableNames();
     bool IsListed(const QString& path) const;
     void RebuildEach(QList<QPointer<MediaLibraryItem>> rows, int next, std::function<void()> done);
-    void PublishCheck(int generation, const QList<QPointer<SoundButtonViewModel>>& buttons,
-                      const QStringList& groups, const QStringList& pages, const QList<bool>& missing);
+    // The buttons of a check as the UI thread read them, and what the worker found.
+    struct CheckedButtons {
+        QStringList Groups; // letters
+        QStringList Pages;
+        QList<QPointer<SoundButtonViewModel>> Buttons;
+        std::vector<std::pair<int, int>> Where;                  // group and page of each button
+        std::vector<std::pair<std::string, std::string>> Paths;  // stored file and backup paths
+        std::vector<int> Missing;                                // buttons whose file was not found
+    };
+    void PublishCheck(int generation, const std::shared_ptr<const CheckedButtons>& found);
 
     QPointer<MainWindowViewModel> mainVm_;
     LocalizationService& loc_;

@@ -7,6 +7,7 @@
 #include "core/util/Utf8.h"
 #include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/UiSlices.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/tools/LibraryRules.h"
@@ -221,6 +222,7 @@ void SearchResultItem::PlayPreview(MainWindowViewModel& main)
 
 void SearchResultItem::StopPreview()
 {
+    if (temporaryStream_ == 0 && !IsPlaying()) return; // none runs: nothing to stop or show
     if ((!isSoundButton_ || !buttonVm_) && temporaryStream_ != 0) {
         IAudioEngineFacade& engine = AudioEngineFacade();
         const int handle = std::exchange(temporaryStream_, 0);
@@ -349,41 +351,42 @@ void SearchWindowViewModel::PerformSearch(std::function<void()> afterPublish)
         }
         PostToApplicationThread([self, rows = std::move(rows), buttons = std::move(buttons), search,
                                  afterPublish = std::move(afterPublish)]() mutable {
-            if (self) self->Publish(search, rows, buttons, afterPublish);
+            if (self) self->Publish(search, std::move(rows), buttons, afterPublish);
         });
     });
 }
 
-void SearchWindowViewModel::Publish(std::uint64_t search, const std::vector<SearchHit>& hits,
+void SearchWindowViewModel::Publish(std::uint64_t search, std::vector<SearchHit> hits,
                                     const QList<QPointer<SoundButtonViewModel>>& buttons,
                                     const std::function<void()>& afterPublish)
 {
     if (search != startedSearch_) return; // a newer search is on its way
-    publishedSearch_ = search;
 
-    auto* fresh = new ObjectList<SearchResultItem>(this);
-    int index = 1;
-    for (const SearchHit& found : hits) {
-        auto* row = new SearchResultItem(this);
-        // Button rows get their buttons back here, on the UI thread; a retired one stays none.
-        row->Fill(found, found.IsButton && found.Slot >= 0 && found.Slot < buttons.size() ? buttons.at(found.Slot).data() : nullptr,
-                  index++);
-        fresh->append(row);
-    }
-
-    ObjectList<SearchResultItem>* old = std::exchange(results_, fresh);
-    emit searchResultsChanged();
-    for (SearchResultItem* row : old->toList()) {
-        row->StopPreview();
-        row->deleteLater();
-    }
-    old->deleteLater();
-
+    for (SearchResultItem* row : results_->toList()) row->StopPreview();
+    // Thousands of rows are made over a few frames, in the list the window already shows.
     const int count = static_cast<int>(hits.size());
-    SetStatusText(QString::fromStdString(LocalizationService::ItemIn("search_status_complete", IsChinese() ? "zh-CN" : "en"))
-                      .arg(count));
-    emit searchPublished();
-    if (afterPublish) afterPublish();
+    auto shared = std::make_shared<const std::vector<SearchHit>>(std::move(hits));
+    UiSlices::ReplaceRows(
+        this, *results_, count,
+        [this, shared, buttons](int i) -> QObject* {
+            const SearchHit& found = (*shared)[static_cast<std::size_t>(i)];
+            auto* row = new SearchResultItem(this);
+            // Button rows get their buttons back here, on the UI thread; a retired one stays none.
+            row->Fill(found,
+                      found.IsButton && found.Slot >= 0 && found.Slot < buttons.size() ? buttons.at(found.Slot).data()
+                                                                                       : nullptr,
+                      i + 1);
+            return row;
+        },
+        [self = QPointer<SearchWindowViewModel>(this), search] { return self && search == self->startedSearch_; },
+        [this, search, count, afterPublish] {
+            publishedSearch_ = search;
+            SetStatusText(
+                QString::fromStdString(LocalizationService::ItemIn("search_status_complete", IsChinese() ? "zh-CN" : "en"))
+                    .arg(count));
+            emit searchPublished();
+            if (afterPublish) afterPublish();
+        });
 }
 
 void SearchWindowViewModel::StopAllPreviews()

@@ -2,8 +2,8 @@
 // The search window: finds sounds by name, file name and descriptive tags among the open show's
 // buttons and the indexed library files; previews, cues or edits a button, puts a file on a button
 // of the shown page. UI thread only. A search gathers the show's rows here, reads the index,
-// estimates loudness and analyses untagged files on a worker, and publishes on the UI thread:
-// searches are numbered and only the newest one is shown.
+// estimates loudness and analyses untagged files on a worker, and publishes on the UI thread, a few
+// rows at a time in the one result list: searches are numbered and only the newest one is shown.
 #include "viewmodels/ObjectListModel.h"
 #include "viewmodels/PropertyMacros.h"
 #include "viewmodels/RelayCommand.h"
@@ -81,7 +81,7 @@ class SearchWindowViewModel : public ViewModelBase {
     KV_SIMPLE_PROPERTY(QString, SearchQuery, searchQueryChanged, );
     KV_SIMPLE_PROPERTY(QString, StatusText, statusTextChanged, );
     KV_PROPERTY(QString, SelectedLibraryPath, selectedLibraryPathChanged, QString::fromUtf8(AllLibraries));
-    Q_PROPERTY(kv::ObjectListModel* SearchResults READ SearchResultsModel NOTIFY searchResultsChanged)
+    Q_PROPERTY(kv::ObjectListModel* SearchResults READ SearchResultsModel CONSTANT)
     Q_PROPERTY(kv::StringListModel* LibraryPaths READ LibraryPaths CONSTANT)
     Q_PROPERTY(kv::SoundButtonViewModel* TargetButton READ TargetButton WRITE SetTargetButton NOTIFY targetButtonChanged)
     KV_COMMAND(SearchCommand);
@@ -110,7 +110,7 @@ public:
 
     // Starts a search; `afterPublish` runs once its rows are shown (not when a newer search wins).
     void PerformSearch(std::function<void()> afterPublish = {});
-    // Whether a search has been started and not yet shown.
+    // Whether a search has been started and not yet shown whole.
     bool IsSearching() const { return publishedSearch_ != startedSearch_; }
 
     void PerformAddAll();
@@ -127,7 +127,6 @@ public:
     void StopAllPreviews();
 
 signals:
-    void searchResultsChanged();
     void targetButtonChanged();
     // The window opens the cue editor for the button, modal over itself.
     void openAudioEditorRequested(kv::SoundButtonViewModel* button);
@@ -136,7 +135,7 @@ signals:
 
 private:
     void LoadLibraryPaths();
-    void Publish(std::uint64_t search, const std::vector<SearchHit>& hits,
+    void Publish(std::uint64_t search, std::vector<SearchHit> hits,
                  const QList<QPointer<SoundButtonViewModel>>& buttons, const std::function<void()>& afterPublish);
     bool PutFileOnButton(SoundButtonViewModel* button, const QString& path);
     bool IsChinese() const;

@@ -12,12 +12,12 @@ VerificationResultItem::VerificationResultItem(SoundButtonViewModel* button, QSt
     : ObservableObject(parent), button_(button), groupLetter_(std::move(groupLetter)), pageName_(std::move(pageName)),
       engine_(engine)
 {
+    // Nothing listens yet: the fields are set without announcing them (a check makes thousands of rows).
     // The same text in every interface language.
-    SetStatus(QStringLiteral("Missing"));
-    SetPlayText(QString::fromUtf16(SearchResultItem::IdleGlyph));
-    SetFilePath(QStringLiteral(""));
+    m_Status = QStringLiteral("Missing");
+    m_PlayText = QString::fromUtf16(SearchResultItem::IdleGlyph);
     if (button_) {
-        SetFilePath(button_->FilePath());
+        m_FilePath = button_->FilePath();
         connect(button_, &ObservableObject::propertyChanged, this, &VerificationResultItem::ButtonVm_PropertyChanged);
     }
 }
@@ -58,6 +58,7 @@ void VerificationResultItem::PlayPreview()
 
 void VerificationResultItem::StopPreview()
 {
+    if (audioHandle_ == 0 && !IsPlaying()) return; // none runs: nothing to stop or show
     if (audioHandle_ != 0) {
         engine_.Stop(audioHandle_, 0);
         engine_.FreeStream(audioHandle_, 0);
