@@ -193,8 +193,8 @@ Window {
                     { header: Loc.Item["lib_manager_caption"], width: "*", role: "Caption" },
                     { header: Loc.Item["lib_manager_group"], width: 60, role: "Group" },
                     { header: Loc.Item["lib_manager_page"], width: 100, role: "Page" },
-                    { header: "平均响度", width: 100, role: "LoudnessText" },
-                    { header: "智能分类标签", width: 160, role: "AutoTags" },
+                    { header: Loc.Item["search_loudness"], width: 100, role: "LoudnessText" },
+                    { header: Loc.Item["search_auto_tags"], width: 160, role: "AutoTags" },
                     { header: Loc.Item["search_actions"], width: 220, delegate: actionsCell },
                     { header: Loc.Item["search_hotkey"], width: 100, role: "Hotkey" }
                 ]

@@ -11,7 +11,7 @@ Window {
     required property var viewModel
     required property var controller
 
-    title: "双机热备设置 - Korvalinde"
+    title: Loc.Item["sync_window_title"]
     width: 460
     // 360, or taller while the form needs it (the standby role's two fields and a two-line status), so the
     // status card never slides under the Save and Cancel bar.
@@ -97,14 +97,14 @@ Window {
                                 Layout.preferredWidth: 0
                                 spacing: 2
                                 Text {
-                                    text: "启用双机热备"
+                                    text: Loc.Item["sync_enable"]
                                     font.pixelSize: 14
                                     font.weight: 700
                                     color: window.foreground
                                 }
                                 Text {
                                     Layout.fillWidth: true
-                                    text: "允许局域网内的两台播控设备实时同步状态"
+                                    text: Loc.Item["sync_enable_desc"]
                                     font.pixelSize: 11
                                     opacity: 0.6
                                     elide: Text.ElideRight
@@ -126,11 +126,11 @@ Window {
                         }
 
                         FieldRow {
-                            label: "本机角色"
+                            label: Loc.Item["sync_role"]
                             DefaultComboBox {
                                 objectName: "RoleComboBox"
                                 anchors.fill: parent
-                                model: ["主机 (Host / 播放指令发起端)", "备机 (Standby / 同步跟随接收端)"]
+                                model: [Loc.Item["sync_role_host"], Loc.Item["sync_role_standby"]]
                                 onCurrentIndexChanged: window.controller.OnRoleChanged()
                             }
                         }
@@ -140,7 +140,7 @@ Window {
                             Layout.fillWidth: true
                             spacing: 12
                             FieldRow {
-                                label: "本地监听端口"
+                                label: Loc.Item["sync_local_port"]
                                 PortBox { objectName: "LocalPortTextBox"; text: "9090" }
                             }
                         }
@@ -151,11 +151,11 @@ Window {
                             spacing: 12
                             visible: false
                             FieldRow {
-                                label: "对方 IP 地址"
+                                label: Loc.Item["sync_partner_ip"]
                                 PortBox { objectName: "PartnerIpTextBox"; text: "127.0.0.1" }
                             }
                             FieldRow {
-                                label: "对方监听端口"
+                                label: Loc.Item["sync_partner_port"]
                                 PortBox { objectName: "PartnerPortTextBox"; text: "9090" }
                             }
                         }
@@ -172,7 +172,7 @@ Window {
                             Layout.preferredWidth: 0
                             spacing: 2
                             Text {
-                                text: "连接与服务状态"
+                                text: Loc.Item["sync_status_title"]
                                 font.pixelSize: 13
                                 font.weight: 700
                                 color: window.foreground
@@ -180,7 +180,7 @@ Window {
                             Text {
                                 objectName: "StatusDetailsTextBlock"
                                 Layout.fillWidth: true
-                                text: "服务未启动，请开启热备同步。"
+                                text: Loc.Item["sync_status_not_started"]
                                 font.pixelSize: 11
                                 opacity: 0.6
                                 wrapMode: Text.Wrap
@@ -198,7 +198,7 @@ Window {
                                 id: badgeText
                                 objectName: "StatusBadgeText"
                                 anchors.centerIn: parent
-                                text: "未启用"
+                                text: Loc.Item["sync_badge_disabled"]
                                 font.pixelSize: 11
                                 font.weight: 700
                                 color: "#FFFFFFFF"
@@ -218,7 +218,7 @@ Window {
             ActionButton {
                 objectName: "SaveButton"
                 Layout.rightMargin: 8
-                text: "保存设置"
+                text: Loc.Item["sync_save"]
                 backgroundColor: "#FF2563EB"
                 hoverBackgroundColor: "#FF3B82F6"
                 borderColor: "#FF1D4ED8"
@@ -232,7 +232,7 @@ Window {
             }
             SecondaryButton {
                 objectName: "CancelButton"
-                text: "取消"
+                text: Loc.Item["sync_cancel"]
                 backgroundColor: "transparent"
                 hoverBackgroundColor: Theme.ThemeControlHoverBrush ?? "#FF3F3F46"
                 foregroundColor: window.foreground
@@ -255,7 +255,7 @@ Window {
         closeResult: "OK"
         DefaultButton {
             objectName: "ErrorDialogOk"
-            text: "确定"
+            text: Loc.Item["sync_ok"]
             Layout.preferredWidth: 80
             Layout.preferredHeight: 30
             onClicked: { errorBox.answer("OK"); errorBox.close() }

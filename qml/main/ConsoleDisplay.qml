@@ -131,7 +131,7 @@ Rectangle {
                     id: titleHover
                     cursorShape: Qt.PointingHandCursor
                 }
-                ToolTip.text: "点击定位到正在播放的歌曲 (Click to locate the playing track)"
+                ToolTip.text: Loc.Item["tooltip_locate_playing_both"]
                 ToolTip.visible: titleHover.hovered
                 ToolTip.delay: 500
 

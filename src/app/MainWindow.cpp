@@ -49,9 +49,9 @@ namespace kv {
 
 namespace {
 // A text of this window in the interface language of the moment.
-QString Bilingual(const char* english, const char* chinese)
+QString Bilingual(const char* key)
 {
-    return QString::fromUtf8(LocalizationService::Instance().CurrentLanguage() == "zh-CN" ? chinese : english);
+    return QString::fromStdString(LocalizationService::Instance().Item(key));
 }
 } // namespace
 
@@ -105,7 +105,7 @@ MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel,
     }
     connect(viewModel_.get(), &MainWindowViewModel::searchRequested, this, &MainWindow::OnSearchRequested);
     MainWindowViewModel::ShowWarningMessage = [window = QPointer<MainWindow>(this)](const QString& message) {
-        if (window) emit window->warningRequested(Bilingual("Warning", "警告"), message);
+        if (window) emit window->warningRequested(Bilingual("dialog_warning_title"), message);
     };
 }
 
@@ -126,12 +126,10 @@ void MainWindow::OnOpened()
     // A settings database found broken at start-up was replaced by an empty one: the operator
     // must know that the settings are back to their defaults. Said once the window is up.
     if (const auto aside = SettingsService::TakeRecoveryNotice()) {
-        const QString message = Bilingual("The settings database could not be read. It was moved to %1 and a new one "
-                                          "was started: settings are back to their defaults.",
-                                          "无法读取设置数据库。已将其移至 %1 并新建了数据库：设置已恢复为默认值。")
+        const QString message = Bilingual("settings_recovered_message")
                                     .arg(QString::fromStdString(*aside));
         QMetaObject::invokeMethod(
-            this, [this, message] { emit warningRequested(Bilingual("Warning", "警告"), message); }, Qt::QueuedConnection);
+            this, [this, message] { emit warningRequested(Bilingual("dialog_warning_title"), message); }, Qt::QueuedConnection);
     }
     if (const auto failure = app_.TakeSettingsWriteFailure()) ShowSettingsWriteFailure(*failure);
     StartUpdateCheck();
@@ -298,9 +296,8 @@ void MainWindow::ShowToast(const QString& title, const QString& message, const Q
 
 void MainWindow::ShowSettingsWriteFailure(const QString& message)
 {
-    ShowToast(Bilingual("Settings Not Saved", "设置未保存"),
-              Bilingual("The settings database refused a write: %1\nSettings and library changes may not be kept.",
-                        "设置数据库拒绝写入：%1\n设置和音频库的更改可能无法保存。")
+    ShowToast(Bilingual("settings_not_saved_title"),
+              Bilingual("settings_not_saved_message")
                   .arg(message),
               QStringLiteral("Error"), 0);
 }
@@ -421,12 +418,11 @@ QVariantMap MainWindow::UnsavedChangesTexts() const
 {
     const auto text = Bilingual;
     return {
-        {QStringLiteral("Title"), text("Unsaved Changes", "未保存的更改")},
-        {QStringLiteral("Message"), text("The current project has unsaved changes. Do you want to save before exiting?",
-                                         "当前项目有未保存的修改。是否在退出前保存项目？")},
-        {QStringLiteral("Save"), text("Save Project", "保存项目")},
-        {QStringLiteral("DontSave"), text("Don't Save", "不保存")},
-        {QStringLiteral("Cancel"), text("Cancel", "取消")},
+        {QStringLiteral("Title"), text("unsaved_changes_title")},
+        {QStringLiteral("Message"), text("unsaved_changes_message")},
+        {QStringLiteral("Save"), text("unsaved_changes_save")},
+        {QStringLiteral("DontSave"), text("unsaved_changes_dont_save")},
+        {QStringLiteral("Cancel"), text("unsaved_changes_cancel")},
     };
 }
 

@@ -1,5 +1,6 @@
 #include "app/SyncSettingsWindow.h"
 
+#include "core/localisation/LocalizationService.h"
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/tools/SyncSettingsRules.h"
 
@@ -110,7 +111,7 @@ void SyncSettingsWindow::OnCancelClick() { Close(); }
 
 void SyncSettingsWindow::ShowError(const QString& message)
 {
-    emit errorRequested(QStringLiteral("提示 - Korvalinde"), message);
+    emit errorRequested(QString::fromStdString(LocalizationService::ItemIn("sync_error_title", "zh-CN")), message);
 }
 
 } // namespace kv

@@ -2,6 +2,7 @@
 
 #include "controls/BrushRectangle.h"
 #include "controls/WholeFramePainting.h"
+#include "core/localisation/LocalizationService.h"
 #include "core/util/NumberText.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 
@@ -333,7 +334,7 @@ void DrawEqualizerDisplay(QPainter& painter, const EqualizerDisplayInput& input,
     if (input.bypassed) {
         // The banner's text is the same in both interface languages.
         const TextStyle bannerStyle(painter, 10.5, 700);
-        const Text banner = Layout(bannerStyle, QStringLiteral("BYPASS (旁通已开启)"));
+        const Text banner = Layout(bannerStyle, QString::fromStdString(LocalizationService::ItemIn("eq_bypass_banner", "en")));
         DrawTextAt(painter, banner, QPointF(plot.Right() - banner.size.width() - 10, plot.top + 6), QBrush(kBypassRed));
         curvePen = RoundPen(kBypassCurve, 1.5);
         curvePen.setStyle(Qt::CustomDashLine);

@@ -386,7 +386,7 @@ QString MainWindowViewModel::WindowTitle() const
     if (!m_CurrentFilePath.isEmpty())
         title += QString::fromStdString(std::filesystem::path(m_CurrentFilePath.toStdString()).filename().string());
     else
-        title += QStringLiteral("[未命名项目]");
+        title += Text("window_title_untitled");
     if (m_IsDirty) title += QStringLiteral(" *");
     return title;
 }

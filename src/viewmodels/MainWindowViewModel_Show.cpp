@@ -71,7 +71,7 @@ CueGroupRecords& MainWindowViewModel::GetOrCreatePageGroupMetadata(GroupItem& gr
     const int count = static_cast<int>(std::ceil(static_cast<double>(buttonCount) / size));
     CueGroupRecords* records = group.PageGroupMetadata.Find(page);
     if (!records) records = &group.PageGroupMetadata.Set(page, {});
-    const QString caption = IsChineseInterface() ? QStringLiteral("分组 ") : QStringLiteral("Group ");
+    const QString caption = Text("group_default_title") + u' ';
     while (records->size() < count) {
         auto record = std::make_shared<CueGroupMetadata>();
         record->Title = caption + PaddedNumber(records->size() + 1, 1);

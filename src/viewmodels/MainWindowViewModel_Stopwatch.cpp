@@ -21,21 +21,19 @@ void MainWindowViewModel::UpdateStopwatchCaptions()
 
 void MainWindowViewModel::UpdateTimerButtonCaption()
 {
-    const bool zh = IsChineseInterface();
     if (stopwatch_.IsRunning())
-        SetTimerButtonText(zh ? QStringLiteral("停止") : QStringLiteral("Stop"));
+        SetTimerButtonText(Text("timer_stop"));
     else
-        SetTimerButtonText(zh ? QStringLiteral("开始") : QStringLiteral("Start"));
+        SetTimerButtonText(Text("timer_start"));
 }
 
 void MainWindowViewModel::UpdateModeToggleCaption()
 {
     // The caption names the mode the button switches to.
-    const bool zh = IsChineseInterface();
     if (m_IsTimerModeActive)
-        SetModeToggleButtonText(zh ? QStringLiteral("时钟") : QStringLiteral("Clock"));
+        SetModeToggleButtonText(Text("btn_timer_mode_clock"));
     else
-        SetModeToggleButtonText(zh ? QStringLiteral("计时器") : QStringLiteral("Timer"));
+        SetModeToggleButtonText(Text("btn_timer_mode_timer"));
 }
 
 void MainWindowViewModel::UpdateStopwatchDisplay()

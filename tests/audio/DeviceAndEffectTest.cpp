@@ -27,7 +27,7 @@ protected:
         t::replaceDevices({{"Test A"}, {"Test B"}, {"Test 48k", "test", kDeviceEnabled, 48000}, {"Off", "test", 0}});
         t::setManualClock(0, true);
     }
-    void TearDown() override { freeAll(); }
+    void TearDown() override { t::restoreDevices(); }
 
     std::filesystem::path constantFile(std::size_t frames, float value)
     {

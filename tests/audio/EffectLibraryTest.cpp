@@ -38,7 +38,7 @@ protected:
             t::setCapture(d, true);
         }
     }
-    void TearDown() override { freeAll(); }
+    void TearDown() override { t::restoreDevices(); }
 
     // A 32-bit float file renders exactly as written at volume 1.
     std::string file(const kvtest::Pcm& pcm, const std::string& name)

@@ -90,7 +90,7 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(path(GetParam()))) << "encoding failed";
         t::replaceDevices({{"Test 44.1k", "test", kDeviceEnabled, 44100}, {"Test 48k", "test", kDeviceEnabled, 48000}});
     }
-    void TearDown() override { freeAll(); }
+    void TearDown() override { t::restoreDevices(); }
 
     static std::filesystem::path path(const Case& c) { return (*dir_) / c.name; }
     static bool vorbis(const Case& c) { return std::string(c.options).find("libvorbis") != std::string::npos; }
@@ -233,6 +233,9 @@ TEST(M4aStart, TheFirstFramesEqualTheReferenceDecode)
     }
 
     t::replaceDevices({{"Test", "test", kDeviceEnabled, 44100}});
+    struct Restore {
+        ~Restore() { t::restoreDevices(); }
+    } restore;
     ASSERT_TRUE(t::setManualClock(1, true));
     ASSERT_TRUE(initDevice(1, 44100));
     t::setCapture(1, true);

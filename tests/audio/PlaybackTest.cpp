@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(initDevice(0));
         t::setCapture(0, true);
     }
-    void TearDown() override { freeAll(); }
+    void TearDown() override { t::restoreDevices(); }
 
     // A 32-bit float WAV: what it holds is exactly what a stream must render at volume 1.
     std::filesystem::path wav(const kvtest::Pcm& pcm, const std::string& name = "f.wav")

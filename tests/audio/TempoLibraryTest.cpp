@@ -26,7 +26,7 @@ protected:
         file = (dir / "tone.wav").string();
         kvtest::writeWav(file, kvtest::sine(44100, 2, 4.0, 440, 0.5), 32);
     }
-    void TearDown() override { freeAll(); }
+    void TearDown() override { t::restoreDevices(); }
     static bool alive(Handle h)
     {
         ChannelInfo info;

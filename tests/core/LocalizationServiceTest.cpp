@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,9 +22,9 @@ std::string Text(std::string_view key, const std::string& language)
 TEST(Localization, TablesHoldEveryKeyOnceWithTextsInBothLanguages)
 {
     const auto& keys = kv::LocalizationService::Keys();
-    EXPECT_EQ(kv::LocalizationService::KeyCount(), 383u);
-    ASSERT_EQ(keys.size(), 383u);
-    EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 383u);
+    EXPECT_EQ(kv::LocalizationService::KeyCount(), 441u);
+    ASSERT_EQ(keys.size(), 441u);
+    EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 441u);
 
     kv::LocalizationService en, zh;
     zh.SetCurrentLanguage("zh-CN");
@@ -54,6 +58,28 @@ TEST(Localization, FourteenTextsHoldThePlaceholderInBothLanguages)
                                              "status_unusable_names", "welcome_dialog_delete_confirm"}));
 }
 
+// Every key the windows (Loc.Item["key"]) and the code (Item("key"), Text("key"), ItemIn("key", ...)) look up
+// by name is in the table, so none of them shows its key instead of a text in either language.
+TEST(Localization, EveryKeyLookedUpByNameInTheWindowsAndTheCodeIsInTheTable)
+{
+    const std::set<std::string_view> known(kv::LocalizationService::Keys().begin(), kv::LocalizationService::Keys().end());
+    const std::regex lookup(R"re((?:Loc\.Item\[|\bItem\(|\bText\(|\bItemIn\(|Bilingual\(|NoticeText\(|SyncText\()"([a-z0-9_]+)")re");
+    std::size_t found = 0;
+    for (const char* folder : {"qml", "src"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(KV_SOURCE_DIR) / folder)) {
+            const auto ext = entry.path().extension();
+            if (ext != ".qml" && ext != ".cpp" && ext != ".h") continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string text(std::istreambuf_iterator<char>(in), {});
+            for (std::sregex_iterator m(text.begin(), text.end(), lookup), end; m != end; ++m) {
+                ++found;
+                EXPECT_TRUE(known.count((*m)[1].str())) << (*m)[1] << " in " << entry.path().filename();
+            }
+        }
+    }
+    EXPECT_GT(found, 300u) << "the lookups are no longer recognised";
+}
+
 struct Sample {
     const char* key;
     const char* en;
@@ -84,6 +110,10 @@ const Sample kSamples[] = {
     {"editor_cue_start", "Cue Start (seconds):", "预备起点\uFF08秒\uFF09\uFF1A"},
     {"eq_label_output_gain", "Output Gain:", "输出增益 (Gain):"},
     {"eq_close", "Close", "关闭"},
+    // "\n" in the table is a line break.
+    {"notice_save_success_message", "Project successfully saved to:\n", "项目已成功保存至\uFF1A\n"},
+    {"settings_not_saved_message", "The settings database refused a write: %1\nSettings and library changes may not be kept.",
+     "设置数据库拒绝写入\uFF1A%1\n设置和音频库的更改可能无法保存。"},
 };
 
 TEST(Localization, TextsAreCarriedOverExactly)
@@ -92,6 +122,8 @@ TEST(Localization, TextsAreCarriedOverExactly)
         SCOPED_TRACE(s.key);
         EXPECT_EQ(Text(s.key, "en"), s.en);
         EXPECT_EQ(Text(s.key, "zh-CN"), s.zh);
+        EXPECT_EQ(kv::LocalizationService::ItemIn(s.key, "en"), s.en);
+        EXPECT_EQ(kv::LocalizationService::ItemIn(s.key, "zh-CN"), s.zh);
     }
 }
 

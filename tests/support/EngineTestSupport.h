@@ -37,10 +37,11 @@ protected:
         ResetEngine();
         kv::SettingsService::Initialize();
     }
+    // The next test (of any fixture) finds the engine and the device list as the process started them.
     void TearDown() override
     {
-        kv::AudioEngine::Free();
-        kv::audio::freeAll();
+        ResetEngine();
+        kv::audio::testing::restoreDevices();
     }
 
     // Every master setting back to its initial value.

@@ -260,10 +260,17 @@ TEST(SyncSettingsWindow, RealLinkOnLoopbackListensConnectsAndRestarts)
 
     // Saving unchanged restarts the link: the open window sees it drop and come back.
     QObject* badgeText = control(watcher, "StatusBadgeText");
-    QSignalSpy changes(badgeText, SIGNAL(textChanged()));
+    const QMetaObject* meta = badgeText->metaObject();
+    QSignalSpy changes(badgeText, meta->property(meta->indexOfProperty("text")).notifySignal());
+    ASSERT_TRUE(changes.isValid());
+    auto dropped = [&] {
+        for (const QList<QVariant>& change : changes)
+            if (change.value(0).toString() != QStringLiteral("双机已连接")) return true;
+        return false;
+    };
     QPointer<SyncSettingsWindow> again = open();
     again->OnSaveClick();
-    WaitUntil([&] { return changes.count() > 0; });
+    ASSERT_TRUE(WaitUntil(dropped)) << "the badge never left the connected state";
     ASSERT_TRUE(WaitUntil([&] { return badge(watcher) == QStringLiteral("双机已连接"); }));
 
     // Switched off and saved: the grey badge.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <unordered_map>
 
 namespace kv {
@@ -23,10 +24,27 @@ struct Texts {
 };
 
 // Both tables, read once from the compiled-in data file: a header line, then "key<TAB>English<TAB>Chinese"
-// per line. The views point into static data, so they live for the whole process.
+// per line; "\n" in a text is a line break. The views point into static data or the tables' own copies,
+// so they live for the whole process.
 struct Tables {
     std::vector<std::string_view> keys;
     std::unordered_map<std::string_view, Texts> texts;
+    std::deque<std::string> unescaped;
+
+    std::string_view Unescape(std::string_view text)
+    {
+        if (text.find("\\n") == std::string_view::npos) return text;
+        std::string& out = unescaped.emplace_back();
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+                out += '\n';
+                ++i;
+            } else {
+                out += text[i];
+            }
+        }
+        return out;
+    }
 
     Tables()
     {
@@ -37,7 +55,7 @@ struct Tables {
             std::size_t t2 = t1 == std::string_view::npos ? t1 : line.find('\t', t1 + 1);
             if (t2 == std::string_view::npos) return;
             std::string_view key = line.substr(0, t1);
-            Texts value{line.substr(t1 + 1, t2 - t1 - 1), line.substr(t2 + 1)};
+            Texts value{Unescape(line.substr(t1 + 1, t2 - t1 - 1)), Unescape(line.substr(t2 + 1))};
             // A key given twice keeps its later texts and its first place.
             auto [it, inserted] = texts.try_emplace(key, value);
             if (inserted) keys.push_back(key);
@@ -88,10 +106,15 @@ void LocalizationService::SetCurrentLanguage(const std::string& language)
 
 std::string LocalizationService::Item(std::string_view key) const
 {
+    return ItemIn(key, chinese_.load() ? "zh-CN" : "en");
+}
+
+std::string LocalizationService::ItemIn(std::string_view key, std::string_view language)
+{
     const Tables& tables = GetTables();
     auto it = tables.texts.find(key);
     if (it == tables.texts.end()) return std::string(key);
-    return std::string(chinese_.load() ? it->second.zh : it->second.en);
+    return std::string(language == "zh-CN" ? it->second.zh : it->second.en);
 }
 
 std::size_t LocalizationService::KeyCount() { return GetTables().keys.size(); }

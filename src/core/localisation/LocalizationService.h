@@ -29,6 +29,8 @@ public:
     // Safe to call from any thread.
     std::string Item(std::string_view key) const;
     std::string operator[](std::string_view key) const { return Item(key); }
+    // Text of the key in the given language, whatever the current one ("zh-CN" Chinese, else English).
+    static std::string ItemIn(std::string_view key, std::string_view language);
 
     // Handlers run synchronously on the thread that changes the language. Returns an id for Unsubscribe.
     int Subscribe(ChangeHandler handler);

@@ -48,6 +48,11 @@ bool IsNone(const QString& text) { return text.compare(QLatin1String("None"), Qt
 
 bool IsChinese(const QString& language) { return language == QLatin1String("zh-CN"); }
 
+QString Text(const char* key, const QString& language)
+{
+    return QString::fromStdString(LocalizationService::ItemIn(key, language.toStdString()));
+}
+
 } // namespace
 
 bool IsConverterValuePresent(const QVariant& value)
@@ -197,19 +202,18 @@ QVariant NowPlayingDisplayConverter(const QVariant& value, const QString& langua
 
 QString NowPlayingHeaderConverter(const QVariant& value, const QString& language)
 {
-    const bool chinese = IsChinese(language);
     if (IsText(value)) {
         const QString text = value.toString();
-        if (StartsWith(text, QLatin1String("Cued:"))) return chinese ? QStringLiteral("已就绪") : QStringLiteral("CUED");
+        if (StartsWith(text, QLatin1String("Cued:"))) return Text("now_playing_header_cued", language);
         if (StartsWith(text, QLatin1String("Scheduled:")))
-            return chinese ? QStringLiteral("定时播放") : QStringLiteral("SCHEDULED");
+            return Text("now_playing_header_scheduled", language);
     }
-    return chinese ? QStringLiteral("正在播放") : QStringLiteral("NOW PLAYING");
+    return Text("now_playing_header_playing", language);
 }
 
 QString NowPlayingTitleConverter(const QVariant& value, const QString& language)
 {
-    const QString none = IsChinese(language) ? QStringLiteral("无") : QStringLiteral("None");
+    const QString none = Text("now_playing_title_none", language);
     if (!IsText(value)) return none;
     QString title = value.toString();
     static const std::array<QString, 5> prefixes{QStringLiteral("Now Playing:"), QStringLiteral("Cued:"),

@@ -1,5 +1,6 @@
 #include "viewmodels/main/MainWindowCommands.h"
 
+#include "core/localisation/LocalizationService.h"
 #include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/ShowModel.h"
 #include "viewmodels/SoundButtonViewModel.h"
@@ -18,6 +19,12 @@ namespace kv {
 namespace {
 
 constexpr int kSaveNoticeMs = 2500;
+
+// A notice's text in the language it is shown in.
+QString NoticeText(const char* key, bool chinese)
+{
+    return QString::fromStdString(LocalizationService::ItemIn(key, chinese ? "zh-CN" : "en"));
+}
 
 QString FileName(const QString& path) { return QFileInfo(QString(path).replace(u'\\', u'/')).fileName(); }
 
@@ -145,11 +152,11 @@ ToastRequest MainWindowCommands::SaveNotice(bool saved, const QString& path, boo
     toast.ToastKind = saved ? ToastRequest::Kind::Success : ToastRequest::Kind::Error;
     toast.DurationMs = kSaveNoticeMs;
     if (saved) {
-        toast.Title = chinese ? QStringLiteral("保存成功") : QStringLiteral("Save Successful");
-        toast.Message = (chinese ? QStringLiteral("项目已成功保存至：\n") : QStringLiteral("Project successfully saved to:\n")) + FileName(path);
+        toast.Title = NoticeText("notice_save_success_title", chinese);
+        toast.Message = NoticeText("notice_save_success_message", chinese) + FileName(path);
     } else {
-        toast.Title = chinese ? QStringLiteral("保存失败") : QStringLiteral("Save Failed");
-        toast.Message = (chinese ? QStringLiteral("项目无法保存至：\n") : QStringLiteral("Project could not be saved to:\n")) + FileName(path);
+        toast.Title = NoticeText("notice_save_failed_title", chinese);
+        toast.Message = NoticeText("notice_save_failed_message", chinese) + FileName(path);
     }
     return toast;
 }
@@ -159,8 +166,8 @@ ToastRequest MainWindowCommands::OpenFailedNotice(const QString& path, bool chin
     ToastRequest toast;
     toast.ToastKind = ToastRequest::Kind::Error;
     toast.DurationMs = kSaveNoticeMs;
-    toast.Title = chinese ? QStringLiteral("打开失败") : QStringLiteral("Open Failed");
-    toast.Message = (chinese ? QStringLiteral("项目无法打开：\n") : QStringLiteral("Project could not be opened:\n")) + FileName(path);
+    toast.Title = NoticeText("notice_open_failed_title", chinese);
+    toast.Message = NoticeText("notice_open_failed_message", chinese) + FileName(path);
     return toast;
 }
 

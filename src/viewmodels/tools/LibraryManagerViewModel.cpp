@@ -93,10 +93,7 @@ QString LibraryManagerViewModel::Text(const char* key, const QString& value) con
 
 QString LibraryManagerViewModel::ScanFailedText(const QString& path, const QString& reason) const
 {
-    const bool chinese = loc_.CurrentLanguage() == "zh-CN";
-    return (chinese ? QString::fromUtf8("扫描失败：%1（%2）。已保留之前的索引。")
-                    : QStringLiteral("Scan failed: %1 (%2). The previous index was kept."))
-        .arg(path, reason);
+    return Text("lib_manager_scan_failed").arg(path, reason);
 }
 
 bool LibraryManagerViewModel::IsListed(const QString& path) const

@@ -1,6 +1,7 @@
 #include "viewmodels/tools/SearchWindowViewModel.h"
 
 #include "audio/analysis/LoudnessAndSemanticService.h"
+#include "core/localisation/LocalizationService.h"
 #include "core/settings/ISettingsService.h"
 #include "core/util/Console.h"
 #include "core/util/Utf8.h"
@@ -380,8 +381,9 @@ void SearchWindowViewModel::Publish(std::uint64_t search, std::vector<SearchHit>
         [self = QPointer<SearchWindowViewModel>(this), search] { return self && search == self->startedSearch_; },
         [this, search, count, afterPublish] {
             publishedSearch_ = search;
-            SetStatusText(IsChinese() ? QStringLiteral("搜索完成。共找到 %1 个音频结果。").arg(count)
-                                      : QStringLiteral("Search completed. %1 result(s) found.").arg(count));
+            SetStatusText(
+                QString::fromStdString(LocalizationService::ItemIn("search_status_complete", IsChinese() ? "zh-CN" : "en"))
+                    .arg(count));
             emit searchPublished();
             if (afterPublish) afterPublish();
         });

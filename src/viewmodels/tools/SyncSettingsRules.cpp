@@ -1,6 +1,13 @@
 #include "viewmodels/tools/SyncSettingsRules.h"
 
+#include "core/localisation/LocalizationService.h"
+
 namespace kv {
+
+namespace {
+// The link's window speaks Chinese in every interface language.
+QString SyncText(const char* key) { return QString::fromStdString(LocalizationService::ItemIn(key, "zh-CN")); }
+} // namespace
 
 std::optional<int> ParseSyncPort(const QString& text)
 {
@@ -28,11 +35,11 @@ std::optional<int> ParseSyncPort(const QString& text)
 SyncFormCheck CheckSyncForm(const SyncFormInput& input)
 {
     const auto localPort = ParseSyncPort(input.localPort);
-    if (!localPort) return {std::nullopt, QStringLiteral("请输入有效的本地监听端口 (1-65535)。")};
+    if (!localPort) return {std::nullopt, SyncText("sync_error_local_port")};
     const QString address = input.partnerIp ? input.partnerIp->trimmed() : QStringLiteral("127.0.0.1");
-    if (address.isEmpty()) return {std::nullopt, QStringLiteral("请输入对方主机 IP 地址。")};
+    if (address.isEmpty()) return {std::nullopt, SyncText("sync_error_partner_ip")};
     const auto partnerPort = ParseSyncPort(input.partnerPort);
-    if (!partnerPort) return {std::nullopt, QStringLiteral("请输入有效的对方端口 (1-65535)。")};
+    if (!partnerPort) return {std::nullopt, SyncText("sync_error_partner_port")};
     SyncFormValues values;
     values.enabled = input.enabled;
     values.role = input.roleIndex != 0 ? SyncRole::Standby : SyncRole::Host;
@@ -48,25 +55,25 @@ std::optional<SyncStatusDisplay> DescribeSyncStatus(int status, SyncRole role, c
     const bool standby = role == SyncRole::Standby;
     switch (status) {
     case static_cast<int>(SyncStatus::Disabled):
-        return SyncStatusDisplay{QStringLiteral("#6B7280"), QStringLiteral("未启用"),
-                                 QStringLiteral("服务已关闭。勾选上方的“启用双机热备”来开启同步。")};
+        return SyncStatusDisplay{QStringLiteral("#6B7280"), SyncText("sync_badge_disabled"),
+                                 SyncText("sync_status_disabled_details")};
     case static_cast<int>(SyncStatus::Disconnected):
         if (standby)
-            return SyncStatusDisplay{QStringLiteral("#EF4444"), QStringLiteral("断开连接"),
-                                     QStringLiteral("未连接到主机。尝试连接到主机：") + QString::fromStdString(partnerIp)
+            return SyncStatusDisplay{QStringLiteral("#EF4444"), SyncText("sync_badge_disconnected"),
+                                     SyncText("sync_status_standby_disconnected") + QString::fromStdString(partnerIp)
                                          + u':' + QString::number(partnerPort)};
-        return SyncStatusDisplay{QStringLiteral("#EF4444"), QStringLiteral("断开连接"),
-                                 QStringLiteral("主控监听已断开，等待备机接入。")};
+        return SyncStatusDisplay{QStringLiteral("#EF4444"), SyncText("sync_badge_disconnected"),
+                                 SyncText("sync_status_host_disconnected")};
     case static_cast<int>(SyncStatus::Listening):
-        return SyncStatusDisplay{QStringLiteral("#0EA5E9"), QStringLiteral("正在监听"),
-                                 QStringLiteral("主控监听服务已拉起。本地端口：") + QString::number(localPort)
-                                     + QStringLiteral("，等待备机连接。")};
+        return SyncStatusDisplay{QStringLiteral("#0EA5E9"), SyncText("sync_badge_listening"),
+                                 SyncText("sync_status_listening") + QString::number(localPort)
+                                     + SyncText("sync_status_listening_end")};
     case static_cast<int>(SyncStatus::Connected):
         if (standby)
-            return SyncStatusDisplay{QStringLiteral("#10B981"), QStringLiteral("双机已连接"),
-                                     QStringLiteral("同步正常。当前作为随从备机，正在监听主机的控制指令。")};
-        return SyncStatusDisplay{QStringLiteral("#10B981"), QStringLiteral("双机已连接"),
-                                 QStringLiteral("同步正常。主备状态机已就绪，当前操作正在广播给备机。")};
+            return SyncStatusDisplay{QStringLiteral("#10B981"), SyncText("sync_badge_connected"),
+                                     SyncText("sync_status_standby_connected")};
+        return SyncStatusDisplay{QStringLiteral("#10B981"), SyncText("sync_badge_connected"),
+                                 SyncText("sync_status_host_connected")};
     default:
         return std::nullopt;
     }

@@ -93,7 +93,7 @@ BiquadRack::BiquadRack(int slots)
 void BiquadRack::setSlot(int slot, const SectionCoeffs& coeffs, int channelMask)
 {
     if (slot < 0 || slot >= slots_) return;
-    pending_.slots[slot] = { coeffs, channelMask };
+    pending_.slotDesigns[slot] = { coeffs, channelMask };
     handover_.back() = pending_;
     handover_.publish();
 }
@@ -165,7 +165,7 @@ void BiquadRack::apply(const Design& design, bool immediate) noexcept
 {
     for (int pair = 0; pair < pairs_; ++pair) {
         for (int slot = 0; slot < slots_; ++slot) {
-            const SlotDesign& d = design.slots[slot];
+            const SlotDesign& d = design.slotDesigns[slot];
             SectionCoeffs lanes[2] = { d.coeffs, d.coeffs };
             for (int lane = 0; lane < 2; ++lane) {
                 const int ch = 2 * pair + lane;

@@ -84,7 +84,7 @@ private:
         int channels = kAllChannels;
     };
     struct Design {
-        std::array<SlotDesign, kMaxSlots> slots {};
+        std::array<SlotDesign, kMaxSlots> slotDesigns {};
     };
     struct LaneCoeffs {
         Lanes g, k, m0, m1, m2;
