@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,7 +63,12 @@ TEST(Localization, FourteenTextsHoldThePlaceholderInBothLanguages)
 TEST(Localization, EveryKeyLookedUpByNameInTheWindowsAndTheCodeIsInTheTable)
 {
     const std::set<std::string_view> known(kv::LocalizationService::Keys().begin(), kv::LocalizationService::Keys().end());
-    const std::regex lookup(R"re((?:Loc\.Item\[|\bItem\(|\bText\(|\bItemIn\(|Bilingual\(|NoticeText\(|SyncText\()"([a-z0-9_]+)")re");
+    // The calls that take a key by name; a plain "Item(" must not be the tail of another name.
+    const std::pair<std::string_view, bool> calls[] = {{"Loc.Item[\"", false}, {"Item(\"", true}, {"Text(\"", true},
+                                                       {"ItemIn(\"", true}, {"Bilingual(\"", false},
+                                                       {"NoticeText(\"", false}, {"SyncText(\"", false}};
+    const auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    const auto isKey = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; };
     std::size_t found = 0;
     for (const char* folder : {"qml", "src"}) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(KV_SOURCE_DIR) / folder)) {
@@ -71,9 +76,17 @@ TEST(Localization, EveryKeyLookedUpByNameInTheWindowsAndTheCodeIsInTheTable)
             if (ext != ".qml" && ext != ".cpp" && ext != ".h") continue;
             std::ifstream in(entry.path(), std::ios::binary);
             const std::string text(std::istreambuf_iterator<char>(in), {});
-            for (std::sregex_iterator m(text.begin(), text.end(), lookup), end; m != end; ++m) {
-                ++found;
-                EXPECT_TRUE(known.count((*m)[1].str())) << (*m)[1] << " in " << entry.path().filename();
+            for (const auto& [call, wordStart] : calls) {
+                for (std::size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+                    if (wordStart && at > 0 && isWord(text[at - 1])) continue;
+                    const std::size_t begin = at + call.size();
+                    std::size_t end = begin;
+                    while (end < text.size() && isKey(text[end])) ++end;
+                    if (end == begin || end >= text.size() || text[end] != '"') continue;
+                    ++found;
+                    const std::string key = text.substr(begin, end - begin);
+                    EXPECT_TRUE(known.count(key)) << key << " in " << entry.path().filename();
+                }
             }
         }
     }
