@@ -601,12 +601,8 @@ bool CyberScanLinePanel::HasLayersReadyFor(qreal devicePixelRatio) const
 
 HudFrame CyberScanLinePanel::Frame() const
 {
-    HudFrame frame;
-    frame.Size = size();
-    frame.NeonColor = neonColor_;
+    HudFrame frame = LayerFrame();
     frame.ShowMovingScanLine = showMovingScanLine_;
-    frame.IsMechaDark = isMechaDark_;
-    frame.IsCyberHud = isCyberHud_;
     frame.Time = animation_.AccumulatedTime;
     frame.ScanLineY = animation_.ScanLineY;
     frame.IsMasterLit = IsActive() && IsMasterBacklightOn();
