@@ -36,12 +36,4 @@ private:
     long long cpu_ = 0;
 };
 
-// The calling thread's own CPU time: what one thread (the UI thread) spent, apart from the workers.
-inline long long ThreadCpuNs()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
-}
-
 } // namespace kvbench

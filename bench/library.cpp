@@ -65,9 +65,9 @@ public:
     {
         if (depth_ > 0) return QCoreApplication::notify(receiver, event); // within a step already timed
         ++depth_;
-        const long long cpu = kvbench::ThreadCpuNs();
+        const long long cpu = kvbench::CpuAndWall::ThreadCpuNs();
         const bool result = QCoreApplication::notify(receiver, event);
-        longestStepNs = std::max(longestStepNs, kvbench::ThreadCpuNs() - cpu);
+        longestStepNs = std::max(longestStepNs, kvbench::CpuAndWall::ThreadCpuNs() - cpu);
         --depth_;
         return result;
     }
@@ -150,12 +150,12 @@ struct UiFigures {
     {
         done = false;
         App().longestStepNs = 0;
-        const long long cpu = kvbench::ThreadCpuNs();
+        const long long cpu = kvbench::CpuAndWall::ThreadCpuNs();
         kvbench::CpuAndWall wall;
         start();
-        const long long started = kvbench::ThreadCpuNs() - cpu;
+        const long long started = kvbench::CpuAndWall::ThreadCpuNs() - cpu;
         RunUntil(done);
-        cpuMs += static_cast<double>(kvbench::ThreadCpuNs() - cpu) / 1e6;
+        cpuMs += static_cast<double>(kvbench::CpuAndWall::ThreadCpuNs() - cpu) / 1e6;
         wallMs += wall.WallMs();
         stepMs = std::max(stepMs, static_cast<double>(std::max(started, App().longestStepNs)) / 1e6);
         startMs = std::max(startMs, static_cast<double>(started) / 1e6);
