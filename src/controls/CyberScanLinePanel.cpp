@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -613,8 +614,9 @@ void CyberScanLinePanel::PrepareLayersAt(qreal dpr)
             if (self) self->LayersDrawn(layers);
         });
     });
-    IExecutor* executor = layerExecutor_ ? layerExecutor_ : ViewModelRuntime::System().Executor;
-    executor->Run([job = pendingLayers_] { job->Run(); });
+    auto work = [job = pendingLayers_] { job->Run(); };
+    if (layerExecutor_) layerExecutor_->Run(std::move(work));
+    else QThreadPool::globalInstance()->start(std::move(work));
 }
 
 void CyberScanLinePanel::LayersDrawn(const HudLayers& layers)
