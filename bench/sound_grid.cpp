@@ -77,6 +77,7 @@ void MeasureSwitch(const char* what, int rows, int columns, QQuickWindow* window
         Settle(window);
     }
     kvbench::CpuAndWall clock;
+    const long long thread0 = kvbench::CpuAndWall::ThreadCpuNs();
     double switchCpu = 0, eventsCpu = 0, frameCpu = 0;
     int n = 0;
     while (n < 10 || (clock.WallMs() < 1000 && n < 200)) {
@@ -91,6 +92,7 @@ void MeasureSwitch(const char* what, int rows, int columns, QQuickWindow* window
         frameCpu += part.CpuMs();
     }
     std::printf("%s %dx%d: cpu %.1f ms, wall %.1f ms\n", what, rows, columns, clock.CpuMs() / n, clock.WallMs() / n);
+    std::printf("  ui thread cpu %.1f ms\n", (kvbench::CpuAndWall::ThreadCpuNs() - thread0) / 1e6 / n);
     std::printf("  of it cpu: switch %.1f ms, events %.1f ms, frame %.1f ms\n", switchCpu / n, eventsCpu / n, frameCpu / n);
     std::fflush(stdout);
 }
