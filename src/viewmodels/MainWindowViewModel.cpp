@@ -19,9 +19,10 @@ MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISet
       settings_(settings),
       link_(link),
       runtime_(runtime),
-      groups_(new ObjectList<GroupItem>(this)),
-      soundButtons_(new ObjectList<SoundButtonViewModel>(this)),
-      cueGroups_(new ObjectList<CueGroupViewModel>(this)),
+      navigator_(new ShowNavigator(localization, NavigatorHooks(), this)),
+      groups_(&navigator_->Groups()),
+      soundButtons_(&navigator_->SoundButtons()),
+      cueGroups_(&navigator_->CueGroups()),
       superButtons_(new ObjectList<SoundButtonViewModel>(this)),
       playbackModes_(new ObjectList<PlaybackModeItem>(this)),
       broadcastDevices_(new StringListModel(this)),
@@ -29,7 +30,9 @@ MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISet
       stopwatch_(*runtime.Clock),
       saver_(std::make_unique<ShowFileSaver>(*runtime.Executor))
 {
-    m_Pages = new StringListModel(this);
+    // The navigator's announcements are this view model's: bindings and the change tracking follow them.
+    connect(navigator_, &ObservableObject::propertyChanging, this, [this](const QString& name) { OnPropertyChanging(name); });
+    connect(navigator_, &ObservableObject::propertyChanged, this, [this](const QString& name) { OnPropertyChanged(name); });
 
     // The link is started before it is followed. Received lines come on a link thread and are
     // applied on the UI thread in arrival order; a view model that is gone or shut down gets none.
@@ -49,10 +52,6 @@ MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISet
     playbackModes_->append(new PlaybackModeItem(PlaybackMode::HeadphonesOnly, Text("mode_headphones_only"), this));
     playbackModes_->append(new PlaybackModeItem(PlaybackMode::Both, Text("mode_both"), this));
     SetSelectedPlaybackMode(playbackModes_->first());
-
-    // The shown page's buttons are followed for the page statistics from the start.
-    connect(soundButtons_, &ObjectListModel::collectionChanged, this,
-            &MainWindowViewModel::SoundButtons_CollectionChanged, Qt::UniqueConnection);
 
     // Nothing before this point marks the show as changed.
     connect(this, &ObservableObject::propertyChanged, this, &MainWindowViewModel::OnOwnPropertyChanged);
@@ -205,8 +204,7 @@ void MainWindowViewModel::RetireButton(SoundButtonViewModel* button)
         detachedClipboardButton_ = std::move(detached);
     }
     playlistPlayedButtons_.removeAll(QPointer<SoundButtonViewModel>(button));
-    UnsubscribeShownButton(button);
-    if (soundButtons_->contains(button)) soundButtons_->remove(button);
+    navigator_->ForgetButton(button);
     disconnect(button, nullptr, this, nullptr);
     button->deleteLater();
 }
@@ -292,16 +290,6 @@ void MainWindowViewModel::SetSelectedMonitorDevice(const QString& value)
     SetProperty(m_SelectedMonitorDevice, value, {"SelectedMonitorDevice"}, [this](const QString&) {
         if (!isInitializingDevices_) UpdateAudioDevicesFromDropdowns();
     });
-}
-
-void MainWindowViewModel::SetSelectedGroup(GroupItem* const& value)
-{
-    SetProperty(m_SelectedGroup, value, {"SelectedGroup"}, [this](GroupItem* const& g) { OnSelectedGroupChanged(g); });
-}
-
-void MainWindowViewModel::SetSelectedPage(const QString& value)
-{
-    SetProperty(m_SelectedPage, value, {"SelectedPage"}, [this](const QString& p) { OnSelectedPageChanged(p); });
 }
 
 void MainWindowViewModel::SetCuedButton(SoundButtonViewModel* const& value)

@@ -12,6 +12,7 @@
 #include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/Stopwatch.h"
 #include "viewmodels/ViewModelBase.h"
+#include "viewmodels/session/ShowNavigator.h"
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/seams/ShowLink.h"
@@ -79,17 +80,17 @@ class MainWindowViewModel : public ViewModelBase {
 
     // Show, selection and file
     Q_PROPERTY(kv::ObjectListModel* Groups READ GroupsModel CONSTANT)
-    KV_PROPERTY(kv::GroupItem*, SelectedGroup, selectedGroupChanged, nullptr);
-    KV_SIMPLE_PROPERTY(kv::StringListModel*, Pages, pagesChanged, nullptr);
-    KV_PROPERTY(QString, SelectedPage, selectedPageChanged, );
+    KV_FORWARDED_PROPERTY(kv::GroupItem*, SelectedGroup, selectedGroupChanged, navigator_)
+    KV_FORWARDED_PROPERTY(kv::StringListModel*, Pages, pagesChanged, navigator_)
+    KV_FORWARDED_PROPERTY(QString, SelectedPage, selectedPageChanged, navigator_)
     Q_PROPERTY(kv::ObjectListModel* SoundButtons READ SoundButtonsModel CONSTANT)
     Q_PROPERTY(kv::ObjectListModel* CueGroups READ CueGroupsModel CONSTANT)
     Q_PROPERTY(kv::ObjectListModel* SuperButtons READ SuperButtonsModel CONSTANT)
     KV_PROPERTY(kv::SoundButtonViewModel*, CuedButton, cuedButtonChanged, nullptr);
     KV_SIMPLE_PROPERTY(kv::SoundButtonViewModel*, ActiveDraggedButton, activeDraggedButtonChanged, nullptr);
     KV_SIMPLE_PROPERTY(QString, ActiveDraggedPage, activeDraggedPageChanged, );
-    KV_SIMPLE_PROPERTY(int, PageSoundsCount, pageSoundsCountChanged, 0);
-    KV_SIMPLE_PROPERTY(QString, PageDurationText, pageDurationTextChanged, QStringLiteral("00:00:00"));
+    KV_FORWARDED_PROPERTY(int, PageSoundsCount, pageSoundsCountChanged, navigator_)
+    KV_FORWARDED_PROPERTY(QString, PageDurationText, pageDurationTextChanged, navigator_)
     KV_PROPERTY(QString, CurrentFilePath, currentFilePathChanged, );
     KV_PROPERTY(bool, IsDirty, isDirtyChanged, false);
     KV_DERIVED_PROPERTY(QString, WindowTitle, windowTitleChanged)
@@ -232,7 +233,6 @@ public:
     void UpdateCueGroups();
     void ClearCueGroups();
     void AdjustButtonsCount();
-    void OnSelectedPageChanged(const QString& page);
     // Hands the files of the page now shown to the engine for measuring in the background.
     void PrepareShownFiles(const ButtonList& buttons);
     // The set file beside which backup copies are looked for: the open one, else the last one.
@@ -241,7 +241,9 @@ public:
     std::pair<QString, QString> FindButtonLocation(const SoundButtonViewModel* button) const;
     void UpdatePageStatistics();
     // Cue-group size: two grid rows, at least two buttons.
-    int CueGroupSize() const { return std::max(2, 2 * m_GridColumns); }
+    int CueGroupSize() const { return navigator_->CueGroupSize(); }
+    // Groups, pages and the page on show.
+    ShowNavigator& Navigator() const { return *navigator_; }
 
     // --- stopwatch and clock ---
     void ToggleTimer();
@@ -457,12 +459,12 @@ signals:
 
 private:
     void CreateCommands();
+    // What the navigator asks of the rest of the show.
+    ShowNavigator::Hooks NavigatorHooks();
 
     // Shared steps of editing, transport and playlist operations.
     // Stops a playing button's streams (they stay allocated) and marks it idle.
     void StopButtonStreams(SoundButtonViewModel* button);
-    // Takes the sound off a button, keeping its lock, hotkey, volume and cue points.
-    void ClearButtonSound(SoundButtonViewModel* button);
     // The button is on a page of the show or is a super button.
     bool IsInShow(const SoundButtonViewModel* button) const;
     // The playlist of the shown page: its marked buttons with a file, else all with a file.
@@ -486,7 +488,6 @@ private:
     void OnIsSortModeChanged(bool value);
     void OnIsDoubleClickToPlayChanged(bool value);
     void OnSelectedPlaybackModeChanged(PlaybackModeItem* item);
-    void OnSelectedGroupChanged(GroupItem* group);
     void OnCuedButtonChanged(SoundButtonViewModel* oldButton, SoundButtonViewModel* newButton);
     void OnCurrentFilePathChanged(const QString& path);
     void OnNowPlayingTextChanged(const QString& oldText, const QString& newText);
@@ -499,12 +500,6 @@ private:
     // The show's records, taken on the UI thread for a save under that path.
     SetDto TakeShowSnapshot(const QString& path);
     void OnBackgroundSaveDone(const QString& path, quint64 changes, const ShowFileSaver::Result& result);
-    void SoundButtons_CollectionChanged(const CollectionChange& change);
-    void SoundButton_PropertyChanged(const QString& propertyName);
-    void SubscribeShownButton(SoundButtonViewModel* button);
-    void UnsubscribeShownButton(SoundButtonViewModel* button);
-    // Brings a page up to the grid and shows its first grid's worth of buttons (renumbered).
-    void ShowPageButtons(ButtonList& list);
 
     LocalizationService& loc_;
     ISettingsStore& settings_;
@@ -513,6 +508,8 @@ private:
     IShowLink& link_;
     ViewModelRuntime runtime_;
 
+    ShowNavigator* navigator_;
+    // The navigator's lists, under the names the rest of the view model reads them by.
     ObjectList<GroupItem>* groups_;
     ObjectList<SoundButtonViewModel>* soundButtons_;
     ObjectList<CueGroupViewModel>* cueGroups_;
@@ -535,11 +532,9 @@ private:
     bool isMirrorShow_ = false;
     bool loadingMirror_ = false;
 
-    QList<SoundButtonViewModel*> subscribedButtons_;
     QList<QPointer<SoundButtonViewModel>> playlistPlayedButtons_;
     bool isInitializingDevices_ = false;
     bool settingsLoaded_ = false;
-    bool switchingGroup_ = false;
     // The setting "LastSetFilePath" as last read or written here.
     mutable std::optional<QString> lastSetFilePath_;
 

@@ -149,8 +149,8 @@ SoundButtonViewModel* MainWindowViewModel::JumpToPlayingTrack()
         for (const auto& [page, buttons] : group->PageButtons.Entries()) {
             for (SoundButtonViewModel* button : *buttons) {
                 if (!button->IsPlaying() || button->Model().FilePath.empty()) continue;
-                if (group != m_SelectedGroup) SetSelectedGroup(group);
-                if (page != m_SelectedPage) SetSelectedPage(page);
+                if (group != SelectedGroup()) SetSelectedGroup(group);
+                if (page != SelectedPage()) SetSelectedPage(page);
                 return button;
             }
         }

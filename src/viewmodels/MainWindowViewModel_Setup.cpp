@@ -21,8 +21,6 @@ void MainWindowViewModel::Initialize(const QString& projectPath)
 {
     settings_.Initialize();
     InitializeAudioDevices();
-    connect(soundButtons_, &ObjectListModel::collectionChanged, this,
-            &MainWindowViewModel::SoundButtons_CollectionChanged, Qt::UniqueConnection);
     InitializeGroups();
     StartTimer();
     LoadApplicationSettings(projectPath);
