@@ -24,15 +24,17 @@ MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISet
       soundButtons_(&navigator_->SoundButtons()),
       cueGroups_(&navigator_->CueGroups()),
       superButtons_(new ObjectList<SoundButtonViewModel>(this)),
+      document_(new ShowDocument(localization, settings, link, runtime, *navigator_, *superButtons_, DocumentHooks(), this)),
       playbackModes_(new ObjectList<PlaybackModeItem>(this)),
       broadcastDevices_(new StringListModel(this)),
       monitorDevices_(new StringListModel(this)),
-      stopwatch_(*runtime.Clock),
-      saver_(std::make_unique<ShowFileSaver>(*runtime.Executor))
+      stopwatch_(*runtime.Clock)
 {
     // The navigator's announcements are this view model's: bindings and the change tracking follow them.
     connect(navigator_, &ObservableObject::propertyChanging, this, [this](const QString& name) { OnPropertyChanging(name); });
     connect(navigator_, &ObservableObject::propertyChanged, this, [this](const QString& name) { OnPropertyChanged(name); });
+    connect(document_, &ObservableObject::propertyChanging, this, [this](const QString& name) { OnPropertyChanging(name); });
+    connect(document_, &ObservableObject::propertyChanged, this, [this](const QString& name) { OnPropertyChanged(name); });
 
     // The link is started before it is followed. Received lines come on a link thread and are
     // applied on the UI thread in arrival order; a view model that is gone or shut down gets none.
@@ -61,7 +63,7 @@ MainWindowViewModel::~MainWindowViewModel()
 {
     Shutdown();
     // A save under way completes: the file ends as a whole show.
-    saver_->Finish();
+    document_->FinishSaving();
 }
 
 void MainWindowViewModel::CreateCommands()
@@ -149,40 +151,10 @@ bool MainWindowViewModel::IsDirtyExempt(const QString& propertyName)
 void MainWindowViewModel::OnOwnPropertyChanged(const QString& propertyName)
 {
     if (IsDirtyExempt(propertyName)) return;
-    ++showChanges_;
-    SetIsDirty(true);
+    document_->MarkChanged();
 }
 
-void MainWindowViewModel::OnButtonPropertyChanged(const QString& propertyName)
-{
-    // Play state is runtime only and never makes the show unsaved.
-    static const QSet<QString> runtimeOnly{QStringLiteral("IsPlaying"), QStringLiteral("PlayProgress"),
-                                           QStringLiteral("IsCued"), QStringLiteral("HasPlayed")};
-    if (!runtimeOnly.contains(propertyName)) {
-        ++showChanges_;
-        SetIsDirty(true);
-    }
-
-    if (propertyName != QLatin1String("FilePath")) return;
-    auto* button = qobject_cast<SoundButtonViewModel*>(sender());
-    if (!button) return;
-    const QString path = button->FilePath();
-    // A path into the backup folder is already a copy.
-    if (!path.isEmpty() && !path.startsWith(QLatin1String("AudioBackup"))) BackupAudioFileAsync(button);
-}
-
-void MainWindowViewModel::SubscribeButton(SoundButtonViewModel* button)
-{
-    connect(button, &ObservableObject::propertyChanged, this, &MainWindowViewModel::OnButtonPropertyChanged,
-            Qt::UniqueConnection);
-}
-
-SoundButtonViewModel* MainWindowViewModel::CreateButton(int index)
-{
-    auto* button = new SoundButtonViewModel(index, this);
-    SubscribeButton(button);
-    return button;
-}
+SoundButtonViewModel* MainWindowViewModel::CreateButton(int index) { return document_->CreateButton(index); }
 
 void MainWindowViewModel::RetireButton(SoundButtonViewModel* button)
 {
@@ -206,6 +178,7 @@ void MainWindowViewModel::RetireButton(SoundButtonViewModel* button)
     playlistPlayedButtons_.removeAll(QPointer<SoundButtonViewModel>(button));
     navigator_->ForgetButton(button);
     disconnect(button, nullptr, this, nullptr);
+    disconnect(button, nullptr, document_, nullptr);
     button->deleteLater();
 }
 
@@ -300,17 +273,6 @@ void MainWindowViewModel::SetCuedButton(SoundButtonViewModel* const& value)
                 });
 }
 
-void MainWindowViewModel::SetCurrentFilePath(const QString& value)
-{
-    SetProperty(m_CurrentFilePath, value, {"CurrentFilePath", "WindowTitle"},
-                [this](const QString& path) { OnCurrentFilePathChanged(path); });
-}
-
-void MainWindowViewModel::SetIsDirty(const bool& value)
-{
-    SetProperty(m_IsDirty, value, {"IsDirty", "WindowTitle"});
-}
-
 void MainWindowViewModel::SetGridRows(const int& value)
 {
     SetProperty(m_GridRows, value, {"GridRows"}, [this](const int&) {
@@ -368,16 +330,7 @@ bool MainWindowViewModel::IsMonitorMode() const
     return m_SelectedPlaybackMode && m_SelectedPlaybackMode->Mode() == PlaybackMode::HeadphonesOnly;
 }
 
-QString MainWindowViewModel::WindowTitle() const
-{
-    QString title = QStringLiteral("Korvalinde - ");
-    if (!m_CurrentFilePath.isEmpty())
-        title += QString::fromStdString(std::filesystem::path(m_CurrentFilePath.toStdString()).filename().string());
-    else
-        title += Text("window_title_untitled");
-    if (m_IsDirty) title += QStringLiteral(" *");
-    return title;
-}
+QString MainWindowViewModel::WindowTitle() const { return document_->WindowTitle(); }
 
 bool MainWindowViewModel::IsCenterClockVisible() const { return !(m_IsRetroSkin && m_IsCompactDashboard); }
 

@@ -12,6 +12,7 @@
 #include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/Stopwatch.h"
 #include "viewmodels/ViewModelBase.h"
+#include "viewmodels/session/ShowDocument.h"
 #include "viewmodels/session/ShowNavigator.h"
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/seams/SettingsStore.h"
@@ -91,8 +92,8 @@ class MainWindowViewModel : public ViewModelBase {
     KV_SIMPLE_PROPERTY(QString, ActiveDraggedPage, activeDraggedPageChanged, );
     KV_FORWARDED_PROPERTY(int, PageSoundsCount, pageSoundsCountChanged, navigator_)
     KV_FORWARDED_PROPERTY(QString, PageDurationText, pageDurationTextChanged, navigator_)
-    KV_PROPERTY(QString, CurrentFilePath, currentFilePathChanged, );
-    KV_PROPERTY(bool, IsDirty, isDirtyChanged, false);
+    KV_FORWARDED_PROPERTY(QString, CurrentFilePath, currentFilePathChanged, document_)
+    KV_FORWARDED_PROPERTY(bool, IsDirty, isDirtyChanged, document_)
     KV_DERIVED_PROPERTY(QString, WindowTitle, windowTitleChanged)
 
     // Grid, fonts and layout
@@ -301,7 +302,7 @@ public:
 
     // --- host/standby show messages ---
     // The open show is a mirror of the host's project, loaded by a show message.
-    bool IsMirrorShow() const { return isMirrorShow_; }
+    bool IsMirrorShow() const { return document_->IsMirrorShow(); }
 
     // --- set-up ---
     // Opens the settings store and the output devices, builds the show, starts the status tick and
@@ -363,7 +364,7 @@ public:
     // False (with a console line) when the file could not be written; path and mark then stay.
     bool SaveSet(const QString& path);
     // Why the last save failed ("Failed to save set: ..."); empty after a successful one.
-    QString LastSaveError() const { return lastSaveError_; }
+    QString LastSaveError() const { return document_->LastSaveError(); }
     // False (with a console line) when the file could not be read as a show; the open show stays.
     bool LoadSet(const QString& path);
     void NewSet();
@@ -375,7 +376,9 @@ public:
     void FinishSaving();
     void BackupAudioFileAsync(SoundButtonViewModel* button);
     // Highest button index a page of a project file may use; others are ignored when loading.
-    static constexpr int MaxLoadedButtonIndex = 10000;
+    static constexpr int MaxLoadedButtonIndex = ShowDocument::MaxLoadedButtonIndex;
+    // The project file, the change mark and the autosave.
+    ShowDocument& Document() const { return *document_; }
 
     // --- operations of the transport, playlist, status line and show messages ---
     void PrecueNextPlaylistButton(SoundButtonViewModel* current);
@@ -461,6 +464,8 @@ private:
     void CreateCommands();
     // What the navigator asks of the rest of the show.
     ShowNavigator::Hooks NavigatorHooks();
+    // What the document asks of the rest of the show.
+    ShowDocument::Hooks DocumentHooks();
 
     // Shared steps of editing, transport and playlist operations.
     // Stops a playing button's streams (they stay allocated) and marks it idle.
@@ -489,22 +494,15 @@ private:
     void OnIsDoubleClickToPlayChanged(bool value);
     void OnSelectedPlaybackModeChanged(PlaybackModeItem* item);
     void OnCuedButtonChanged(SoundButtonViewModel* oldButton, SoundButtonViewModel* newButton);
-    void OnCurrentFilePathChanged(const QString& path);
     void OnNowPlayingTextChanged(const QString& oldText, const QString& newText);
     void OnPreferSuperKeyWaveformChanged(bool value);
 
     // Change tracking of the show.
-    void OnButtonPropertyChanged(const QString& propertyName);
-    void SubscribeButton(SoundButtonViewModel* button);
     void OnOwnPropertyChanged(const QString& propertyName);
-    // The show's records, taken on the UI thread for a save under that path.
-    SetDto TakeShowSnapshot(const QString& path);
-    void OnBackgroundSaveDone(const QString& path, quint64 changes, const ShowFileSaver::Result& result);
 
     LocalizationService& loc_;
     ISettingsStore& settings_;
     std::optional<HotkeyMap> globalHotkeys_; // read on first use
-    QString lastSaveError_;
     IShowLink& link_;
     ViewModelRuntime runtime_;
 
@@ -514,6 +512,7 @@ private:
     ObjectList<SoundButtonViewModel>* soundButtons_;
     ObjectList<CueGroupViewModel>* cueGroups_;
     ObjectList<SoundButtonViewModel>* superButtons_;
+    ShowDocument* document_;
     ObjectList<PlaybackModeItem>* playbackModes_;
     StringListModel* broadcastDevices_;
     StringListModel* monitorDevices_;
@@ -526,17 +525,10 @@ private:
     std::unique_ptr<SoundButtonViewModel> detachedClipboardButton_;
     // One timer per pending timed start; fired ones are dropped at the next schedule.
     std::vector<std::unique_ptr<ITimer>> timedStartTimers_;
-    // The show was loaded because the host said so: it mirrors the host's file, which this
-    // machine must not write (no autosave, no audio backups) until the operator saves it under
-    // a path, opens another show or makes a new one.
-    bool isMirrorShow_ = false;
-    bool loadingMirror_ = false;
 
     QList<QPointer<SoundButtonViewModel>> playlistPlayedButtons_;
     bool isInitializingDevices_ = false;
     bool settingsLoaded_ = false;
-    // The setting "LastSetFilePath" as last read or written here.
-    mutable std::optional<QString> lastSetFilePath_;
 
     Stopwatch stopwatch_;
     std::unique_ptr<ITimer> dispatcherTimer_;
@@ -545,9 +537,6 @@ private:
     // Status tick and autosave.
     std::unique_ptr<ITimer> timer_;
     int autoSaveCounter_ = 0;
-    // Counts the changes that mark the show, so a background save knows whether it saved the latest.
-    quint64 showChanges_ = 0;
-    std::unique_ptr<ShowFileSaver> saver_;
 
     // Fade indicators and one-shot playback timers.
     std::unique_ptr<ITimer> fadeOutTimer_;
@@ -564,8 +553,6 @@ private:
     quint64 waveformRequest_ = 0;
     // Numbers the starts whose streams a worker opens.
     quint64 startRequest_ = 0;
-    // Backup copies being made, by their path relative to the project folder.
-    QSet<QString> backupsInFlight_;
 
     int linkSubscription_ = 0;
     bool shutDown_ = false;

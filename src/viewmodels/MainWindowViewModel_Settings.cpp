@@ -164,11 +164,7 @@ void MainWindowViewModel::SaveApplicationSettings()
         flag("IsShowTimer", m_IsShowTimer);
         flag("IsPlaylistStopAtEnd", m_IsPlaylistStopAtEnd);
         flag("IsPlaylistShuffle", m_IsPlaylistShuffle);
-        // A mirror of the host's project is not this machine's own last project.
-        if (!m_CurrentFilePath.isEmpty() && !isMirrorShow_) {
-            settings_.SaveSetting("LastSetFilePath", m_CurrentFilePath.toStdString());
-            lastSetFilePath_ = m_CurrentFilePath;
-        }
+        document_->RememberAsLastSet();
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error saving settings: ") + e.what());
     }

@@ -176,8 +176,8 @@ void MainWindowViewModel::Shutdown()
 {
     if (shutDown_) return;
     shutDown_ = true;
-    // A save under way completes before the show goes.
-    saver_->Finish();
+    // A save under way completes before the show goes; late results of its work are dropped.
+    document_->Close();
 
     link_.UnsubscribeMessageReceived(linkSubscription_);
     linkSubscription_ = 0;

@@ -63,13 +63,7 @@ void MainWindowViewModel::PrepareShownFiles(const ButtonList& buttons)
     AudioEngineFacade().PrepareFiles(paths);
 }
 
-QString MainWindowViewModel::BackupSetPath() const
-{
-    if (!m_CurrentFilePath.isEmpty()) return m_CurrentFilePath;
-    // Read once: this view model is the setting's only writer while it lives.
-    if (!lastSetFilePath_) lastSetFilePath_ = QString::fromStdString(settings_.GetSetting("LastSetFilePath", ""));
-    return *lastSetFilePath_;
-}
+QString MainWindowViewModel::BackupSetPath() const { return document_->BackupSetPath(); }
 
 void MainWindowViewModel::AdjustButtonsCount() { navigator_->AdjustButtonsCount(); }
 

@@ -95,12 +95,7 @@ void MainWindowViewModel::OnSyncMessageReceived(const QString& line)
                 WriteConsoleLine(("Ignored show message (" + reason + "): " + PrintableMessage(line)).toStdString());
                 return;
             }
-            loadingMirror_ = true;
-            struct Reset {
-                bool& flag;
-                ~Reset() { flag = false; }
-            } reset{loadingMirror_};
-            LoadSet(m.path);
+            document_->LoadSet(m.path, true);
             break;
         }
         }
