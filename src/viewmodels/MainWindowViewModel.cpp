@@ -25,6 +25,7 @@ MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISet
       cueGroups_(&navigator_->CueGroups()),
       superButtons_(new ObjectList<SoundButtonViewModel>(this)),
       document_(new ShowDocument(localization, settings, link, runtime, *navigator_, *superButtons_, DocumentHooks(), this)),
+      playlist_(new PlaylistRunner(localization, *navigator_, *runtime.Random, PlaylistHooks(), this)),
       playbackModes_(new ObjectList<PlaybackModeItem>(this)),
       broadcastDevices_(new StringListModel(this)),
       monitorDevices_(new StringListModel(this)),
@@ -35,6 +36,8 @@ MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISet
     connect(navigator_, &ObservableObject::propertyChanged, this, [this](const QString& name) { OnPropertyChanged(name); });
     connect(document_, &ObservableObject::propertyChanging, this, [this](const QString& name) { OnPropertyChanging(name); });
     connect(document_, &ObservableObject::propertyChanged, this, [this](const QString& name) { OnPropertyChanged(name); });
+    connect(playlist_, &ObservableObject::propertyChanging, this, [this](const QString& name) { OnPropertyChanging(name); });
+    connect(playlist_, &ObservableObject::propertyChanged, this, [this](const QString& name) { OnPropertyChanged(name); });
 
     // The link is started before it is followed. Received lines come on a link thread and are
     // applied on the UI thread in arrival order; a view model that is gone or shut down gets none.
@@ -175,7 +178,7 @@ void MainWindowViewModel::RetireButton(SoundButtonViewModel* button)
         clipboardButton_ = detached.get();
         detachedClipboardButton_ = std::move(detached);
     }
-    playlistPlayedButtons_.removeAll(QPointer<SoundButtonViewModel>(button));
+    playlist_->ForgetButton(button);
     navigator_->ForgetButton(button);
     disconnect(button, nullptr, this, nullptr);
     disconnect(button, nullptr, document_, nullptr);
@@ -183,16 +186,6 @@ void MainWindowViewModel::RetireButton(SoundButtonViewModel* button)
 }
 
 // --- setters with hooks or dependents ---
-
-void MainWindowViewModel::SetIsPlaylistStopAtEnd(const bool& value)
-{
-    SetProperty(m_IsPlaylistStopAtEnd, value, {"IsPlaylistStopAtEnd"}, [this](const bool&) { SaveApplicationSettings(); });
-}
-
-void MainWindowViewModel::SetIsPlaylistShuffle(const bool& value)
-{
-    SetProperty(m_IsPlaylistShuffle, value, {"IsPlaylistShuffle"}, [this](const bool&) { OnIsPlaylistShuffleChanged(); });
-}
 
 void MainWindowViewModel::SetIsSortMode(const bool& value)
 {
@@ -355,24 +348,6 @@ QString MainWindowViewModel::PlayheadColumnWidths() const
 }
 
 // --- hooks ---
-
-void MainWindowViewModel::OnIsPlaylistShuffleChanged()
-{
-    SaveApplicationSettings();
-    playlistPlayedButtons_.clear();
-    SoundButtonViewModel* playing = nullptr;
-    for (SoundButtonViewModel* b : soundButtons_->toList()) {
-        if (b->IsPlaying()) {
-            playing = b;
-            break;
-        }
-    }
-    if (playing && m_IsPlaylistMode) {
-        if (!playlistPlayedButtons_.contains(QPointer<SoundButtonViewModel>(playing)))
-            playlistPlayedButtons_.append(playing);
-        PrecueNextPlaylistButton(playing);
-    }
-}
 
 void MainWindowViewModel::OnIsSortModeChanged(bool value)
 {

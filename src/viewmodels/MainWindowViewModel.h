@@ -13,6 +13,7 @@
 #include "viewmodels/Stopwatch.h"
 #include "viewmodels/ViewModelBase.h"
 #include "viewmodels/session/ShowDocument.h"
+#include "viewmodels/session/PlaylistRunner.h"
 #include "viewmodels/session/ShowNavigator.h"
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/seams/SettingsStore.h"
@@ -41,9 +42,9 @@ class MainWindowViewModel : public ViewModelBase {
     KV_SIMPLE_PROPERTY(bool, IsLoopMode, isLoopModeChanged, false);
     KV_SIMPLE_PROPERTY(bool, IsTalkMode, isTalkModeChanged, false);
     KV_SIMPLE_PROPERTY(bool, IsDuckMode, isDuckModeChanged, false);
-    KV_SIMPLE_PROPERTY(bool, IsPlaylistMode, isPlaylistModeChanged, false);
-    KV_PROPERTY(bool, IsPlaylistStopAtEnd, isPlaylistStopAtEndChanged, false);
-    KV_PROPERTY(bool, IsPlaylistShuffle, isPlaylistShuffleChanged, false);
+    KV_FORWARDED_PROPERTY(bool, IsPlaylistMode, isPlaylistModeChanged, playlist_)
+    KV_FORWARDED_PROPERTY(bool, IsPlaylistStopAtEnd, isPlaylistStopAtEndChanged, playlist_)
+    KV_FORWARDED_PROPERTY(bool, IsPlaylistShuffle, isPlaylistShuffleChanged, playlist_)
     KV_SIMPLE_PROPERTY(bool, IsRapidFire, isRapidFireChanged, false);
     KV_SIMPLE_PROPERTY(bool, IsPaused, isPausedChanged, false);
     KV_PROPERTY(bool, IsSortMode, isSortModeChanged, false);
@@ -379,6 +380,8 @@ public:
     static constexpr int MaxLoadedButtonIndex = ShowDocument::MaxLoadedButtonIndex;
     // The project file, the change mark and the autosave.
     ShowDocument& Document() const { return *document_; }
+    // The order in which the page's cues follow each other.
+    PlaylistRunner& Playlist() const { return *playlist_; }
 
     // --- operations of the transport, playlist, status line and show messages ---
     void PrecueNextPlaylistButton(SoundButtonViewModel* current);
@@ -466,16 +469,14 @@ private:
     ShowNavigator::Hooks NavigatorHooks();
     // What the document asks of the rest of the show.
     ShowDocument::Hooks DocumentHooks();
+    // What the playlist runner asks of the rest of the show.
+    PlaylistRunner::Hooks PlaylistHooks();
 
     // Shared steps of editing, transport and playlist operations.
     // Stops a playing button's streams (they stay allocated) and marks it idle.
     void StopButtonStreams(SoundButtonViewModel* button);
     // The button is on a page of the show or is a super button.
     bool IsInShow(const SoundButtonViewModel* button) const;
-    // The playlist of the shown page: its marked buttons with a file, else all with a file.
-    QList<SoundButtonViewModel*> PagePlaylist() const;
-    // Buttons of the shown page that have a file, in page order.
-    QList<SoundButtonViewModel*> PageButtonsWithFile() const;
     // Selects the group and page a show message names, where they exist.
     // The group of that letter exists here and has a page of that name.
     bool HasPage(const QString& letter, const QString& page) const;
@@ -489,7 +490,6 @@ private:
     bool IsChineseInterface() const { return loc_.CurrentLanguage() == "zh-CN"; }
 
     // Change hooks, run by the setters after the store.
-    void OnIsPlaylistShuffleChanged();
     void OnIsSortModeChanged(bool value);
     void OnIsDoubleClickToPlayChanged(bool value);
     void OnSelectedPlaybackModeChanged(PlaybackModeItem* item);
@@ -513,6 +513,7 @@ private:
     ObjectList<CueGroupViewModel>* cueGroups_;
     ObjectList<SoundButtonViewModel>* superButtons_;
     ShowDocument* document_;
+    PlaylistRunner* playlist_;
     ObjectList<PlaybackModeItem>* playbackModes_;
     StringListModel* broadcastDevices_;
     StringListModel* monitorDevices_;
@@ -526,7 +527,6 @@ private:
     // One timer per pending timed start; fired ones are dropped at the next schedule.
     std::vector<std::unique_ptr<ITimer>> timedStartTimers_;
 
-    QList<QPointer<SoundButtonViewModel>> playlistPlayedButtons_;
     bool isInitializingDevices_ = false;
     bool settingsLoaded_ = false;
 

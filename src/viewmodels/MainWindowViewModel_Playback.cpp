@@ -226,11 +226,7 @@ void MainWindowViewModel::StartCueStreams(SoundButtonViewModel* button, CueStrea
     SetNowPlayingText(kNowPlayingPrefix + button->DisplayTitle());
     LoadWaveformForFile(button->FilePath(), button);
 
-    if (m_IsPlaylistMode && !IsSuperButton(button)) {
-        if (!playlistPlayedButtons_.contains(QPointer<SoundButtonViewModel>(button)))
-            playlistPlayedButtons_.append(button);
-        PrecueNextPlaylistButton(button);
-    }
+    if (!IsSuperButton(button)) playlist_->OnCueStarted(button);
 }
 
 void MainWindowViewModel::PlayButton(SoundButtonViewModel* button)

@@ -162,8 +162,8 @@ void MainWindowViewModel::SaveApplicationSettings()
         settings_.SaveSetting("GridRows", std::to_string(m_GridRows));
         settings_.SaveSetting("GridColumns", std::to_string(m_GridColumns));
         flag("IsShowTimer", m_IsShowTimer);
-        flag("IsPlaylistStopAtEnd", m_IsPlaylistStopAtEnd);
-        flag("IsPlaylistShuffle", m_IsPlaylistShuffle);
+        flag("IsPlaylistStopAtEnd", IsPlaylistStopAtEnd());
+        flag("IsPlaylistShuffle", IsPlaylistShuffle());
         document_->RememberAsLastSet();
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error saving settings: ") + e.what());
