@@ -1,7 +1,7 @@
 #pragma once
-// Data context of the main window: one instance per opened show. Holds the show model (groups,
-// pages, buttons, cue groups, super buttons), the operator's switches, faders and display state,
-// and the stopwatch.
+// Data context of the main window: one instance per opened show. Owns the parts of the show
+// (the navigator over groups, pages and cue groups; the document; the playlist runner) and forwards
+// to them; holds the super buttons, the operator's switches, faders and display state, and the stopwatch.
 #include "core/localisation/LocalizationService.h"
 #include "core/projectfile/HotkeyMap.h"
 #include "viewmodels/ObjectListModel.h"
@@ -12,12 +12,12 @@
 #include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/Stopwatch.h"
 #include "viewmodels/ViewModelBase.h"
-#include "viewmodels/session/ShowDocument.h"
-#include "viewmodels/session/PlaylistRunner.h"
-#include "viewmodels/session/ShowNavigator.h"
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/seams/ShowLink.h"
+#include "viewmodels/session/PlaylistRunner.h"
+#include "viewmodels/session/ShowDocument.h"
+#include "viewmodels/session/ShowNavigator.h"
 
 #include <QPointer>
 #include <QSet>
