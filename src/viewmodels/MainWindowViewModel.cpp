@@ -19,17 +19,25 @@ MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISet
       settings_(settings),
       link_(link),
       runtime_(runtime),
-      groups_(new ObjectList<GroupItem>(this)),
-      soundButtons_(new ObjectList<SoundButtonViewModel>(this)),
-      cueGroups_(new ObjectList<CueGroupViewModel>(this)),
+      navigator_(new ShowNavigator(localization, NavigatorHooks(), this)),
+      groups_(&navigator_->Groups()),
+      soundButtons_(&navigator_->SoundButtons()),
+      cueGroups_(&navigator_->CueGroups()),
       superButtons_(new ObjectList<SoundButtonViewModel>(this)),
+      document_(new ShowDocument(localization, settings, link, runtime, *navigator_, *superButtons_, DocumentHooks(), this)),
+      playlist_(new PlaylistRunner(localization, *navigator_, *runtime.Random, PlaylistHooks(), this)),
       playbackModes_(new ObjectList<PlaybackModeItem>(this)),
       broadcastDevices_(new StringListModel(this)),
       monitorDevices_(new StringListModel(this)),
-      stopwatch_(*runtime.Clock),
-      saver_(std::make_unique<ShowFileSaver>(*runtime.Executor))
+      stopwatch_(*runtime.Clock)
 {
-    m_Pages = new StringListModel(this);
+    // The navigator's announcements are this view model's: bindings and the change tracking follow them.
+    connect(navigator_, &ObservableObject::propertyChanging, this, [this](const QString& name) { OnPropertyChanging(name); });
+    connect(navigator_, &ObservableObject::propertyChanged, this, [this](const QString& name) { OnPropertyChanged(name); });
+    connect(document_, &ObservableObject::propertyChanging, this, [this](const QString& name) { OnPropertyChanging(name); });
+    connect(document_, &ObservableObject::propertyChanged, this, [this](const QString& name) { OnPropertyChanged(name); });
+    connect(playlist_, &ObservableObject::propertyChanging, this, [this](const QString& name) { OnPropertyChanging(name); });
+    connect(playlist_, &ObservableObject::propertyChanged, this, [this](const QString& name) { OnPropertyChanged(name); });
 
     // The link is started before it is followed. Received lines come on a link thread and are
     // applied on the UI thread in arrival order; a view model that is gone or shut down gets none.
@@ -50,10 +58,6 @@ MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISet
     playbackModes_->append(new PlaybackModeItem(PlaybackMode::Both, Text("mode_both"), this));
     SetSelectedPlaybackMode(playbackModes_->first());
 
-    // The shown page's buttons are followed for the page statistics from the start.
-    connect(soundButtons_, &ObjectListModel::collectionChanged, this,
-            &MainWindowViewModel::SoundButtons_CollectionChanged, Qt::UniqueConnection);
-
     // Nothing before this point marks the show as changed.
     connect(this, &ObservableObject::propertyChanged, this, &MainWindowViewModel::OnOwnPropertyChanged);
 }
@@ -62,7 +66,7 @@ MainWindowViewModel::~MainWindowViewModel()
 {
     Shutdown();
     // A save under way completes: the file ends as a whole show.
-    saver_->Finish();
+    document_->FinishSaving();
 }
 
 void MainWindowViewModel::CreateCommands()
@@ -150,40 +154,10 @@ bool MainWindowViewModel::IsDirtyExempt(const QString& propertyName)
 void MainWindowViewModel::OnOwnPropertyChanged(const QString& propertyName)
 {
     if (IsDirtyExempt(propertyName)) return;
-    ++showChanges_;
-    SetIsDirty(true);
+    document_->MarkChanged();
 }
 
-void MainWindowViewModel::OnButtonPropertyChanged(const QString& propertyName)
-{
-    // Play state is runtime only and never makes the show unsaved.
-    static const QSet<QString> runtimeOnly{QStringLiteral("IsPlaying"), QStringLiteral("PlayProgress"),
-                                           QStringLiteral("IsCued"), QStringLiteral("HasPlayed")};
-    if (!runtimeOnly.contains(propertyName)) {
-        ++showChanges_;
-        SetIsDirty(true);
-    }
-
-    if (propertyName != QLatin1String("FilePath")) return;
-    auto* button = qobject_cast<SoundButtonViewModel*>(sender());
-    if (!button) return;
-    const QString path = button->FilePath();
-    // A path into the backup folder is already a copy.
-    if (!path.isEmpty() && !path.startsWith(QLatin1String("AudioBackup"))) BackupAudioFileAsync(button);
-}
-
-void MainWindowViewModel::SubscribeButton(SoundButtonViewModel* button)
-{
-    connect(button, &ObservableObject::propertyChanged, this, &MainWindowViewModel::OnButtonPropertyChanged,
-            Qt::UniqueConnection);
-}
-
-SoundButtonViewModel* MainWindowViewModel::CreateButton(int index)
-{
-    auto* button = new SoundButtonViewModel(index, this);
-    SubscribeButton(button);
-    return button;
-}
+SoundButtonViewModel* MainWindowViewModel::CreateButton(int index) { return document_->CreateButton(index); }
 
 void MainWindowViewModel::RetireButton(SoundButtonViewModel* button)
 {
@@ -204,24 +178,14 @@ void MainWindowViewModel::RetireButton(SoundButtonViewModel* button)
         clipboardButton_ = detached.get();
         detachedClipboardButton_ = std::move(detached);
     }
-    playlistPlayedButtons_.removeAll(QPointer<SoundButtonViewModel>(button));
-    UnsubscribeShownButton(button);
-    if (soundButtons_->contains(button)) soundButtons_->remove(button);
+    playlist_->ForgetButton(button);
+    navigator_->ForgetButton(button);
     disconnect(button, nullptr, this, nullptr);
+    disconnect(button, nullptr, document_, nullptr);
     button->deleteLater();
 }
 
 // --- setters with hooks or dependents ---
-
-void MainWindowViewModel::SetIsPlaylistStopAtEnd(const bool& value)
-{
-    SetProperty(m_IsPlaylistStopAtEnd, value, {"IsPlaylistStopAtEnd"}, [this](const bool&) { SaveApplicationSettings(); });
-}
-
-void MainWindowViewModel::SetIsPlaylistShuffle(const bool& value)
-{
-    SetProperty(m_IsPlaylistShuffle, value, {"IsPlaylistShuffle"}, [this](const bool&) { OnIsPlaylistShuffleChanged(); });
-}
 
 void MainWindowViewModel::SetIsSortMode(const bool& value)
 {
@@ -294,33 +258,12 @@ void MainWindowViewModel::SetSelectedMonitorDevice(const QString& value)
     });
 }
 
-void MainWindowViewModel::SetSelectedGroup(GroupItem* const& value)
-{
-    SetProperty(m_SelectedGroup, value, {"SelectedGroup"}, [this](GroupItem* const& g) { OnSelectedGroupChanged(g); });
-}
-
-void MainWindowViewModel::SetSelectedPage(const QString& value)
-{
-    SetProperty(m_SelectedPage, value, {"SelectedPage"}, [this](const QString& p) { OnSelectedPageChanged(p); });
-}
-
 void MainWindowViewModel::SetCuedButton(SoundButtonViewModel* const& value)
 {
     SetProperty(m_CuedButton, value, {"CuedButton"},
                 [this](SoundButtonViewModel* const& oldButton, SoundButtonViewModel* const& newButton) {
                     OnCuedButtonChanged(oldButton, newButton);
                 });
-}
-
-void MainWindowViewModel::SetCurrentFilePath(const QString& value)
-{
-    SetProperty(m_CurrentFilePath, value, {"CurrentFilePath", "WindowTitle"},
-                [this](const QString& path) { OnCurrentFilePathChanged(path); });
-}
-
-void MainWindowViewModel::SetIsDirty(const bool& value)
-{
-    SetProperty(m_IsDirty, value, {"IsDirty", "WindowTitle"});
 }
 
 void MainWindowViewModel::SetGridRows(const int& value)
@@ -380,16 +323,7 @@ bool MainWindowViewModel::IsMonitorMode() const
     return m_SelectedPlaybackMode && m_SelectedPlaybackMode->Mode() == PlaybackMode::HeadphonesOnly;
 }
 
-QString MainWindowViewModel::WindowTitle() const
-{
-    QString title = QStringLiteral("Korvalinde - ");
-    if (!m_CurrentFilePath.isEmpty())
-        title += QString::fromStdString(std::filesystem::path(m_CurrentFilePath.toStdString()).filename().string());
-    else
-        title += Text("window_title_untitled");
-    if (m_IsDirty) title += QStringLiteral(" *");
-    return title;
-}
+QString MainWindowViewModel::WindowTitle() const { return document_->WindowTitle(); }
 
 bool MainWindowViewModel::IsCenterClockVisible() const { return !(m_IsRetroSkin && m_IsCompactDashboard); }
 
@@ -414,24 +348,6 @@ QString MainWindowViewModel::PlayheadColumnWidths() const
 }
 
 // --- hooks ---
-
-void MainWindowViewModel::OnIsPlaylistShuffleChanged()
-{
-    SaveApplicationSettings();
-    playlistPlayedButtons_.clear();
-    SoundButtonViewModel* playing = nullptr;
-    for (SoundButtonViewModel* b : soundButtons_->toList()) {
-        if (b->IsPlaying()) {
-            playing = b;
-            break;
-        }
-    }
-    if (playing && m_IsPlaylistMode) {
-        if (!playlistPlayedButtons_.contains(QPointer<SoundButtonViewModel>(playing)))
-            playlistPlayedButtons_.append(playing);
-        PrecueNextPlaylistButton(playing);
-    }
-}
 
 void MainWindowViewModel::OnIsSortModeChanged(bool value)
 {

@@ -1,7 +1,7 @@
 #pragma once
-// Data context of the main window: one instance per opened show. Holds the show model (groups,
-// pages, buttons, cue groups, super buttons), the operator's switches, faders and display state,
-// and the stopwatch.
+// Data context of the main window: one instance per opened show. Owns the parts of the show
+// (the navigator over groups, pages and cue groups; the document; the playlist runner) and forwards
+// to them; holds the super buttons, the operator's switches, faders and display state, and the stopwatch.
 #include "core/localisation/LocalizationService.h"
 #include "core/projectfile/HotkeyMap.h"
 #include "viewmodels/ObjectListModel.h"
@@ -15,6 +15,9 @@
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/seams/ShowLink.h"
+#include "viewmodels/session/PlaylistRunner.h"
+#include "viewmodels/session/ShowDocument.h"
+#include "viewmodels/session/ShowNavigator.h"
 
 #include <QPointer>
 #include <QSet>
@@ -39,9 +42,9 @@ class MainWindowViewModel : public ViewModelBase {
     KV_SIMPLE_PROPERTY(bool, IsLoopMode, isLoopModeChanged, false);
     KV_SIMPLE_PROPERTY(bool, IsTalkMode, isTalkModeChanged, false);
     KV_SIMPLE_PROPERTY(bool, IsDuckMode, isDuckModeChanged, false);
-    KV_SIMPLE_PROPERTY(bool, IsPlaylistMode, isPlaylistModeChanged, false);
-    KV_PROPERTY(bool, IsPlaylistStopAtEnd, isPlaylistStopAtEndChanged, false);
-    KV_PROPERTY(bool, IsPlaylistShuffle, isPlaylistShuffleChanged, false);
+    KV_FORWARDED_PROPERTY(bool, IsPlaylistMode, isPlaylistModeChanged, playlist_)
+    KV_FORWARDED_PROPERTY(bool, IsPlaylistStopAtEnd, isPlaylistStopAtEndChanged, playlist_)
+    KV_FORWARDED_PROPERTY(bool, IsPlaylistShuffle, isPlaylistShuffleChanged, playlist_)
     KV_SIMPLE_PROPERTY(bool, IsRapidFire, isRapidFireChanged, false);
     KV_SIMPLE_PROPERTY(bool, IsPaused, isPausedChanged, false);
     KV_PROPERTY(bool, IsSortMode, isSortModeChanged, false);
@@ -79,19 +82,19 @@ class MainWindowViewModel : public ViewModelBase {
 
     // Show, selection and file
     Q_PROPERTY(kv::ObjectListModel* Groups READ GroupsModel CONSTANT)
-    KV_PROPERTY(kv::GroupItem*, SelectedGroup, selectedGroupChanged, nullptr);
-    KV_SIMPLE_PROPERTY(kv::StringListModel*, Pages, pagesChanged, nullptr);
-    KV_PROPERTY(QString, SelectedPage, selectedPageChanged, );
+    KV_FORWARDED_PROPERTY(kv::GroupItem*, SelectedGroup, selectedGroupChanged, navigator_)
+    KV_FORWARDED_PROPERTY(kv::StringListModel*, Pages, pagesChanged, navigator_)
+    KV_FORWARDED_PROPERTY(QString, SelectedPage, selectedPageChanged, navigator_)
     Q_PROPERTY(kv::ObjectListModel* SoundButtons READ SoundButtonsModel CONSTANT)
     Q_PROPERTY(kv::ObjectListModel* CueGroups READ CueGroupsModel CONSTANT)
     Q_PROPERTY(kv::ObjectListModel* SuperButtons READ SuperButtonsModel CONSTANT)
     KV_PROPERTY(kv::SoundButtonViewModel*, CuedButton, cuedButtonChanged, nullptr);
     KV_SIMPLE_PROPERTY(kv::SoundButtonViewModel*, ActiveDraggedButton, activeDraggedButtonChanged, nullptr);
     KV_SIMPLE_PROPERTY(QString, ActiveDraggedPage, activeDraggedPageChanged, );
-    KV_SIMPLE_PROPERTY(int, PageSoundsCount, pageSoundsCountChanged, 0);
-    KV_SIMPLE_PROPERTY(QString, PageDurationText, pageDurationTextChanged, QStringLiteral("00:00:00"));
-    KV_PROPERTY(QString, CurrentFilePath, currentFilePathChanged, );
-    KV_PROPERTY(bool, IsDirty, isDirtyChanged, false);
+    KV_FORWARDED_PROPERTY(int, PageSoundsCount, pageSoundsCountChanged, navigator_)
+    KV_FORWARDED_PROPERTY(QString, PageDurationText, pageDurationTextChanged, navigator_)
+    KV_FORWARDED_PROPERTY(QString, CurrentFilePath, currentFilePathChanged, document_)
+    KV_FORWARDED_PROPERTY(bool, IsDirty, isDirtyChanged, document_)
     KV_DERIVED_PROPERTY(QString, WindowTitle, windowTitleChanged)
 
     // Grid, fonts and layout
@@ -232,7 +235,6 @@ public:
     void UpdateCueGroups();
     void ClearCueGroups();
     void AdjustButtonsCount();
-    void OnSelectedPageChanged(const QString& page);
     // Hands the files of the page now shown to the engine for measuring in the background.
     void PrepareShownFiles(const ButtonList& buttons);
     // The set file beside which backup copies are looked for: the open one, else the last one.
@@ -241,7 +243,9 @@ public:
     std::pair<QString, QString> FindButtonLocation(const SoundButtonViewModel* button) const;
     void UpdatePageStatistics();
     // Cue-group size: two grid rows, at least two buttons.
-    int CueGroupSize() const { return std::max(2, 2 * m_GridColumns); }
+    int CueGroupSize() const { return navigator_->CueGroupSize(); }
+    // Groups, pages and the page on show.
+    ShowNavigator& Navigator() const { return *navigator_; }
 
     // --- stopwatch and clock ---
     void ToggleTimer();
@@ -299,7 +303,7 @@ public:
 
     // --- host/standby show messages ---
     // The open show is a mirror of the host's project, loaded by a show message.
-    bool IsMirrorShow() const { return isMirrorShow_; }
+    bool IsMirrorShow() const { return document_->IsMirrorShow(); }
 
     // --- set-up ---
     // Opens the settings store and the output devices, builds the show, starts the status tick and
@@ -361,7 +365,7 @@ public:
     // False (with a console line) when the file could not be written; path and mark then stay.
     bool SaveSet(const QString& path);
     // Why the last save failed ("Failed to save set: ..."); empty after a successful one.
-    QString LastSaveError() const { return lastSaveError_; }
+    QString LastSaveError() const { return document_->LastSaveError(); }
     // False (with a console line) when the file could not be read as a show; the open show stays.
     bool LoadSet(const QString& path);
     void NewSet();
@@ -373,7 +377,11 @@ public:
     void FinishSaving();
     void BackupAudioFileAsync(SoundButtonViewModel* button);
     // Highest button index a page of a project file may use; others are ignored when loading.
-    static constexpr int MaxLoadedButtonIndex = 10000;
+    static constexpr int MaxLoadedButtonIndex = ShowDocument::MaxLoadedButtonIndex;
+    // The project file, the change mark and the autosave.
+    ShowDocument& Document() const { return *document_; }
+    // The order in which the page's cues follow each other.
+    PlaylistRunner& Playlist() const { return *playlist_; }
 
     // --- operations of the transport, playlist, status line and show messages ---
     void PrecueNextPlaylistButton(SoundButtonViewModel* current);
@@ -457,18 +465,18 @@ signals:
 
 private:
     void CreateCommands();
+    // What the navigator asks of the rest of the show.
+    ShowNavigator::Hooks NavigatorHooks();
+    // What the document asks of the rest of the show.
+    ShowDocument::Hooks DocumentHooks();
+    // What the playlist runner asks of the rest of the show.
+    PlaylistRunner::Hooks PlaylistHooks();
 
     // Shared steps of editing, transport and playlist operations.
     // Stops a playing button's streams (they stay allocated) and marks it idle.
     void StopButtonStreams(SoundButtonViewModel* button);
-    // Takes the sound off a button, keeping its lock, hotkey, volume and cue points.
-    void ClearButtonSound(SoundButtonViewModel* button);
     // The button is on a page of the show or is a super button.
     bool IsInShow(const SoundButtonViewModel* button) const;
-    // The playlist of the shown page: its marked buttons with a file, else all with a file.
-    QList<SoundButtonViewModel*> PagePlaylist() const;
-    // Buttons of the shown page that have a file, in page order.
-    QList<SoundButtonViewModel*> PageButtonsWithFile() const;
     // Selects the group and page a show message names, where they exist.
     // The group of that letter exists here and has a page of that name.
     bool HasPage(const QString& letter, const QString& page) const;
@@ -482,41 +490,30 @@ private:
     bool IsChineseInterface() const { return loc_.CurrentLanguage() == "zh-CN"; }
 
     // Change hooks, run by the setters after the store.
-    void OnIsPlaylistShuffleChanged();
     void OnIsSortModeChanged(bool value);
     void OnIsDoubleClickToPlayChanged(bool value);
     void OnSelectedPlaybackModeChanged(PlaybackModeItem* item);
-    void OnSelectedGroupChanged(GroupItem* group);
     void OnCuedButtonChanged(SoundButtonViewModel* oldButton, SoundButtonViewModel* newButton);
-    void OnCurrentFilePathChanged(const QString& path);
     void OnNowPlayingTextChanged(const QString& oldText, const QString& newText);
     void OnPreferSuperKeyWaveformChanged(bool value);
 
     // Change tracking of the show.
-    void OnButtonPropertyChanged(const QString& propertyName);
-    void SubscribeButton(SoundButtonViewModel* button);
     void OnOwnPropertyChanged(const QString& propertyName);
-    // The show's records, taken on the UI thread for a save under that path.
-    SetDto TakeShowSnapshot(const QString& path);
-    void OnBackgroundSaveDone(const QString& path, quint64 changes, const ShowFileSaver::Result& result);
-    void SoundButtons_CollectionChanged(const CollectionChange& change);
-    void SoundButton_PropertyChanged(const QString& propertyName);
-    void SubscribeShownButton(SoundButtonViewModel* button);
-    void UnsubscribeShownButton(SoundButtonViewModel* button);
-    // Brings a page up to the grid and shows its first grid's worth of buttons (renumbered).
-    void ShowPageButtons(ButtonList& list);
 
     LocalizationService& loc_;
     ISettingsStore& settings_;
     std::optional<HotkeyMap> globalHotkeys_; // read on first use
-    QString lastSaveError_;
     IShowLink& link_;
     ViewModelRuntime runtime_;
 
+    ShowNavigator* navigator_;
+    // The navigator's lists, under the names the rest of the view model reads them by.
     ObjectList<GroupItem>* groups_;
     ObjectList<SoundButtonViewModel>* soundButtons_;
     ObjectList<CueGroupViewModel>* cueGroups_;
     ObjectList<SoundButtonViewModel>* superButtons_;
+    ShowDocument* document_;
+    PlaylistRunner* playlist_;
     ObjectList<PlaybackModeItem>* playbackModes_;
     StringListModel* broadcastDevices_;
     StringListModel* monitorDevices_;
@@ -529,19 +526,9 @@ private:
     std::unique_ptr<SoundButtonViewModel> detachedClipboardButton_;
     // One timer per pending timed start; fired ones are dropped at the next schedule.
     std::vector<std::unique_ptr<ITimer>> timedStartTimers_;
-    // The show was loaded because the host said so: it mirrors the host's file, which this
-    // machine must not write (no autosave, no audio backups) until the operator saves it under
-    // a path, opens another show or makes a new one.
-    bool isMirrorShow_ = false;
-    bool loadingMirror_ = false;
 
-    QList<SoundButtonViewModel*> subscribedButtons_;
-    QList<QPointer<SoundButtonViewModel>> playlistPlayedButtons_;
     bool isInitializingDevices_ = false;
     bool settingsLoaded_ = false;
-    bool switchingGroup_ = false;
-    // The setting "LastSetFilePath" as last read or written here.
-    mutable std::optional<QString> lastSetFilePath_;
 
     Stopwatch stopwatch_;
     std::unique_ptr<ITimer> dispatcherTimer_;
@@ -550,9 +537,6 @@ private:
     // Status tick and autosave.
     std::unique_ptr<ITimer> timer_;
     int autoSaveCounter_ = 0;
-    // Counts the changes that mark the show, so a background save knows whether it saved the latest.
-    quint64 showChanges_ = 0;
-    std::unique_ptr<ShowFileSaver> saver_;
 
     // Fade indicators and one-shot playback timers.
     std::unique_ptr<ITimer> fadeOutTimer_;
@@ -569,8 +553,6 @@ private:
     quint64 waveformRequest_ = 0;
     // Numbers the starts whose streams a worker opens.
     quint64 startRequest_ = 0;
-    // Backup copies being made, by their path relative to the project folder.
-    QSet<QString> backupsInFlight_;
 
     int linkSubscription_ = 0;
     bool shutDown_ = false;

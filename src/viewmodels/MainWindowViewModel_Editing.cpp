@@ -1,13 +1,9 @@
-// Reshaping the show: the button clipboard, the quick playlist, swapping buttons, and moving,
-// renaming, deleting, clearing and sorting the pages of the selected group.
+// Reshaping the show: the button clipboard and the quick playlist; swapping buttons and editing the pages
+// of the selected group are the navigator's.
 #include "viewmodels/MainWindowViewModel.h"
 
 #include "viewmodels/TimeText.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
-#include "viewmodels/seams/Culture.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace kv {
 
@@ -17,15 +13,6 @@ void MainWindowViewModel::StopButtonStreams(SoundButtonViewModel* button)
     if (button->AudioHandle() != 0) AudioEngineFacade().Stop(button->AudioHandle(), button->MonitorAudioHandle());
     button->SetIsPlaying(false);
     button->SetPlayProgress(0);
-}
-
-void MainWindowViewModel::ClearButtonSound(SoundButtonViewModel* button)
-{
-    button->SetFilePath(QString());
-    button->SetTitle(QString());
-    button->SetColorHex(QString());
-    button->SetIsLoop(false);
-    button->SetIsSelectedForPlaylist(false);
 }
 
 // --- clipboard ---
@@ -122,129 +109,22 @@ void MainWindowViewModel::LoadQuickPlaylist(SoundButtonViewModel* start, const Q
 
 void MainWindowViewModel::SwapSoundButtons(SoundButtonViewModel* dragged, SoundButtonViewModel* target)
 {
-    if (!m_SelectedGroup || m_SelectedPage.isEmpty()) return;
-    ButtonList& list = GetOrCreatePageButtons(*m_SelectedGroup, m_SelectedPage);
-    const int i = static_cast<int>(list.indexOf(dragged));
-    const int j = static_cast<int>(list.indexOf(target));
-    if (i < 0 || j < 0 || i == j) return;
-    list[i] = target;
-    list[j] = dragged;
-    ShowPageButtons(list);
-    UpdateCueGroups();
+    navigator_->SwapSoundButtons(dragged, target);
 }
 
-void MainWindowViewModel::ReorderPage(const QString& page, const QString& target)
-{
-    if (!m_SelectedGroup) return;
-    StringListModel* pages = m_SelectedGroup->Pages();
-    const int a = pages->indexOf(page);
-    const int b = pages->indexOf(target);
-    if (a < 0 || b < 0 || a == b) return;
-    pages->move(a, b);
-    SetSelectedPage(page);
-}
+void MainWindowViewModel::ReorderPage(const QString& page, const QString& target) { navigator_->ReorderPage(page, target); }
 
 void MainWindowViewModel::RenamePage(const QString& oldName, const QString& newName)
 {
-    if (!m_SelectedGroup || newName.trimmed().isEmpty() || oldName == newName) return;
-    StringListModel* pages = m_SelectedGroup->Pages();
-    if (pages->contains(newName)) return;
-    const int at = pages->indexOf(oldName);
-    if (at < 0) return;
-    pages->replace(at, newName);
-    m_SelectedGroup->PageButtons.Rename(oldName, newName);
-    m_SelectedGroup->PageGroupMetadata.Rename(oldName, newName);
-    if (m_SelectedPage == oldName) SetSelectedPage(newName);
-    SaveApplicationSettings();
+    navigator_->RenamePage(oldName, newName);
 }
 
-void MainWindowViewModel::DeletePage(const QString& name)
-{
-    if (!m_SelectedGroup) return;
-    StringListModel* pages = m_SelectedGroup->Pages();
-    // The last page of a group stays.
-    if (pages->size() <= 1) return;
-    const int at = pages->indexOf(name);
-    if (at < 0) return;
+void MainWindowViewModel::DeletePage(const QString& name) { navigator_->DeletePage(name); }
 
-    const bool wasShown = m_SelectedPage == name;
-    if (const ButtonList* buttons = m_SelectedGroup->PageButtons.Find(name)) {
-        const ButtonList leaving = *buttons;
-        for (SoundButtonViewModel* button : leaving) StopButtonStreams(button);
-        // The page's buttons leave the show: nothing may fire or hold them afterwards.
-        for (SoundButtonViewModel* button : leaving) RetireButton(button);
-    }
-    pages->removeAt(at);
-    m_SelectedGroup->PageButtons.Remove(name);
-    m_SelectedGroup->PageGroupMetadata.Remove(name);
-    if (wasShown) SetSelectedPage(pages->at(0));
-    SaveApplicationSettings();
-}
+int MainWindowViewModel::PageSoundCount(const QString& page) const { return navigator_->PageSoundCount(page); }
 
-int MainWindowViewModel::PageSoundCount(const QString& page) const
-{
-    const ButtonList* buttons = m_SelectedGroup ? m_SelectedGroup->PageButtons.Find(page) : nullptr;
-    if (!buttons) return 0;
-    return static_cast<int>(std::count_if(buttons->begin(), buttons->end(),
-                                          [](const SoundButtonViewModel* b) { return b->HasFile(); }));
-}
+void MainWindowViewModel::ClearPageSounds(const QString& page) { navigator_->ClearPageSounds(page); }
 
-void MainWindowViewModel::ClearPageSounds(const QString& page)
-{
-    if (!m_SelectedGroup) return;
-    const ButtonList* buttons = m_SelectedGroup->PageButtons.Find(page);
-    if (!buttons) return;
-    for (SoundButtonViewModel* button : ButtonList(*buttons)) {
-        StopButtonStreams(button);
-        ClearButtonSound(button);
-    }
-    if (m_SelectedPage == page) OnSelectedPageChanged(page);
-    SaveApplicationSettings();
-}
-
-void MainWindowViewModel::SortSoundsAlphabetically(const QString& page)
-{
-    if (!m_SelectedGroup) return;
-    const ButtonList* found = m_SelectedGroup->PageButtons.Find(page);
-    if (!found) return;
-    const ButtonList buttons = *found;
-    for (SoundButtonViewModel* button : buttons) StopButtonStreams(button);
-
-    // The stored colour moves, not the displayed one, so that a theme default stays a default.
-    struct Sound {
-        QString title;
-        QString filePath;
-        QString storedTitle;
-        QString colorHex;
-        bool isLoop;
-        bool isSelectedForPlaylist;
-    };
-    QList<Sound> sounds;
-    for (SoundButtonViewModel* button : buttons) {
-        if (!button->HasFile()) continue;
-        sounds.append({button->DisplayTitle(), button->FilePath(), button->Title(),
-                       QString::fromStdString(button->Model().ColorHex), button->IsLoop(),
-                       button->IsSelectedForPlaylist()});
-    }
-    const QCollator collator = UiCollator();
-    std::stable_sort(sounds.begin(), sounds.end(),
-                     [&collator](const Sound& a, const Sound& b) { return collator.compare(a.title, b.title) < 0; });
-
-    for (int k = 0; k < buttons.size(); ++k) {
-        SoundButtonViewModel* button = buttons.at(k);
-        if (k >= sounds.size()) {
-            ClearButtonSound(button);
-            continue;
-        }
-        const Sound& s = sounds.at(k);
-        button->SetFilePath(s.filePath);
-        button->SetTitle(s.storedTitle);
-        button->SetColorHex(s.colorHex);
-        button->SetIsLoop(s.isLoop);
-        button->SetIsSelectedForPlaylist(s.isSelectedForPlaylist);
-    }
-    if (m_SelectedPage == page) OnSelectedPageChanged(page);
-    SaveApplicationSettings();
-}
+void MainWindowViewModel::SortSoundsAlphabetically(const QString& page) { navigator_->SortSoundsAlphabetically(page); }
 
 } // namespace kv

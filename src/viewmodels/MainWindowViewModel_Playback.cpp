@@ -226,11 +226,7 @@ void MainWindowViewModel::StartCueStreams(SoundButtonViewModel* button, CueStrea
     SetNowPlayingText(kNowPlayingPrefix + button->DisplayTitle());
     LoadWaveformForFile(button->FilePath(), button);
 
-    if (m_IsPlaylistMode && !IsSuperButton(button)) {
-        if (!playlistPlayedButtons_.contains(QPointer<SoundButtonViewModel>(button)))
-            playlistPlayedButtons_.append(button);
-        PrecueNextPlaylistButton(button);
-    }
+    if (!IsSuperButton(button)) playlist_->OnCueStarted(button);
 }
 
 void MainWindowViewModel::PlayButton(SoundButtonViewModel* button)
@@ -300,7 +296,7 @@ void MainWindowViewModel::PlayButton(SoundButtonViewModel* button)
         const int device = RoutingIs(m_SelectedPlaybackMode, PlaybackMode::HeadphonesOnly) ? engine.MonitorDeviceIndex()
                                                                          : engine.BroadcastDeviceIndex();
         const bool withMonitor = RoutingIs(m_SelectedPlaybackMode, PlaybackMode::Both) && engine.MonitorDeviceIndex() >= 0;
-        const std::string path = button->ResolveAudioPath(m_CurrentFilePath, settings_).toStdString();
+        const std::string path = button->ResolveAudioPath(CurrentFilePath(), settings_).toStdString();
         if (engine.IsReadyToStream(path, withMonitor ? 2 : 1)) {
             button->SetPendingStart(0);
             StartCueStreams(button, OpenCueStreams(engine, path, button->Model(), device, withMonitor));
@@ -458,7 +454,7 @@ void MainWindowViewModel::UpdatePlayingStreamDevice(SoundButtonViewModel* button
             break;
         }
         if (engine.MonitorDeviceIndex() < 0) break;
-        const std::string path = button->ResolveAudioPath(m_CurrentFilePath, settings_).toStdString();
+        const std::string path = button->ResolveAudioPath(CurrentFilePath(), settings_).toStdString();
         const int monitor = CreateMonitorStream(engine, path, button->Model());
         if (monitor == 0) break;
         button->SetMonitorAudioHandle(monitor);

@@ -1,6 +1,6 @@
-// Moving through a page: the playlist order and shuffle, next and previous, the jump to the
-// playing cue, timed starts and per-button hotkeys. Everything ends in PlayButton or in a new
-// cued button.
+// Moving through a page: the playlist runner's order, shuffle, next and previous as the view model
+// offers them, the jump to the playing cue, timed starts and per-button hotkeys. Everything ends in
+// PlayButton or in a new cued button.
 #include "viewmodels/MainWindowViewModel.h"
 
 #include "core/util/Console.h"
@@ -14,21 +14,16 @@
 
 namespace kv {
 
-QList<SoundButtonViewModel*> MainWindowViewModel::PageButtonsWithFile() const
+PlaylistRunner::Hooks MainWindowViewModel::PlaylistHooks()
 {
-    QList<SoundButtonViewModel*> out;
-    for (SoundButtonViewModel* button : soundButtons_->toList())
-        if (button->HasFile()) out.append(button);
-    return out;
-}
-
-QList<SoundButtonViewModel*> MainWindowViewModel::PagePlaylist() const
-{
-    const QList<SoundButtonViewModel*> withFile = PageButtonsWithFile();
-    QList<SoundButtonViewModel*> marked;
-    for (SoundButtonViewModel* button : withFile)
-        if (button->IsSelectedForPlaylist()) marked.append(button);
-    return marked.isEmpty() ? withFile : marked;
+    PlaylistRunner::Hooks hooks;
+    hooks.Fire = [this](SoundButtonViewModel* button) { PlayButton(button); };
+    hooks.StopAll = [this] { StopAll(); };
+    hooks.CuedButton = [this] { return m_CuedButton; };
+    hooks.SetCuedButton = [this](SoundButtonViewModel* button) { SetCuedButton(button); };
+    hooks.StatusText = [this](const QString& text, double seconds) { SetTransientStatusText(text, seconds); };
+    hooks.SettingsChanged = [this] { SaveApplicationSettings(); };
+    return hooks;
 }
 
 bool MainWindowViewModel::IsInShow(const SoundButtonViewModel* button) const
@@ -43,105 +38,16 @@ bool MainWindowViewModel::IsInShow(const SoundButtonViewModel* button) const
 
 void MainWindowViewModel::PrecueNextPlaylistButton(SoundButtonViewModel* current)
 {
-    const QList<SoundButtonViewModel*> playlist = PagePlaylist();
-    if (playlist.isEmpty()) return;
-
-    if (m_IsPlaylistShuffle) {
-        auto played = [this](SoundButtonViewModel* b) {
-            return playlistPlayedButtons_.contains(QPointer<SoundButtonViewModel>(b));
-        };
-        QList<SoundButtonViewModel*> remaining;
-        for (SoundButtonViewModel* button : playlist)
-            if (!played(button)) remaining.append(button);
-        if (remaining.isEmpty()) {
-            if (m_IsPlaylistStopAtEnd) {
-                SetCuedButton(nullptr);
-                return;
-            }
-            // A new pass, which does not begin with the cue that just played.
-            playlistPlayedButtons_.clear();
-            for (SoundButtonViewModel* button : playlist)
-                if (button != current) remaining.append(button);
-            if (remaining.isEmpty()) remaining = playlist;
-        }
-        SetCuedButton(remaining.at(runtime_.Random->Next(static_cast<int>(remaining.size()))));
-        return;
-    }
-
-    const int at = static_cast<int>(playlist.indexOf(current));
-    if (at < 0) return;
-    if (at == playlist.size() - 1)
-        SetCuedButton(m_IsPlaylistStopAtEnd ? nullptr : playlist.first());
-    else
-        SetCuedButton(playlist.at(at + 1));
+    playlist_->PrecueNextPlaylistButton(current);
 }
 
-void MainWindowViewModel::PlayShuffle()
-{
-    const QList<SoundButtonViewModel*> withFile = PageButtonsWithFile();
-    QList<SoundButtonViewModel*> candidates;
-    for (SoundButtonViewModel* button : withFile)
-        if (!button->IsPlaying()) candidates.append(button);
-    if (candidates.isEmpty()) candidates = withFile;
-    if (candidates.isEmpty()) return;
-    PlayButton(candidates.at(runtime_.Random->Next(static_cast<int>(candidates.size()))));
-}
+void MainWindowViewModel::PlayShuffle() { playlist_->PlayShuffle(); }
 
-void MainWindowViewModel::TogglePlaylistMode()
-{
-    SetTransientStatusText(Text(m_IsPlaylistMode ? "status_playlist_on" : "status_playlist_off"), 2);
-    playlistPlayedButtons_.clear();
-    if (m_IsPlaylistMode) {
-        SoundButtonViewModel* playing = nullptr;
-        for (SoundButtonViewModel* button : soundButtons_->toList()) {
-            if (button->IsPlaying()) {
-                playing = button;
-                break;
-            }
-        }
-        if (playing) {
-            playlistPlayedButtons_.append(playing);
-            PrecueNextPlaylistButton(playing);
-        } else if (!m_CuedButton) {
-            const QList<SoundButtonViewModel*> playlist = PagePlaylist();
-            if (!playlist.isEmpty()) SetCuedButton(playlist.first());
-        }
-    }
-    SaveApplicationSettings();
-}
+void MainWindowViewModel::TogglePlaylistMode() { playlist_->TogglePlaylistMode(); }
 
-namespace {
-// Position of the first button that plays or is cued, -1 when none.
-int CurrentPosition(const QList<SoundButtonViewModel*>& buttons, const SoundButtonViewModel* cued)
-{
-    for (int i = 0; i < buttons.size(); ++i)
-        if (buttons.at(i)->IsPlaying() || buttons.at(i) == cued) return i;
-    return -1;
-}
-} // namespace
+void MainWindowViewModel::PlayNext() { playlist_->PlayNext(); }
 
-void MainWindowViewModel::PlayNext()
-{
-    if (m_IsPlaylistMode) {
-        if (m_CuedButton && m_CuedButton->HasFile())
-            PlayButton(m_CuedButton);
-        else
-            StopAll();
-        return;
-    }
-    const QList<SoundButtonViewModel*> buttons = PageButtonsWithFile();
-    if (buttons.isEmpty()) return;
-    const int i = CurrentPosition(buttons, m_CuedButton);
-    PlayButton(buttons.at((i + 1) % buttons.size()));
-}
-
-void MainWindowViewModel::PlayPrev()
-{
-    const QList<SoundButtonViewModel*> buttons = PageButtonsWithFile();
-    if (buttons.isEmpty()) return;
-    const int i = CurrentPosition(buttons, m_CuedButton);
-    PlayButton(buttons.at(i - 1 < 0 ? buttons.size() - 1 : i - 1));
-}
+void MainWindowViewModel::PlayPrev() { playlist_->PlayPrev(); }
 
 SoundButtonViewModel* MainWindowViewModel::JumpToPlayingTrack()
 {
@@ -149,8 +55,8 @@ SoundButtonViewModel* MainWindowViewModel::JumpToPlayingTrack()
         for (const auto& [page, buttons] : group->PageButtons.Entries()) {
             for (SoundButtonViewModel* button : *buttons) {
                 if (!button->IsPlaying() || button->Model().FilePath.empty()) continue;
-                if (group != m_SelectedGroup) SetSelectedGroup(group);
-                if (page != m_SelectedPage) SetSelectedPage(page);
+                if (group != SelectedGroup()) SetSelectedGroup(group);
+                if (page != SelectedPage()) SetSelectedPage(page);
                 return button;
             }
         }

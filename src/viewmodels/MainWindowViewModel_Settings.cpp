@@ -162,13 +162,9 @@ void MainWindowViewModel::SaveApplicationSettings()
         settings_.SaveSetting("GridRows", std::to_string(m_GridRows));
         settings_.SaveSetting("GridColumns", std::to_string(m_GridColumns));
         flag("IsShowTimer", m_IsShowTimer);
-        flag("IsPlaylistStopAtEnd", m_IsPlaylistStopAtEnd);
-        flag("IsPlaylistShuffle", m_IsPlaylistShuffle);
-        // A mirror of the host's project is not this machine's own last project.
-        if (!m_CurrentFilePath.isEmpty() && !isMirrorShow_) {
-            settings_.SaveSetting("LastSetFilePath", m_CurrentFilePath.toStdString());
-            lastSetFilePath_ = m_CurrentFilePath;
-        }
+        flag("IsPlaylistStopAtEnd", IsPlaylistStopAtEnd());
+        flag("IsPlaylistShuffle", IsPlaylistShuffle());
+        document_->RememberAsLastSet();
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error saving settings: ") + e.what());
     }

@@ -21,8 +21,6 @@ void MainWindowViewModel::Initialize(const QString& projectPath)
 {
     settings_.Initialize();
     InitializeAudioDevices();
-    connect(soundButtons_, &ObjectListModel::collectionChanged, this,
-            &MainWindowViewModel::SoundButtons_CollectionChanged, Qt::UniqueConnection);
     InitializeGroups();
     StartTimer();
     LoadApplicationSettings(projectPath);
@@ -178,8 +176,8 @@ void MainWindowViewModel::Shutdown()
 {
     if (shutDown_) return;
     shutDown_ = true;
-    // A save under way completes before the show goes.
-    saver_->Finish();
+    // A save under way completes before the show goes; late results of its work are dropped.
+    document_->Close();
 
     link_.UnsubscribeMessageReceived(linkSubscription_);
     linkSubscription_ = 0;

@@ -14,8 +14,8 @@ QString MainWindowViewModel::FireMessage(const SoundButtonViewModel* button) con
     ShowMessage m;
     m.command = button->IsPlaying() ? ShowCommand::Stop : ShowCommand::Play;
     m.index = button->Index();
-    m.letter = m_SelectedGroup ? m_SelectedGroup->LetterText() : QString();
-    m.page = m_SelectedPage;
+    m.letter = SelectedGroup() ? SelectedGroup()->LetterText() : QString();
+    m.page = SelectedPage();
     // A page button fired from elsewhere than its shown page (a search preview, a timed start
     // after a page change) names its own page, so that the standby acts on the same cue.
     if (!IsSuperButton(button) && !soundButtons_->contains(button)) {
@@ -39,10 +39,10 @@ void MainWindowViewModel::SelectSenderPage(const QString& letter, const QString&
 {
     for (GroupItem* group : groups_->toList()) {
         if (group->LetterText() != letter) continue;
-        if (group != m_SelectedGroup) SetSelectedGroup(group);
+        if (group != SelectedGroup()) SetSelectedGroup(group);
         break;
     }
-    if (!page.isEmpty() && page != m_SelectedPage && m_SelectedGroup && m_SelectedGroup->Pages()->contains(page))
+    if (!page.isEmpty() && page != SelectedPage() && SelectedGroup() && SelectedGroup()->Pages()->contains(page))
         SetSelectedPage(page);
 }
 
@@ -95,12 +95,7 @@ void MainWindowViewModel::OnSyncMessageReceived(const QString& line)
                 WriteConsoleLine(("Ignored show message (" + reason + "): " + PrintableMessage(line)).toStdString());
                 return;
             }
-            loadingMirror_ = true;
-            struct Reset {
-                bool& flag;
-                ~Reset() { flag = false; }
-            } reset{loadingMirror_};
-            LoadSet(m.path);
+            document_->LoadSet(m.path, true);
             break;
         }
         }

@@ -223,7 +223,7 @@ void MainWindowViewModel::UpdatePlaybackStatus()
         b->SetIsPlaying(false);
         b->SetPlayProgress(0);
         b->SetHasPlayed(true);
-        if (onShownPage && m_IsPlaylistMode) PostToUi([](MainWindowViewModel& vm) { vm.PlayNext(); });
+        if (onShownPage && IsPlaylistMode()) PostToUi([](MainWindowViewModel& vm) { vm.PlayNext(); });
     };
     for (SoundButtonViewModel* b : soundButtons_->toList()) progress(b, true);
     for (SoundButtonViewModel* b : superButtons_->toList()) progress(b, false);
@@ -275,7 +275,7 @@ void MainWindowViewModel::UpdatePlaybackStatus()
         const double duration = engine.GetDuration(h);
         const double position = engine.GetPosition(h);
         // A fading cue is already on its way out: its window has nothing more to do.
-        if (displayed->IsPlaying()) ApplyCueWindow(displayed, audioFlag, duration, position, m_IsPlaylistMode);
+        if (displayed->IsPlaying()) ApplyCueWindow(displayed, audioFlag, duration, position, IsPlaylistMode());
         if (duration > 0) ShowCueClock(displayed->Model(), duration, position);
 
         double mainIn = 0;
@@ -342,7 +342,7 @@ void MainWindowViewModel::UpdatePlaybackStatus()
         applied.insert(b);
         const int h = b->AudioHandle();
         ApplyCueWindow(b, stateOf(b) == StreamPlaying, engine.GetDuration(h), engine.GetPosition(h),
-                       onShownPage && m_IsPlaylistMode);
+                       onShownPage && IsPlaylistMode());
     };
     for (SoundButtonViewModel* b : soundButtons_->toList()) applyToRunning(b, true);
     for (GroupItem* group : groups_->toList())

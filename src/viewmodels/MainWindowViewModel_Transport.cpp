@@ -38,7 +38,7 @@ void MainWindowViewModel::TriggerFadeIn()
         if (target->AudioHandle() != 0) StopAndFreeStreams(target);
         const int device = RoutingIs(m_SelectedPlaybackMode, PlaybackMode::HeadphonesOnly) ? engine.MonitorDeviceIndex()
                                                                          : engine.BroadcastDeviceIndex();
-        const std::string path = target->ResolveAudioPath(m_CurrentFilePath, settings_).toStdString();
+        const std::string path = target->ResolveAudioPath(CurrentFilePath(), settings_).toStdString();
         const int handle = engine.CreateStream(path, &target->Model(), device);
         if (handle == 0) return;
         target->SetAudioHandle(handle);

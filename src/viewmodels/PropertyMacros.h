@@ -42,3 +42,14 @@ public:                                                                         
                                                                                                   \
 private:                                                                                          \
     kv::RelayCommand* m_##Name = nullptr
+
+// A property whose state lives in an owned part (`Part` points to it): read and write go there, and
+// the part's change announcements are raised again by the owner, so this NOTIFY signal follows.
+#define KV_FORWARDED_PROPERTY(Type, Name, Notify, Part)                                           \
+    Q_PROPERTY(Type Name READ Name WRITE Set##Name NOTIFY Notify)                                 \
+public:                                                                                           \
+    Type Name() const { return Part->Name(); }                                                    \
+    void Set##Name(Type const& value) { Part->Set##Name(value); }                                 \
+    Q_SIGNAL void Notify();                                                                       \
+                                                                                                  \
+private:

@@ -44,9 +44,9 @@ protected:
     {
         h.vm->StartTimer();
         bool saved = false;
-        Console([&] { saved = h.vm->SaveSet(Q(file)); });
+        Console([&] { saved = h.vm->Document().SaveSet(Q(file)); });
         ASSERT_TRUE(saved);
-        ASSERT_FALSE(h.vm->IsDirty());
+        ASSERT_FALSE(h.vm->Document().IsDirty());
     }
 
     kvtest::TempDir dir;
@@ -66,12 +66,12 @@ TEST_F(Autosave, UnchangedShowIsNotWritten)
 
     // A change is written by the next autosave, and then no more.
     h.Shown(0)->SetTitle(QStringLiteral("Overture"));
-    EXPECT_TRUE(h.vm->IsDirty());
+    EXPECT_TRUE(h.vm->Document().IsDirty());
     Console([&] { h.Run(3s); });
     const ino_t changed = Inode(file);
     EXPECT_NE(changed, saved);
     EXPECT_EQ(FirstTitle(file), "Overture");
-    EXPECT_FALSE(h.vm->IsDirty());
+    EXPECT_FALSE(h.vm->Document().IsDirty());
     Console([&] { h.Run(6s); });
     EXPECT_EQ(Inode(file), changed);
 }
@@ -79,20 +79,20 @@ TEST_F(Autosave, UnchangedShowIsNotWritten)
 TEST_F(Autosave, WritesOffTheUiThreadFromASnapshot)
 {
     h.Shown(0)->SetTitle(QStringLiteral("Before"));
-    h.vm->AutoSaveActiveSet();
+    h.vm->Document().AutoSaveActiveSet();
     // The work waits on the worker side; the show goes on changing meanwhile.
     EXPECT_EQ(FirstTitle(file), "");
     h.Shown(0)->SetTitle(QStringLiteral("After"));
-    h.vm->AutoSaveActiveSet(); // one save at a time: this one is left to the next autosave
+    h.vm->Document().AutoSaveActiveSet(); // one save at a time: this one is left to the next autosave
     int ran = 0;
     Console([&] { ran = h.runtime.RunQueuedWork(); });
     EXPECT_EQ(ran, 1);
     Console([&] { h.Drain(); });
     EXPECT_EQ(FirstTitle(file), "Before") << "the show as it was when the autosave began";
-    EXPECT_TRUE(h.vm->IsDirty()) << "a change after the snapshot is not yet on disk";
+    EXPECT_TRUE(h.vm->Document().IsDirty()) << "a change after the snapshot is not yet on disk";
     Console([&] { h.Run(3s); });
     EXPECT_EQ(FirstTitle(file), "After");
-    EXPECT_FALSE(h.vm->IsDirty());
+    EXPECT_FALSE(h.vm->Document().IsDirty());
 }
 
 TEST_F(Autosave, AFileChangedOrRemovedBehindItsBackIsWrittenAgain)
@@ -108,20 +108,20 @@ TEST_F(Autosave, AFileChangedOrRemovedBehindItsBackIsWrittenAgain)
 TEST_F(Autosave, ASaveOnTheUiThreadTakesThePlaceOfAQueuedOne)
 {
     h.Shown(0)->SetTitle(QStringLiteral("Older"));
-    h.vm->AutoSaveActiveSet();
+    h.vm->Document().AutoSaveActiveSet();
     h.Shown(0)->SetTitle(QStringLiteral("Newer"));
     bool saved = false;
-    Console([&] { saved = h.vm->SaveSet(Q(file)); });
+    Console([&] { saved = h.vm->Document().SaveSet(Q(file)); });
     ASSERT_TRUE(saved);
     Console([&] { h.Drain(); });
     EXPECT_EQ(FirstTitle(file), "Newer");
-    EXPECT_FALSE(h.vm->IsDirty());
+    EXPECT_FALSE(h.vm->Document().IsDirty());
 }
 
 TEST_F(Autosave, BackgroundSaveCompletesAtQuit)
 {
     h.Shown(0)->SetTitle(QStringLiteral("Last words"));
-    h.vm->AutoSaveActiveSet();
+    h.vm->Document().AutoSaveActiveSet();
     EXPECT_EQ(FirstTitle(file), "");
     // The show closes before any worker took the save up.
     Console([&] { h.vm.reset(); });
@@ -183,13 +183,13 @@ TEST_F(Autosave, AFailedBackgroundSaveIsReportedAsASaveOnTheUiThreadIs)
     h.Shown(0)->SetTitle(QStringLiteral("Unsaved"));
     const std::string out = Console([&] { h.Run(3s); });
     EXPECT_EQ(out.rfind("Error saving set: Failed to save set: ", 0), 0u) << out;
-    EXPECT_TRUE(h.vm->LastSaveError().startsWith(QStringLiteral("Failed to save set: ")));
-    EXPECT_TRUE(h.vm->IsDirty());
-    EXPECT_EQ(h.vm->CurrentFilePath(), Q(file));
+    EXPECT_TRUE(h.vm->Document().LastSaveError().startsWith(QStringLiteral("Failed to save set: ")));
+    EXPECT_TRUE(h.vm->Document().IsDirty());
+    EXPECT_EQ(h.vm->Document().CurrentFilePath(), Q(file));
 
     // The next autosave that succeeds clears the report.
     std::filesystem::remove(file);
     Console([&] { h.Run(3s); });
-    EXPECT_TRUE(h.vm->LastSaveError().isEmpty());
+    EXPECT_TRUE(h.vm->Document().LastSaveError().isEmpty());
     EXPECT_EQ(FirstTitle(file), "Unsaved");
 }

@@ -1,8 +1,6 @@
-// Clipboard, quick playlist, swapping buttons, and moving, renaming, deleting, clearing and
-// sorting pages.
+// Clipboard, quick playlist, and what deleting and clearing a page does to the cues that sound on it
+// (the page edits themselves are the navigator's and tested with it).
 #include "MainWindowFixture.h"
-
-#include "viewmodels/seams/Culture.h"
 
 #include <QCoreApplication>
 
@@ -20,11 +18,6 @@ void Fill(SoundButtonViewModel* b, const QString& title)
 }
 
 QStringList PageNames(const MainWindowHarness& h) { return h.vm->SelectedGroup()->Pages()->toStringList(); }
-
-struct EnglishCulture {
-    EnglishCulture() { kv::InstallUiCulture(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    ~EnglishCulture() { kv::InstallUiCulture(std::nullopt); }
-};
 
 } // namespace
 
@@ -252,85 +245,6 @@ TEST(QuickPlaylist, RefusesWithoutAStartOnTheShownPage)
     EXPECT_FALSE(h.vm->SuperButtons().at(0)->HasFile());
 }
 
-TEST(Swap, ExchangesWholeButtonsAndTheirPositions)
-{
-    MainWindowHarness h;
-    auto* first = h.Shown(0);
-    auto* last = h.Shown(47);
-    Fill(first, "First");
-    first->SetHotkey("F1");
-    first->Model().CueStart = 1.5;
-    Fill(last, "Last");
-    last->SetHotkey("F2");
-    last->Model().CueEnd = 8;
-
-    h.vm->SwapSoundButtons(first, last);
-    EXPECT_EQ(h.Shown(0), last);
-    EXPECT_EQ(h.Shown(47), first);
-    EXPECT_EQ(last->Index(), 0);
-    EXPECT_EQ(first->Index(), 47);
-    EXPECT_EQ(h.Shown(0)->Hotkey(), "F2");
-    EXPECT_EQ(h.Shown(0)->Model().CueEnd, 8);
-    EXPECT_EQ(h.Shown(47)->Model().CueStart, 1.5);
-    EXPECT_EQ(h.vm->CueGroups().at(0)->Buttons().at(0), last);
-    EXPECT_EQ(h.vm->CueGroups().at(2)->Buttons().at(15), first);
-
-    h.vm->SwapSoundButtons(first, first);
-    h.vm->SwapSoundButtons(first, h.vm->SuperButtons().at(0));
-    EXPECT_EQ(h.Shown(47), first);
-}
-
-TEST(Pages, ReorderMovesTheDraggedTabToTheTarget)
-{
-    MainWindowHarness h;
-    for (int i = 0; i < 3; ++i) h.vm->AddPage();
-    ASSERT_EQ(PageNames(h), (QStringList{"Page 1", "Page 2", "Page 3", "Page 4"}));
-    h.vm->ReorderPage("Page 1", "Page 3");
-    EXPECT_EQ(PageNames(h), (QStringList{"Page 2", "Page 3", "Page 1", "Page 4"}));
-    EXPECT_EQ(h.vm->SelectedPage(), "Page 1");
-
-    h.vm->ReorderPage("Page 4", "Page 4");
-    h.vm->ReorderPage("Page 9", "Page 1");
-    EXPECT_EQ(PageNames(h), (QStringList{"Page 2", "Page 3", "Page 1", "Page 4"}));
-}
-
-TEST(Pages, RenameRefusals)
-{
-    MainWindowHarness h;
-    h.vm->AddPage();
-    const struct {
-        const char* from;
-        QString to;
-    } refused[] = {{"Page 1", "Page 2"}, {"Page 1", ""}, {"Page 1", "   "}, {"Page 1", QString()},
-                   {"Page 1", "Page 1"}, {"Page 7", "Intro"}};
-    for (const auto& r : refused) {
-        h.vm->RenamePage(r.from, r.to);
-        EXPECT_EQ(PageNames(h), (QStringList{"Page 1", "Page 2"})) << r.from << " -> " << r.to.toStdString();
-    }
-}
-
-TEST(Pages, RenameKeepsButtonsAndCueGroupTitles)
-{
-    MainWindowHarness h;
-    h.vm->AddPage();
-    auto* button = h.Shown(0);
-    Fill(button, "Door");
-    h.vm->CueGroups().at(1)->SetGroupTitle("Act two");
-
-    h.vm->RenamePage("Page 2", "Intro");
-    EXPECT_EQ(PageNames(h), (QStringList{"Page 1", "Intro"}));
-    EXPECT_EQ(h.vm->SelectedPage(), "Intro");
-    EXPECT_EQ(h.Shown(0), button);
-    EXPECT_EQ(h.vm->CueGroups().at(1)->GroupTitle(), "Act two");
-    EXPECT_FALSE(h.vm->SelectedGroup()->PageButtons.Contains("Page 2"));
-
-    h.vm->SetSelectedPage("Page 1");
-    h.vm->RenamePage("Intro", "Finale");
-    EXPECT_EQ(h.vm->SelectedPage(), "Page 1") << "renaming another page keeps the shown one";
-    h.vm->SetSelectedPage("Finale");
-    EXPECT_EQ(h.Shown(0), button);
-}
-
 TEST(Pages, DeleteKeepsTheLastPageAndStopsPlayingCues)
 {
     MainWindowHarness h;
@@ -389,52 +303,3 @@ TEST(Pages, ClearKeepsHotkeysLocksAndVolumes)
     EXPECT_EQ(h.vm->PageSoundsCount(), 0);
 }
 
-TEST(Pages, SortMovesOnlyTheSoundFields)
-{
-    EnglishCulture english;
-    MainWindowHarness h;
-    const struct {
-        int position;
-        const char* title;
-    } sounds[] = {{0, "b"}, {5, "A"}, {9, "c"}};
-    for (const auto& s : sounds) Fill(h.Shown(s.position), s.title);
-    h.Shown(5)->SetIsLoop(true);
-    h.Shown(5)->SetColorHex("#0000AA");
-    for (int i = 0; i < 10; ++i) {
-        h.Shown(i)->Model().Volume = 0.1f * static_cast<float>(i);
-        h.Shown(i)->SetHotkey(QStringLiteral("F%1").arg(i + 1));
-    }
-
-    h.vm->SortSoundsAlphabetically("Page 1");
-    EXPECT_EQ(h.Shown(0)->Title(), "A");
-    EXPECT_EQ(h.Shown(1)->Title(), "b");
-    EXPECT_EQ(h.Shown(2)->Title(), "c");
-    EXPECT_EQ(h.Shown(0)->FilePath(), "/audio/A.wav");
-    EXPECT_TRUE(h.Shown(0)->IsLoop());
-    EXPECT_EQ(h.Shown(0)->Model().ColorHex, "#0000AA");
-    for (int i = 3; i < 10; ++i) EXPECT_FALSE(h.Shown(i)->HasFile()) << i;
-    EXPECT_FALSE(h.Shown(5)->IsLoop());
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(h.Shown(i)->Model().Volume, 0.1f * static_cast<float>(i)) << i;
-        EXPECT_EQ(h.Shown(i)->Hotkey(), QStringLiteral("F%1").arg(i + 1)) << i;
-    }
-}
-
-TEST(Pages, SortKeepsTheOrderOfEqualTitles)
-{
-    EnglishCulture english;
-    MainWindowHarness h;
-    Fill(h.Shown(0), "Same");
-    h.Shown(0)->SetFilePath("/audio/first.wav");
-    Fill(h.Shown(1), "Alpha");
-    Fill(h.Shown(2), "Same");
-    h.Shown(2)->SetFilePath("/audio/second.wav");
-    h.Shown(3)->SetFilePath("/audio/marker.wav");
-    h.Shown(3)->SetIsPlaceMarker(true);
-
-    h.vm->SortSoundsAlphabetically("Page 1");
-    EXPECT_EQ(h.Shown(0)->Title(), "Alpha");
-    EXPECT_EQ(h.Shown(1)->FilePath(), "/audio/first.wav");
-    EXPECT_EQ(h.Shown(2)->FilePath(), "/audio/second.wav");
-    EXPECT_FALSE(h.Shown(3)->HasFile()) << "a place marker is not a sound";
-}

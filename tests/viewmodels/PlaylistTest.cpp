@@ -1,5 +1,5 @@
-// Playlist order and shuffle, next and previous, the jump to the playing cue, timed starts and
-// per-button hotkeys.
+// Playlist order and shuffle (driven through the playlist runner), next and previous, the jump to the
+// playing cue, timed starts and per-button hotkeys.
 #include "MainWindowFixture.h"
 
 #include "viewmodels/seams/Culture.h"
@@ -53,8 +53,8 @@ TEST(Playlist, PageOrderWrapsOrStopsAtTheEnd)
         h.vm->StartTimer();
         FillPage(h, 6, 1.0);
         for (int i : {1, 3, 5}) h.Shown(i)->SetIsSelectedForPlaylist(true);
-        h.vm->SetIsPlaylistStopAtEnd(stopAtEnd);
-        h.vm->SetIsPlaylistMode(true);
+        h.vm->Playlist().SetIsPlaylistStopAtEnd(stopAtEnd);
+        h.vm->Playlist().SetIsPlaylistMode(true);
 
         h.vm->PlayButton(h.Shown(1));
         EXPECT_EQ(h.vm->CuedButton(), h.Shown(3));
@@ -78,7 +78,7 @@ TEST(Playlist, WithoutMarksEveryButtonWithAFileTakesPart)
 {
     MainWindowHarness h;
     FillPage(h, 3);
-    h.vm->SetIsPlaylistMode(true);
+    h.vm->Playlist().SetIsPlaylistMode(true);
     h.vm->PlayButton(h.Shown(2));
     EXPECT_EQ(h.vm->CuedButton(), h.Shown(0));
 }
@@ -89,14 +89,14 @@ TEST(Playlist, AButtonOutsideThePlaylistLeavesTheCueAlone)
     FillPage(h, 4);
     h.Shown(0)->SetIsSelectedForPlaylist(true);
     h.Shown(1)->SetIsSelectedForPlaylist(true);
-    h.vm->SetIsPlaylistMode(true);
+    h.vm->Playlist().SetIsPlaylistMode(true);
     h.vm->PlayButton(h.Shown(0));
     ASSERT_EQ(h.vm->CuedButton(), h.Shown(1));
     h.vm->SetIsMultiPlay(true);
     h.vm->PlayButton(h.Shown(3));
     // Firing cues the fired button first; the playlist step then finds it outside the playlist.
     EXPECT_EQ(h.vm->CuedButton(), h.Shown(3));
-    h.vm->PrecueNextPlaylistButton(h.Shown(3));
+    h.vm->Playlist().PrecueNextPlaylistButton(h.Shown(3));
     EXPECT_EQ(h.vm->CuedButton(), h.Shown(3));
 }
 
@@ -104,20 +104,20 @@ TEST(Playlist, ShuffleNeverRepeatsWithinAPass)
 {
     MainWindowHarness h;
     FillPage(h, 4);
-    h.vm->SetIsPlaylistShuffle(true);
-    h.vm->SetIsPlaylistMode(true);
+    h.vm->Playlist().SetIsPlaylistShuffle(true);
+    h.vm->Playlist().SetIsPlaylistMode(true);
     // Each pick is an index into the buttons not yet played, in page order.
     h.runtime.QueueRandom({2, 0, 1, 0, 0, 2});
 
     h.vm->PlayButton(h.Shown(1)); // history {1}; remaining 0,2,3 -> pick 2 -> s3
     EXPECT_EQ(h.vm->CuedButton(), h.Shown(3));
-    h.vm->PlayNext(); // plays s3; remaining 0,2 -> pick 0 -> s0
+    h.vm->Playlist().PlayNext(); // plays s3; remaining 0,2 -> pick 0 -> s0
     EXPECT_EQ(h.vm->CuedButton(), h.Shown(0));
-    h.vm->PlayNext(); // plays s0; remaining 2 -> pick 1 % 1 -> s2
+    h.vm->Playlist().PlayNext(); // plays s0; remaining 2 -> pick 1 % 1 -> s2
     EXPECT_EQ(h.vm->CuedButton(), h.Shown(2));
-    h.vm->PlayNext(); // plays s2; pass over: new pass without s2 -> 0,1,3 -> pick 0 -> s0
+    h.vm->Playlist().PlayNext(); // plays s2; pass over: new pass without s2 -> 0,1,3 -> pick 0 -> s0
     EXPECT_EQ(h.vm->CuedButton(), h.Shown(0));
-    h.vm->PlayNext(); // plays s0; history {s0}; remaining 1,2,3 -> pick 0 -> s1
+    h.vm->Playlist().PlayNext(); // plays s0; history {s0}; remaining 1,2,3 -> pick 0 -> s1
     EXPECT_EQ(h.vm->CuedButton(), h.Shown(1));
 }
 
@@ -125,12 +125,12 @@ TEST(Playlist, ShuffleWithStopAtEndCuesNothingAfterThePass)
 {
     MainWindowHarness h;
     FillPage(h, 2);
-    h.vm->SetIsPlaylistShuffle(true);
-    h.vm->SetIsPlaylistStopAtEnd(true);
-    h.vm->SetIsPlaylistMode(true);
+    h.vm->Playlist().SetIsPlaylistShuffle(true);
+    h.vm->Playlist().SetIsPlaylistStopAtEnd(true);
+    h.vm->Playlist().SetIsPlaylistMode(true);
     h.vm->PlayButton(h.Shown(0));
     EXPECT_EQ(h.vm->CuedButton(), h.Shown(1));
-    h.vm->PlayNext();
+    h.vm->Playlist().PlayNext();
     EXPECT_EQ(h.vm->CuedButton(), nullptr);
 }
 
@@ -138,8 +138,8 @@ TEST(Playlist, ASingleButtonPlaylistRepeatsItself)
 {
     MainWindowHarness h;
     FillPage(h, 1);
-    h.vm->SetIsPlaylistShuffle(true);
-    h.vm->SetIsPlaylistMode(true);
+    h.vm->Playlist().SetIsPlaylistShuffle(true);
+    h.vm->Playlist().SetIsPlaylistMode(true);
     h.vm->PlayButton(h.Shown(0));
     EXPECT_EQ(h.vm->CuedButton(), h.Shown(0));
 }
@@ -150,7 +150,7 @@ TEST(Playlist, SwitchingPlaylistModeOn)
         MainWindowHarness h;
         FillPage(h, 3);
         h.vm->PlayButton(h.Shown(1));
-        h.vm->SetIsPlaylistMode(true);
+        h.vm->Playlist().SetIsPlaylistMode(true);
         h.vm->PlaylistCommand()->execute();
         EXPECT_EQ(h.vm->CuedButton(), h.Shown(2)) << "the playing cue's successor is cued at once";
         EXPECT_EQ(h.vm->NowPlayingText(), QString::fromStdString(h.loc.Item("status_playlist_on")));
@@ -159,11 +159,11 @@ TEST(Playlist, SwitchingPlaylistModeOn)
         MainWindowHarness h;
         FillPage(h, 3);
         h.Shown(0)->SetFilePath(QString());
-        h.vm->SetIsPlaylistMode(true);
-        h.vm->TogglePlaylistMode();
+        h.vm->Playlist().SetIsPlaylistMode(true);
+        h.vm->Playlist().TogglePlaylistMode();
         EXPECT_EQ(h.vm->CuedButton(), h.Shown(1)) << "nothing plays: the first playlist button";
-        h.vm->SetIsPlaylistMode(false);
-        h.vm->TogglePlaylistMode();
+        h.vm->Playlist().SetIsPlaylistMode(false);
+        h.vm->Playlist().TogglePlaylistMode();
         EXPECT_EQ(h.vm->NowPlayingText(), QString::fromStdString(h.loc.Item("status_playlist_off")));
     }
 }
@@ -176,10 +176,10 @@ TEST(Playlist, NextInPlaylistModeWithNothingCuedStopsEverything)
     FillPage(h, 2);
     Fill(h.vm->SuperButtons().at(0), "jingle");
     h.vm->PlayButton(h.vm->SuperButtons().at(0));
-    h.vm->SetIsPlaylistMode(true);
+    h.vm->Playlist().SetIsPlaylistMode(true);
     h.vm->SetCuedButton(nullptr);
     h.link.sent.clear();
-    h.vm->PlayNext();
+    h.vm->Playlist().PlayNext();
     EXPECT_EQ(h.link.sent, std::vector<std::string>{"STOP_ALL"});
     EXPECT_FALSE(h.vm->SuperButtons().at(0)->IsPlaying());
 }
@@ -192,7 +192,7 @@ TEST(Navigation, NextAndPreviousWrapAroundThePage)
     h.vm->NextCommand()->execute();
     EXPECT_EQ(PlayingPositions(h), QList<int>{3});
     h.vm->PlayButton(h.Shown(4));
-    h.vm->PlayNext();
+    h.vm->Playlist().PlayNext();
     EXPECT_EQ(PlayingPositions(h), QList<int>{0});
     h.vm->PrevCommand()->execute();
     EXPECT_EQ(PlayingPositions(h), QList<int>{4});
@@ -202,11 +202,11 @@ TEST(Navigation, NothingPlayingOrCued)
 {
     MainWindowHarness h;
     FillPage(h, 5);
-    h.vm->PlayNext();
+    h.vm->Playlist().PlayNext();
     EXPECT_EQ(PlayingPositions(h), QList<int>{0});
     h.vm->StopAll();
     h.vm->SetCuedButton(nullptr);
-    h.vm->PlayPrev();
+    h.vm->Playlist().PlayPrev();
     EXPECT_EQ(PlayingPositions(h), QList<int>{4});
 }
 
@@ -217,10 +217,10 @@ TEST(Navigation, AnEarlierCuedButtonDecidesTheNeighbour)
     h.vm->SetIsMultiPlay(true);
     h.vm->PlayButton(h.Shown(3));
     h.vm->SetCuedButton(h.Shown(1));
-    h.vm->PlayNext();
+    h.vm->Playlist().PlayNext();
     EXPECT_EQ(PlayingPositions(h), (QList<int>{2, 3}));
     h.vm->SetCuedButton(h.Shown(1));
-    h.vm->PlayPrev();
+    h.vm->Playlist().PlayPrev();
     EXPECT_EQ(PlayingPositions(h), (QList<int>{0, 2, 3}));
 }
 

@@ -72,10 +72,10 @@ TEST_F(ShowFile, SaveAndLoadGiveBackEveryField)
     (*(*(*original.Groups)[0]->Pages)[0]->Buttons)[1]->EqGains = std::vector<float>{1.5f, -2.0f, 3.0f};
     const auto first = Write("first.kvs", original);
 
-    ASSERT_TRUE(h.vm->LoadSet(Q(first)));
+    ASSERT_TRUE(h.vm->Document().LoadSet(Q(first)));
     h.Shown(0)->SetHasPlayed(true); // runtime only
     const auto second = dir / "Second Show.kvs";
-    ASSERT_TRUE(h.vm->SaveSet(Q(second)));
+    ASSERT_TRUE(h.vm->Document().SaveSet(Q(second)));
     const SetDto saved = kv::PersistenceService::LoadSet(second);
 
     EXPECT_EQ(saved.Name, "Second Show");
@@ -109,7 +109,7 @@ TEST_F(ShowFile, AbsentGainsBecomeTenZeros)
 {
     ButtonDto b = Button(0, "flat");
     b.EqGains = std::nullopt;
-    ASSERT_TRUE(h.vm->LoadSet(Q(Write("s.kvs", OnePageShow({b})))));
+    ASSERT_TRUE(h.vm->Document().LoadSet(Q(Write("s.kvs", OnePageShow({b})))));
     EXPECT_EQ(PageList(h, 'B', "Intro").at(0)->Model().EqGains, std::vector<float>(10, 0.0f));
 }
 
@@ -120,7 +120,7 @@ TEST_F(ShowFile, ButtonsBeyondTheGridAreHiddenKeptAndSaved)
     for (int i = 0; i < 120; ++i) buttons.push_back(Button(i, "cue" + std::to_string(i)));
     buttons[119].Hotkey = "F9";
     const auto path = Write("s.kvs", OnePageShow(buttons));
-    ASSERT_TRUE(h.vm->LoadSet(Q(path)));
+    ASSERT_TRUE(h.vm->Document().LoadSet(Q(path)));
     h.vm->SelectGroup(QStringLiteral("B"));
     kv::ButtonList& list = PageList(h, 'B', "Intro");
     ASSERT_EQ(list.size(), 120);
@@ -133,7 +133,7 @@ TEST_F(ShowFile, ButtonsBeyondTheGridAreHiddenKeptAndSaved)
 
     // The autosave writes every cue, in Index order.
     Console([&] {
-        h.vm->AutoSaveActiveSet();
+        h.vm->Document().AutoSaveActiveSet();
         h.Drain();
     });
     const SetDto saved = kv::PersistenceService::LoadSet(path);
@@ -156,7 +156,7 @@ TEST_F(ShowFile, AbsurdIndicesAreIgnoredAndTheFirstOfTwoEqualIndicesWins)
 {
     const auto file = Write("s.kvs", OnePageShow({Button(3, "first"), Button(-1, "negative"), Button(2000000000, "huge"),
                                                   Button(10001, "beyond"), Button(3, "second")}));
-    const std::string out = Console([&] { ASSERT_TRUE(h.vm->LoadSet(Q(file))); });
+    const std::string out = Console([&] { ASSERT_TRUE(h.vm->Document().LoadSet(Q(file))); });
     EXPECT_NE(out.find("Ignoring button with index -1 on page Intro\n"), std::string::npos);
     EXPECT_NE(out.find("Ignoring button with index 2000000000 on page Intro\n"), std::string::npos);
     EXPECT_NE(out.find("Ignoring button with index 10001 on page Intro\n"), std::string::npos);
@@ -175,7 +175,7 @@ TEST_F(ShowFile, APageNameGivenTwiceKeepsBothPagesAndTheirButtons)
         (*set.Groups)[0]->Pages->push_back(again);
     }
     const auto file = Write("s.kvs", set);
-    const std::string out = Console([&] { ASSERT_TRUE(h.vm->LoadSet(Q(file))); });
+    const std::string out = Console([&] { ASSERT_TRUE(h.vm->Document().LoadSet(Q(file))); });
     EXPECT_NE(out.find("Page Intro in group B appears twice; loaded the second as Intro (2)\n"), std::string::npos) << out;
     EXPECT_EQ(Group(h, 'B')->Pages()->toStringList(),
               (QStringList{QStringLiteral("Intro"), QStringLiteral("Intro (2)"), QStringLiteral("Intro (3)")}));
@@ -184,7 +184,7 @@ TEST_F(ShowFile, APageNameGivenTwiceKeepsBothPagesAndTheirButtons)
     EXPECT_EQ(PageList(h, 'B', "Intro (3)").at(0)->Title(), "third");
 
     // Saved again, nothing of any page is lost.
-    ASSERT_TRUE(h.vm->SaveSet(Q(file)));
+    ASSERT_TRUE(h.vm->Document().SaveSet(Q(file)));
     const SetDto saved = kv::PersistenceService::LoadSet(file);
     std::vector<std::string> titles;
     for (const auto& g : *saved.Groups)
@@ -202,7 +202,7 @@ TEST_F(ShowFile, MissingGroupsAndPagesGetPageOne)
     empty.Letter = u'D';
     empty.IconName = "star";
     set.Groups->push_back(empty);
-    ASSERT_TRUE(h.vm->LoadSet(Q(Write("s.kvs", set))));
+    ASSERT_TRUE(h.vm->Document().LoadSet(Q(Write("s.kvs", set))));
     ASSERT_EQ(h.vm->Groups().size(), 10);
     for (kv::GroupItem* g : h.vm->Groups().toList()) {
         const QString expected = g->Letter() == QLatin1Char('B') ? QStringLiteral("Intro") : QStringLiteral("Page 1");
@@ -219,7 +219,7 @@ TEST_F(ShowFile, MissingGroupsAndPagesGetPageOne)
 TEST_F(ShowFile, AFileThatCannotBeReadLeavesTheOpenShow)
 {
     const auto good = Write("good.kvs", OnePageShow({Button(0, "Keep")}));
-    ASSERT_TRUE(h.vm->LoadSet(Q(good)));
+    ASSERT_TRUE(h.vm->Document().LoadSet(Q(good)));
     kv::GroupItem* groupA = h.vm->Groups().at(0);
     SoundButtonViewModel* kept = PageList(h, 'B', "Intro").at(0);
 
@@ -260,20 +260,20 @@ TEST_F(ShowFile, AFileThatCannotBeReadLeavesTheOpenShow)
     for (const Case& c : cases) {
         const auto bad = dir / (std::string(c.name) + ".kvs");
         c.make(bad);
-        h.vm->SetIsDirty(true);
+        h.vm->Document().SetIsDirty(true);
         bool loaded = true;
-        const std::string out = Console([&] { loaded = h.vm->LoadSet(Q(bad)); });
+        const std::string out = Console([&] { loaded = h.vm->Document().LoadSet(Q(bad)); });
         EXPECT_FALSE(loaded) << c.name;
         EXPECT_EQ(out.rfind(c.message, 0), 0u) << c.name << ": " << out;
-        EXPECT_EQ(h.vm->CurrentFilePath(), Q(good)) << c.name;
+        EXPECT_EQ(h.vm->Document().CurrentFilePath(), Q(good)) << c.name;
         EXPECT_EQ(h.vm->Groups().at(0), groupA) << c.name;
         EXPECT_EQ(PageList(h, 'B', "Intro").at(0), kept) << c.name;
-        EXPECT_TRUE(h.vm->IsDirty()) << c.name;
+        EXPECT_TRUE(h.vm->Document().IsDirty()) << c.name;
     }
 
     // The autosave goes on writing the show that is still open.
     Console([&] {
-        h.vm->AutoSaveActiveSet();
+        h.vm->Document().AutoSaveActiveSet();
         h.Drain();
     });
     EXPECT_EQ((*(*(*kv::PersistenceService::LoadSet(good).Groups)[1]->Pages)[0]->Buttons)[0]->Title, "Keep");
@@ -289,20 +289,20 @@ TEST_F(ShowFile, LoadingStopsCuesResetsThePlayerAndTellsTheStandby)
     h.link.sent.clear();
 
     const auto file = Write("s.kvs", OnePageShow({}));
-    ASSERT_TRUE(h.vm->LoadSet(Q(file)));
+    ASSERT_TRUE(h.vm->Document().LoadSet(Q(file)));
     EXPECT_EQ(h.link.sent, (std::vector<std::string>{"STOP_ALL", "CHANGE_PAGE|F|Page 1", "LOAD_SET|" + file.string()}));
     EXPECT_FALSE(h.engine.IsLive(1));
     EXPECT_EQ(h.vm->CuedButton(), nullptr);
     EXPECT_EQ(h.vm->NowPlayingText(), QString::fromStdString(h.loc.Item("label_now_playing_none")));
-    EXPECT_FALSE(h.vm->IsDirty());
-    EXPECT_EQ(h.vm->WindowTitle(), "Korvalinde - s.kvs");
+    EXPECT_FALSE(h.vm->Document().IsDirty());
+    EXPECT_EQ(h.vm->Document().WindowTitle(), "Korvalinde - s.kvs");
 
     // A standby, or a host of a link that is off, says nothing of it.
     for (bool enabled : {true, false}) {
         h.link.enabled = enabled;
         h.link.host = !enabled;
         h.link.sent.clear();
-        ASSERT_TRUE(h.vm->LoadSet(Q(file)));
+        ASSERT_TRUE(h.vm->Document().LoadSet(Q(file)));
         EXPECT_TRUE(h.link.sent.empty());
     }
 }
@@ -312,54 +312,54 @@ TEST_F(ShowFile, LoadedShowIsCleanAndFollowedWithoutCopyingAnything)
     SetDto set = kvtest::fullShow(1, 1, 3);
     const auto file = Write("s.kvs", set);
     MainWindowHarness open;
-    ASSERT_TRUE(open.vm->SaveSet(Q(dir / "open.kvs")));
-    ASSERT_TRUE(open.vm->LoadSet(Q(file)));
+    ASSERT_TRUE(open.vm->Document().SaveSet(Q(dir / "open.kvs")));
+    ASSERT_TRUE(open.vm->Document().LoadSet(Q(file)));
     EXPECT_EQ(open.runtime.RunQueuedWork(), 0); // no backup copy was started
-    EXPECT_FALSE(open.vm->IsDirty());
+    EXPECT_FALSE(open.vm->Document().IsDirty());
     SoundButtonViewModel* b = PageList(open, 'A', "Page 1").at(1);
     EXPECT_EQ(b->BackupFilePath().toStdString(), *(*(*(*set.Groups)[0]->Pages)[0]->Buttons)[1]->BackupFilePath);
     b->SetTitle(QStringLiteral("Changed"));
-    EXPECT_TRUE(open.vm->IsDirty());
-    open.vm->SetIsDirty(false);
+    EXPECT_TRUE(open.vm->Document().IsDirty());
+    open.vm->Document().SetIsDirty(false);
     open.vm->SuperButtons().at(0)->SetIsLocked(false);
-    EXPECT_TRUE(open.vm->IsDirty());
+    EXPECT_TRUE(open.vm->Document().IsDirty());
 }
 
 TEST_F(ShowFile, SaveReportsFailureAndKeepsThePathAndMark)
 {
     const auto good = dir / "Gala.kvs";
-    ASSERT_TRUE(h.vm->SaveSet(Q(good)));
-    EXPECT_FALSE(h.vm->IsDirty());
+    ASSERT_TRUE(h.vm->Document().SaveSet(Q(good)));
+    EXPECT_FALSE(h.vm->Document().IsDirty());
     EXPECT_EQ(h.settings.values["LastSetFilePath"], good.string());
     EXPECT_EQ(h.settings.recentProjects, (std::vector<std::string>{good.string()}));
 
     h.Shown(0)->SetTitle(QStringLiteral("Unsaved"));
     bool saved = true;
-    const std::string out = Console([&] { saved = h.vm->SaveSet(Q(dir / "no such folder" / "x.kvs")); });
+    const std::string out = Console([&] { saved = h.vm->Document().SaveSet(Q(dir / "no such folder" / "x.kvs")); });
     EXPECT_FALSE(saved);
     EXPECT_EQ(out.rfind("Error saving set: Failed to save set: ", 0), 0u) << out;
-    EXPECT_EQ(h.vm->CurrentFilePath(), Q(good));
-    EXPECT_TRUE(h.vm->IsDirty());
-    EXPECT_EQ(h.vm->WindowTitle(), "Korvalinde - Gala.kvs *");
+    EXPECT_EQ(h.vm->Document().CurrentFilePath(), Q(good));
+    EXPECT_TRUE(h.vm->Document().IsDirty());
+    EXPECT_EQ(h.vm->Document().WindowTitle(), "Korvalinde - Gala.kvs *");
 }
 
 TEST_F(ShowFile, NewShowReplacesEverythingAndCountsAsChanged)
 {
-    ASSERT_TRUE(h.vm->LoadSet(Q(Write("s.kvs", OnePageShow({Button(0, "old")})))));
+    ASSERT_TRUE(h.vm->Document().LoadSet(Q(Write("s.kvs", OnePageShow({Button(0, "old")})))));
     SoundButtonViewModel* oldSuper = h.vm->SuperButtons().at(0);
-    h.vm->NewSet();
-    EXPECT_TRUE(h.vm->CurrentFilePath().isEmpty());
-    EXPECT_TRUE(h.vm->IsDirty());
-    EXPECT_EQ(h.vm->WindowTitle(), "Korvalinde - [未命名项目] *");
+    h.vm->Document().NewSet();
+    EXPECT_TRUE(h.vm->Document().CurrentFilePath().isEmpty());
+    EXPECT_TRUE(h.vm->Document().IsDirty());
+    EXPECT_EQ(h.vm->Document().WindowTitle(), "Korvalinde - [未命名项目] *");
     ASSERT_EQ(h.vm->Groups().size(), 10);
     EXPECT_EQ(Group(h, 'B')->Pages()->toStringList(), QStringList{QStringLiteral("Page 1")});
     EXPECT_EQ(h.vm->SelectedGroup(), Group(h, 'F'));
     ASSERT_EQ(h.vm->SuperButtons().size(), 4);
     EXPECT_NE(h.vm->SuperButtons().at(0), oldSuper);
     EXPECT_EQ(h.vm->SuperButtons().at(2)->Index(), 102);
-    h.vm->SetIsDirty(false);
+    h.vm->Document().SetIsDirty(false);
     h.vm->SuperButtons().at(2)->SetTitle(QStringLiteral("new"));
-    EXPECT_TRUE(h.vm->IsDirty());
+    EXPECT_TRUE(h.vm->Document().IsDirty());
 }
 
 // --- audio backup ---
@@ -377,7 +377,7 @@ protected:
         kvtest::writeFile(dir / "other" / "b.mp3", "two");
         kvtest::writeFile(dir / "src" / "c.mp3", "three");
         project = dir / "Show" / "x.kvs";
-        EXPECT_TRUE(h.vm->SaveSet(Q(project)));
+        EXPECT_TRUE(h.vm->Document().SaveSet(Q(project)));
         // Group C gets a page whose name holds a character no file name may hold.
         h.vm->SelectGroup(QStringLiteral("C"));
         h.vm->SelectedGroup()->Pages()->append(QStringLiteral("Intro/Act 1"));
@@ -400,7 +400,7 @@ TEST_F(AudioBackup, AssignedFileIsCopiedBesideTheProjectAndSaved)
     h.Drain();
     EXPECT_EQ(kvtest::readFile(Copy("b.mp3")), "one");
     EXPECT_EQ(h.Shown(0)->BackupFilePath(), "AudioBackup/C_Intro_Act 1/b.mp3");
-    EXPECT_FALSE(h.vm->IsDirty());
+    EXPECT_FALSE(h.vm->Document().IsDirty());
     const SetDto saved = kv::PersistenceService::LoadSet(project);
     EXPECT_EQ((*(*(*saved.Groups)[2]->Pages)[1]->Buttons)[0]->BackupFilePath, "AudioBackup/C_Intro_Act 1/b.mp3");
 
