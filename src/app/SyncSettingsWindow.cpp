@@ -2,7 +2,7 @@
 
 #include "core/localisation/LocalizationService.h"
 #include "viewmodels/seams/Runtime.h"
-#include "viewmodels/tools/SyncSettingsRules.h"
+#include "viewmodels/tools/syncsettings/SyncSettingsRules.h"
 
 #include <QPointer>
 #include <QVariant>

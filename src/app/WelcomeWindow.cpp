@@ -13,7 +13,7 @@
 #include "core/util/Console.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/seams/Runtime.h"
-#include "viewmodels/tools/WelcomeRules.h"
+#include "viewmodels/tools/welcome/WelcomeRules.h"
 
 #include <QDateTime>
 #include <QDir>

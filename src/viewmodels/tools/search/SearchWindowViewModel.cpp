@@ -1,4 +1,4 @@
-#include "viewmodels/tools/SearchWindowViewModel.h"
+#include "viewmodels/tools/search/SearchWindowViewModel.h"
 
 #include "audio/analysis/LoudnessAndSemanticService.h"
 #include "core/localisation/LocalizationService.h"
@@ -10,7 +10,7 @@
 #include "viewmodels/UiSlices.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/Culture.h"
-#include "viewmodels/tools/LibraryRules.h"
+#include "viewmodels/tools/librarymanager/LibraryRules.h"
 
 #include <QFileInfo>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "viewmodels/tools/UpdateRules.h"
+#include "viewmodels/tools/update/UpdateRules.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
