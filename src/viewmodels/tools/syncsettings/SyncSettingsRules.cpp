@@ -49,6 +49,11 @@ SyncFormCheck CheckSyncForm(const SyncFormInput& input)
     return {values, {}};
 }
 
+SyncStatusDisplay InitialSyncStatusDisplay()
+{
+    return {QStringLiteral("transparent"), SyncText("sync_badge_disabled"), SyncText("sync_status_not_started")};
+}
+
 std::optional<SyncStatusDisplay> DescribeSyncStatus(int status, SyncRole role, const std::string& partnerIp,
                                                     int partnerPort, int localPort)
 {
