@@ -154,7 +154,7 @@ Window {
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: "Powered by Qt Quick"
+                        text: Loc.Item["welcome_powered_by"]
                         font.pointSize: 8.5 * 72 / 96
                         opacity: 0.3
                         color: window.foreground
