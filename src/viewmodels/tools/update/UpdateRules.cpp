@@ -99,13 +99,11 @@ std::optional<UpdateDocument> ParseUpdateDocument(QByteArrayView body)
 
 UpdateDialogTexts UpdateDialogTextsFor(const std::string& language, const QString& releaseNotes)
 {
-    const auto text = [&language](const char* key) {
-        return QString::fromStdString(LocalizationService::ItemIn(key, language));
-    };
-    return {text("update_dialog_title"),
-            QString::fromStdString(FormatText(LocalizationService::ItemIn("update_dialog_message", language),
-                                              releaseNotes.toStdString())),
-            text("update_dialog_yes"), text("update_dialog_no")};
+    const auto text = [](const std::string& item) { return QString::fromStdString(item); };
+    return {text(LocalizationService::ItemIn("update_dialog_title", language)),
+            text(FormatText(LocalizationService::ItemIn("update_dialog_message", language), releaseNotes.toStdString())),
+            text(LocalizationService::ItemIn("update_dialog_yes", language)),
+            text(LocalizationService::ItemIn("update_dialog_no", language))};
 }
 
 } // namespace kv
