@@ -7,7 +7,7 @@
 // Wall-clock times with the file in the page cache.
 #include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/seams/AudioEngineAdapter.h"
-#include "viewmodels/tools/AudioEditorViewModel.h"
+#include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"
 
 #include "MusicFiles.h"
 

@@ -7,7 +7,7 @@
 #include "core/settings/SettingsService.h"
 #include "viewmodels/seams/AudioEngineAdapter.h"
 #include "viewmodels/seams/SettingWriteQueue.h"
-#include "viewmodels/tools/EqualizerViewModel.h"
+#include "viewmodels/tools/equalizer/EqualizerViewModel.h"
 
 #include "../tests/support/AudioFixtures.h"
 #include "../tests/support/TempDir.h"

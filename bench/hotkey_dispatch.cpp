@@ -7,7 +7,7 @@
 #include "core/settings/SettingsService.h"
 #include "viewmodels/MainWindowKeyboard.h"
 #include "viewmodels/seams/SettingsStore.h"
-#include "viewmodels/tools/HotkeysViewModel.h"
+#include "viewmodels/tools/hotkeys/HotkeysViewModel.h"
 
 #include "../tests/support/MainWindowFixture.h"
 #include "../tests/support/TempDir.h"

@@ -15,8 +15,8 @@
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/seams/ShellOpener.h"
-#include "viewmodels/tools/LibraryManagerViewModel.h"
-#include "viewmodels/tools/SearchWindowViewModel.h"
+#include "viewmodels/tools/librarymanager/LibraryManagerViewModel.h"
+#include "viewmodels/tools/search/SearchWindowViewModel.h"
 
 #include "../tests/support/AudioFixtures.h"
 #include "../tests/support/ManualRuntime.h"

@@ -285,14 +285,14 @@ Window {
                 SlotButton {
                     objectName: "SlotAButton"
                     Layout.preferredHeight: 28
-                    text: "Slot A"
+                    text: Loc.Item["eq_slot_a"]
                     active: window.vm ? window.vm.IsSlotAActive : false
                     onClicked: if (window.vm) window.vm.SwitchToSlot("A")
                 }
                 SlotButton {
                     objectName: "SlotBButton"
                     Layout.preferredHeight: 28
-                    text: "Slot B"
+                    text: Loc.Item["eq_slot_b"]
                     active: window.vm ? window.vm.IsSlotBActive : false
                     onClicked: if (window.vm) window.vm.SwitchToSlot("B")
                 }

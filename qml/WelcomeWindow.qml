@@ -4,10 +4,11 @@ import Qt.labs.platform as Platform
 import Korvalinde
 
 // The start window: logo and version, the create and open buttons above the recent projects, and the
-// selected project's details with its actions. The controller fills the named elements.
+// selected project's details with its actions, bound to the view model; the controller answers the pickers.
 Window {
     id: window
 
+    required property var viewModel
     required property var controller
 
     readonly property color foreground: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
@@ -153,7 +154,7 @@ Window {
                     }
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: "Powered by Qt Quick"
+                        text: Loc.Item["welcome_powered_by"]
                         font.pointSize: 8.5 * 72 / 96
                         opacity: 0.3
                         color: window.foreground
@@ -203,7 +204,7 @@ Window {
                         text: Loc.Item["welcome_btn_new"]
                         iconName: "add"
                         iconSize: 12
-                        onClicked: window.controller.OnNewProjectClick()
+                        onClicked: window.viewModel.OnNewProjectClick()
                     }
                     IconButton {
                         objectName: "OpenProjectButton"
@@ -218,7 +219,7 @@ Window {
                         iconName: "folder"
                         iconSize: 14
                         textPixelSize: 13
-                        onClicked: window.controller.OnOpenProjectClick()
+                        onClicked: window.viewModel.OnOpenProjectClick()
                     }
                 }
                 Text {
@@ -241,7 +242,7 @@ Window {
                         objectName: "RecentProjectsPlaceholder"
                         anchors.fill: parent
                         anchors.margins: 4 + 16
-                        visible: window.controller.IsRecentProjectsPlaceholderVisible
+                        visible: window.viewModel.IsRecentProjectsPlaceholderVisible
                         text: Loc.Item["welcome_no_recent_desc"]
                         font.pixelSize: 11
                         opacity: 0.4
@@ -259,18 +260,18 @@ Window {
                         clip: true
                         focus: true
                         boundsBehavior: Flickable.StopAtBounds
-                        model: window.controller.RecentProjects
-                        currentIndex: window.controller.SelectedIndex
+                        model: window.viewModel.RecentProjects
+                        currentIndex: window.viewModel.SelectedIndex
                         highlightFollowsCurrentItem: false
-                        Keys.onUpPressed: if (window.controller.SelectedIndex > 0) window.controller.OnRecentSelectionChanged(window.controller.SelectedIndex - 1)
-                        Keys.onDownPressed: if (window.controller.SelectedIndex < count - 1) window.controller.OnRecentSelectionChanged(window.controller.SelectedIndex + 1)
-                        Keys.onReturnPressed: window.controller.OnOpenSelectedProjectClick()
+                        Keys.onUpPressed: if (window.viewModel.SelectedIndex > 0) window.viewModel.OnRecentSelectionChanged(window.viewModel.SelectedIndex - 1)
+                        Keys.onDownPressed: if (window.viewModel.SelectedIndex < count - 1) window.viewModel.OnRecentSelectionChanged(window.viewModel.SelectedIndex + 1)
+                        Keys.onReturnPressed: window.viewModel.OnOpenSelectedProjectClick()
 
                         delegate: Item {
                             id: entry
                             required property var modelData
                             required property int index
-                            readonly property bool selected: index === window.controller.SelectedIndex
+                            readonly property bool selected: index === window.viewModel.SelectedIndex
                             objectName: "RecentProjectRow"
                             width: ListView.view.width
                             height: row.implicitHeight + 4
@@ -349,9 +350,9 @@ Window {
                             TapHandler {
                                 onTapped: {
                                     recentList.forceActiveFocus()
-                                    window.controller.OnRecentSelectionChanged(entry.index)
+                                    window.viewModel.OnRecentSelectionChanged(entry.index)
                                 }
-                                onDoubleTapped: window.controller.OnRecentItemDoubleTapped()
+                                onDoubleTapped: window.viewModel.OnRecentItemDoubleTapped()
                             }
                         }
                     }
@@ -374,7 +375,7 @@ Window {
             Column {
                 objectName: "InfoPlaceholderPanel"
                 anchors.centerIn: parent
-                visible: !window.controller.IsProjectInfoVisible
+                visible: !window.viewModel.IsProjectInfoVisible
                 spacing: 12
                 IconPath {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -399,7 +400,7 @@ Window {
                 anchors.fill: parent
                 anchors.margins: 18
                 anchors.leftMargin: 19
-                visible: window.controller.IsProjectInfoVisible
+                visible: window.viewModel.IsProjectInfoVisible
                 spacing: 0
 
                 Column {
@@ -409,7 +410,7 @@ Window {
                     Text {
                         objectName: "InfoProjectName"
                         width: parent.width
-                        text: window.controller.InfoProjectName
+                        text: window.viewModel.InfoProjectName
                         font.pointSize: 14.5 * 72 / 96
                         font.weight: 700
                         elide: Text.ElideRight
@@ -431,14 +432,14 @@ Window {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     spacing: 12
-                    Detail { caption: "welcome_pages"; valueName: "InfoPageCount"; value: window.controller.InfoPageCount }
-                    Detail { caption: "welcome_audios"; valueName: "InfoAudioCount"; value: window.controller.InfoAudioCount }
+                    Detail { caption: "welcome_pages"; valueName: "InfoPageCount"; value: window.viewModel.InfoPageCount }
+                    Detail { caption: "welcome_audios"; valueName: "InfoAudioCount"; value: window.viewModel.InfoAudioCount }
                     Detail {
-                        caption: "welcome_create_time"; valueName: "InfoCreateDate"; value: window.controller.InfoCreateDate
+                        caption: "welcome_create_time"; valueName: "InfoCreateDate"; value: window.viewModel.InfoCreateDate
                         valueSize: 11.5; valueOpacity: 0.8
                     }
                     Detail {
-                        caption: "welcome_modify_time"; valueName: "InfoModifyDate"; value: window.controller.InfoModifyDate
+                        caption: "welcome_modify_time"; valueName: "InfoModifyDate"; value: window.viewModel.InfoModifyDate
                         valueSize: 11.5; valueOpacity: 0.8
                     }
                 }
@@ -455,7 +456,7 @@ Window {
                         text: Loc.Item["welcome_btn_open"]
                         iconName: "play"
                         iconColor: "#FFFFFFFF"
-                        onClicked: window.controller.OnOpenSelectedProjectClick()
+                        onClicked: window.viewModel.OnOpenSelectedProjectClick()
                     }
                     IconButton {
                         objectName: "RenameProjectButton"
@@ -468,7 +469,7 @@ Window {
                         text: Loc.Item["welcome_btn_rename"]
                         iconName: "edit"
                         textPixelSize: 12
-                        onClicked: window.controller.OnRenameProjectClick()
+                        onClicked: window.viewModel.OnRenameProjectClick()
                     }
                     IconButton {
                         objectName: "ExportProjectButton"
@@ -481,7 +482,7 @@ Window {
                         text: Loc.Item["welcome_btn_export"]
                         iconName: "backup"
                         textPixelSize: 12
-                        onClicked: window.controller.OnExportProjectClick()
+                        onClicked: window.viewModel.OnExportProjectClick()
                     }
                     IconButton {
                         objectName: "DeleteProjectButton"
@@ -494,7 +495,7 @@ Window {
                         iconColor: "#FFFFFFFF"
                         textWeight: 700
                         textPixelSize: 12
-                        onClicked: window.controller.OnDeleteProjectClick()
+                        onClicked: window.viewModel.OnDeleteProjectClick()
                     }
                 }
             }
@@ -511,7 +512,7 @@ Window {
         closeResult: "Cancel"
         onAnswered: (result) => {
             visible = false
-            window.controller.OnDeleteDialogAnswered(result)
+            window.viewModel.OnDeleteDialogAnswered(result)
         }
         SecondaryButton {
             objectName: "DeleteDialogRemoveFromList"
@@ -567,7 +568,7 @@ Window {
 
     Connections {
         objectName: "PickerRequests"
-        target: window.controller
+        target: window.viewModel
         function onNewProjectPickerRequested(title, suggestedName) {
             window.openSavePicker(title, suggestedName, file => window.controller.OnNewProjectChosen(file))
         }
@@ -581,7 +582,7 @@ Window {
     }
 
     Connections {
-        target: window.controller
+        target: window.viewModel
         function onDeleteDialogRequested(title, message) {
             deleteDialog.title = title
             deleteDialog.message = message

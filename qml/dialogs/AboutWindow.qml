@@ -48,7 +48,7 @@ Window {
                 }
                 Text {
                     objectName: "AboutSubtitle"
-                    text: "Live Show Soundboard"
+                    text: Loc.Item["about_subtitle"]
                     font.pointSize: 10.5 * 72 / 96
                     font.weight: 600
                     opacity: 0.5

@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Korvalinde
 
-// The host/standby link's settings. Its texts are Chinese whatever the interface language. The
-// controller fills the named controls, switches the panels and writes the link on Save.
+// The host/standby link's settings. Its texts are Chinese whatever the interface language. The form
+// binds the view model both ways; the controller closes the window once Save has written the link.
 Window {
     id: window
 
@@ -113,7 +113,8 @@ Window {
                             }
                             ToggleSwitch {
                                 objectName: "SyncEnableSwitch"
-                                onCheckedChanged: window.controller.OnSyncEnableChanged()
+                                checked: window.viewModel.IsSyncEnabled
+                                onCheckedChanged: window.viewModel.IsSyncEnabled = checked
                             }
                         }
 
@@ -130,8 +131,10 @@ Window {
                             DefaultComboBox {
                                 objectName: "RoleComboBox"
                                 anchors.fill: parent
+                                enabled: window.viewModel.IsSyncEnabled
                                 model: [Loc.Item["sync_role_host"], Loc.Item["sync_role_standby"]]
-                                onCurrentIndexChanged: window.controller.OnRoleChanged()
+                                currentIndex: window.viewModel.RoleIndex
+                                onCurrentIndexChanged: window.viewModel.RoleIndex = currentIndex
                             }
                         }
 
@@ -139,9 +142,15 @@ Window {
                             objectName: "HostSettingsPanel"
                             Layout.fillWidth: true
                             spacing: 12
+                            visible: window.viewModel.IsHostRole
                             FieldRow {
                                 label: Loc.Item["sync_local_port"]
-                                PortBox { objectName: "LocalPortTextBox"; text: "9090" }
+                                PortBox {
+                                    objectName: "LocalPortTextBox"
+                                    enabled: window.viewModel.IsSyncEnabled
+                                    text: window.viewModel.LocalPortText
+                                    onTextChanged: window.viewModel.LocalPortText = text
+                                }
                             }
                         }
 
@@ -149,14 +158,24 @@ Window {
                             objectName: "StandbySettingsPanel"
                             Layout.fillWidth: true
                             spacing: 12
-                            visible: false
+                            visible: !window.viewModel.IsHostRole
                             FieldRow {
                                 label: Loc.Item["sync_partner_ip"]
-                                PortBox { objectName: "PartnerIpTextBox"; text: "127.0.0.1" }
+                                PortBox {
+                                    objectName: "PartnerIpTextBox"
+                                    enabled: window.viewModel.IsSyncEnabled
+                                    text: window.viewModel.PartnerIpText
+                                    onTextChanged: window.viewModel.PartnerIpText = text
+                                }
                             }
                             FieldRow {
                                 label: Loc.Item["sync_partner_port"]
-                                PortBox { objectName: "PartnerPortTextBox"; text: "9090" }
+                                PortBox {
+                                    objectName: "PartnerPortTextBox"
+                                    enabled: window.viewModel.IsSyncEnabled
+                                    text: window.viewModel.PartnerPortText
+                                    onTextChanged: window.viewModel.PartnerPortText = text
+                                }
                             }
                         }
                     }
@@ -180,7 +199,7 @@ Window {
                             Text {
                                 objectName: "StatusDetailsTextBlock"
                                 Layout.fillWidth: true
-                                text: Loc.Item["sync_status_not_started"]
+                                text: window.viewModel.StatusDetails
                                 font.pixelSize: 11
                                 opacity: 0.6
                                 wrapMode: Text.Wrap
@@ -193,12 +212,12 @@ Window {
                             implicitWidth: badgeText.implicitWidth + 16
                             implicitHeight: badgeText.implicitHeight + 8
                             radius: 4
-                            color: "transparent"
+                            color: window.viewModel.StatusBadgeColor
                             Text {
                                 id: badgeText
                                 objectName: "StatusBadgeText"
                                 anchors.centerIn: parent
-                                text: Loc.Item["sync_badge_disabled"]
+                                text: window.viewModel.StatusBadgeText
                                 font.pixelSize: 11
                                 font.weight: 700
                                 color: "#FFFFFFFF"
@@ -263,7 +282,7 @@ Window {
     }
 
     Connections {
-        target: window.controller
+        target: window.viewModel
         function onErrorRequested(title, message) {
             errorBox.title = title
             errorBox.message = message

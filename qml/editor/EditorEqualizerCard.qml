@@ -124,7 +124,7 @@ EditorCard {
         EditorText {
             Layout.rightMargin: 5
             Layout.alignment: Qt.AlignVCenter
-            text: "Presets:"
+            text: Loc.Item["editor_eq_presets"]
             font.pixelSize: 11
         }
         GenreButton { objectName: "PresetRock"; text: "Rock"; command: "ApplyPresetRockCommand" }

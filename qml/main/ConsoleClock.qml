@@ -97,7 +97,7 @@ Item {
             anchors.right: divider.left
             anchors.rightMargin: clock.dividerMargin + clock.columnGap
             time: clock.viewModel.ElapsedTimeText
-            caption: "ELAPSED"
+            caption: Loc.Item["console_elapsed"]
             family: clock.digitsFamily
             timeSize: clock.timeSize
             captionSize: clock.captionSize
@@ -117,7 +117,7 @@ Item {
             anchors.left: divider.right
             anchors.leftMargin: clock.dividerMargin + clock.columnGap
             time: clock.viewModel.TotalTimeText
-            caption: "TOTAL"
+            caption: Loc.Item["console_total"]
             family: clock.digitsFamily
             timeSize: clock.timeSize
             captionSize: clock.captionSize

@@ -266,7 +266,7 @@ Rectangle {
                         }
                         Text {
                             id: remainingCaption
-                            text: "REMAINING "
+                            text: Loc.Item["console_remaining"] + " "
                             font.pointSize: 10.5 * 0.75
                             font.bold: true
                             font.letterSpacing: 10.5 * 0.06

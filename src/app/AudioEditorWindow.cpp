@@ -2,7 +2,7 @@
 
 #include "viewmodels/main/NumberInput.h"
 #include "viewmodels/seams/Culture.h"
-#include "viewmodels/tools/AudioEditorViewModel.h"
+#include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"
 
 #include <limits>
 

@@ -4,7 +4,7 @@
 // waveform into moves of the marks, fades and play head, saves or drops the edits, and stops the preview
 // whichever way the window goes (Save, Cancel, the frame's close). `closed` tells the opener.
 #include "app/ToolWindow.h"
-#include "viewmodels/tools/WaveformPointer.h"
+#include "viewmodels/tools/audioeditor/WaveformPointer.h"
 
 #include <QPointer>
 #include <QQuickItem>

@@ -1,6 +1,6 @@
 #include "app/AudioSettingsWindow.h"
 
-#include "viewmodels/AudioSettingsViewModel.h"
+#include "viewmodels/tools/audiosettings/AudioSettingsViewModel.h"
 
 namespace kv {
 

@@ -1,6 +1,6 @@
 #include "app/EqualizerWindow.h"
 
-#include "viewmodels/tools/EqualizerViewModel.h"
+#include "viewmodels/tools/equalizer/EqualizerViewModel.h"
 
 #include <QIcon>
 

@@ -2,7 +2,7 @@
 
 #include "viewmodels/KeyNames.h"
 #include "viewmodels/SoundButtonViewModel.h"
-#include "viewmodels/tools/HotkeyAppearanceViewModel.h"
+#include "viewmodels/tools/hotkeyappearance/HotkeyAppearanceViewModel.h"
 
 #include <QKeyEvent>
 

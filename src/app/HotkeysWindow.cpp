@@ -2,7 +2,7 @@
 
 #include "core/localisation/LocalizationService.h"
 #include "viewmodels/KeyNames.h"
-#include "viewmodels/tools/HotkeysViewModel.h"
+#include "viewmodels/tools/hotkeys/HotkeysViewModel.h"
 
 #include <QKeyEvent>
 

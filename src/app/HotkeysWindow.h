@@ -5,7 +5,7 @@
 // afresh. UI thread only.
 #include "app/ToolWindow.h"
 #include "viewmodels/MainWindowKeyboard.h"
-#include "viewmodels/tools/HotkeysViewModel.h"
+#include "viewmodels/tools/hotkeys/HotkeysViewModel.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 // The library manager window: answers its view model's folder and file requests with the platform
 // pickers and stops every preview when it closes (closing is never refused; scans run on). UI thread only.
 #include "app/ToolWindow.h"
-#include "viewmodels/tools/LibraryManagerViewModel.h"
+#include "viewmodels/tools/librarymanager/LibraryManagerViewModel.h"
 
 #include <QVariant>
 

@@ -1,6 +1,6 @@
 #include "app/SearchWindow.h"
 
-#include "viewmodels/tools/SearchWindowViewModel.h"
+#include "viewmodels/tools/search/SearchWindowViewModel.h"
 
 namespace kv {
 

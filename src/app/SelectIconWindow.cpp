@@ -1,6 +1,6 @@
 #include "app/SelectIconWindow.h"
 
-#include "viewmodels/tools/SelectIconViewModel.h"
+#include "viewmodels/tools/selecticon/SelectIconViewModel.h"
 
 namespace kv {
 

@@ -1,7 +1,7 @@
 #include "app/UpdateChecker.h"
 
 #include "core/util/Version.h"
-#include "viewmodels/tools/UpdateRules.h"
+#include "viewmodels/tools/update/UpdateRules.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -2,7 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "core/localisation/LocalizationService.h"
-#include "viewmodels/tools/UpdateRules.h"
+#include "viewmodels/tools/update/UpdateRules.h"
 
 #include <QVariantMap>
 

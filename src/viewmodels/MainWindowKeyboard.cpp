@@ -2,7 +2,7 @@
 
 #include "viewmodels/KeyNames.h"
 #include "viewmodels/MainWindowViewModel.h"
-#include "viewmodels/tools/HotkeysViewModel.h"
+#include "viewmodels/tools/hotkeys/HotkeysViewModel.h"
 
 #include <algorithm>
 #include <utility>

@@ -6,7 +6,7 @@
 #include "core/util/Console.h"
 #include "viewmodels/KeyNames.h"
 #include "viewmodels/seams/Culture.h"
-#include "viewmodels/tools/HotkeysViewModel.h"
+#include "viewmodels/tools/hotkeys/HotkeysViewModel.h"
 
 #include <chrono>
 #include <cmath>

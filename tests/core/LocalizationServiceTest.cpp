@@ -22,9 +22,9 @@ std::string Text(std::string_view key, const std::string& language)
 TEST(Localization, TablesHoldEveryKeyOnceWithTextsInBothLanguages)
 {
     const auto& keys = kv::LocalizationService::Keys();
-    EXPECT_EQ(kv::LocalizationService::KeyCount(), 441u);
-    ASSERT_EQ(keys.size(), 441u);
-    EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 441u);
+    EXPECT_EQ(kv::LocalizationService::KeyCount(), 467u);
+    ASSERT_EQ(keys.size(), 467u);
+    EXPECT_EQ(std::set<std::string_view>(keys.begin(), keys.end()).size(), 467u);
 
     kv::LocalizationService en, zh;
     zh.SetCurrentLanguage("zh-CN");
@@ -39,7 +39,7 @@ TEST(Localization, TablesHoldEveryKeyOnceWithTextsInBothLanguages)
     }
 }
 
-TEST(Localization, FourteenTextsHoldThePlaceholderInBothLanguages)
+TEST(Localization, TheTextsWithAPlaceholderHoldItInBothLanguages)
 {
     kv::LocalizationService en, zh;
     zh.SetCurrentLanguage("zh-CN");
@@ -55,7 +55,12 @@ TEST(Localization, FourteenTextsHoldThePlaceholderInBothLanguages)
                                              "status_playing_keeps_file", "status_added_library", "status_refreshing_lib",
                                              "status_refreshed_lib",
                                              "status_removed_lib", "status_verification_complete",
-                                             "status_unusable_names", "welcome_dialog_delete_confirm"}));
+                                             "status_unusable_names", "welcome_dialog_delete_confirm",
+                                             "page_name_numbered", "label_cued", "label_scheduled", "update_dialog_message",
+                                             "search_status_batch_added", "search_status_batch_left_out",
+                                             "search_status_cued", "search_status_settings_for",
+                                             "search_status_waveform_for", "search_status_insert_unusable",
+                                             "search_status_inserted"}));
 }
 
 // Every key the windows (Loc.Item["key"]) and the code (Item("key"), Text("key"), ItemIn("key", ...)) look up
@@ -66,7 +71,8 @@ TEST(Localization, EveryKeyLookedUpByNameInTheWindowsAndTheCodeIsInTheTable)
     // The calls that take a key by name; a plain "Item(" must not be the tail of another name.
     const std::pair<std::string_view, bool> calls[] = {{"Loc.Item[\"", false}, {"Item(\"", true}, {"Text(\"", true},
                                                        {"ItemIn(\"", true}, {"Bilingual(\"", false},
-                                                       {"NoticeText(\"", false}, {"SyncText(\"", false}};
+                                                       {"NoticeText(\"", false}, {"SyncText(\"", false},
+                                                       {"Report(\"", false}};
     const auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     const auto isKey = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; };
     std::size_t found = 0;

@@ -10,7 +10,7 @@
 #include "core/localisation/LocalizationService.h"
 #include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/themes/ThemeService.h"
-#include "viewmodels/tools/AudioEditorViewModel.h"
+#include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"
 
 #include <cmath>
 

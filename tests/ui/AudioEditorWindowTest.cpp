@@ -11,7 +11,7 @@
 #include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/themes/ThemeService.h"
-#include "viewmodels/tools/AudioEditorViewModel.h"
+#include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"
 
 #include <QGuiApplication>
 #include <QPointer>

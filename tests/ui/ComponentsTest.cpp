@@ -95,6 +95,9 @@ TEST(SharedStyles, ButtonsHaveTheirColoursAndHoverColours)
 TEST(SharedStyles, BlinkingAndBreathingTextsCycleTheirOpacity)
 {
     kvtest::TestApp t;
+    // What earlier tests left to delete goes first, so their animations leave the timer before the clock.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     kvtest::ManualAnimationDriver clock;
     auto root = t.Create(R"(
         import QtQuick
@@ -107,8 +110,9 @@ TEST(SharedStyles, BlinkingAndBreathingTextsCycleTheirOpacity)
     ASSERT_TRUE(root);
     QObject* blinking = kvtest::Named(root.get(), "blinking");
     QObject* breathing = kvtest::Named(root.get(), "breathing");
-    // The animation timers start through queued calls.
-    for (int i = 0; i < 10 && !clock.isRunning(); ++i) QCoreApplication::processEvents();
+    // The animations join the timer through queued calls. The clock may already run for an animation
+    // an earlier test left behind, so its running does not say these have joined: deliver the calls.
+    for (int i = 0; i < 10; ++i) QCoreApplication::sendPostedEvents();
     ASSERT_TRUE(clock.isRunning());
     clock.AdvanceBy(0);
 

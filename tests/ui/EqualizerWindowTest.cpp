@@ -11,7 +11,7 @@
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/seams/SettingWriteQueue.h"
 #include "viewmodels/themes/ThemeService.h"
-#include "viewmodels/tools/EqualizerViewModel.h"
+#include "viewmodels/tools/equalizer/EqualizerViewModel.h"
 
 #include <QPointer>
 #include <QTest>

@@ -9,8 +9,8 @@
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
 #include "viewmodels/seams/SettingsStore.h"
-#include "viewmodels/tools/HotkeyAppearanceViewModel.h"
-#include "viewmodels/tools/HotkeysViewModel.h"
+#include "viewmodels/tools/hotkeyappearance/HotkeyAppearanceViewModel.h"
+#include "viewmodels/tools/hotkeys/HotkeysViewModel.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

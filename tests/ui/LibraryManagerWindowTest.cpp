@@ -12,7 +12,7 @@
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/UiSlices.h"
 #include "viewmodels/seams/ShellOpener.h"
-#include "viewmodels/tools/VerificationResultItem.h"
+#include "viewmodels/tools/librarymanager/VerificationResultItem.h"
 
 #include <QTest>
 #include <QUrl>

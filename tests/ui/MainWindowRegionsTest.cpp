@@ -10,7 +10,7 @@
 #include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/main/MainWindowCommands.h"
 #include "viewmodels/seams/Culture.h"
-#include "viewmodels/tools/SelectIconViewModel.h"
+#include "viewmodels/tools/selecticon/SelectIconViewModel.h"
 
 #include <QDir>
 #include <QImage>

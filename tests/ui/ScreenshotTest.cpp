@@ -9,7 +9,7 @@
 #include "core/settings/SettingsService.h"
 #include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/seams/SettingsStore.h"
-#include "viewmodels/tools/HotkeysViewModel.h"
+#include "viewmodels/tools/hotkeys/HotkeysViewModel.h"
 
 #include <QDir>
 #include <QImage>

@@ -11,7 +11,7 @@
 #include "core/settings/ISettingsService.h"
 #include "viewmodels/main/MainWindowShell.h"
 #include "viewmodels/themes/ThemeService.h"
-#include "viewmodels/tools/SearchWindowViewModel.h"
+#include "viewmodels/tools/search/SearchWindowViewModel.h"
 
 #include <QPointer>
 #include <QSignalSpy>

@@ -7,7 +7,7 @@
 #include "app/AudioSettingsWindow.h"
 #include "app/SyncSettingsWindow.h"
 #include "core/localisation/LocalizationService.h"
-#include "viewmodels/AudioSettingsViewModel.h"
+#include "viewmodels/tools/audiosettings/AudioSettingsViewModel.h"
 #include "viewmodels/themes/ThemeService.h"
 
 #include <QPointer>

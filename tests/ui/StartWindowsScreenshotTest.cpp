@@ -43,14 +43,14 @@ void DrawAll(const ThemeInfo& theme, const char* language, bool everyWindow)
     auto* welcome = new WelcomeWindow(t.app, runtime.Runtime().Executor);
     t.app.PrepareWindow(welcome->Window());
     welcome->Window()->show();
-    welcome->OnRecentSelectionChanged(1);
+    welcome->ViewModel()->OnRecentSelectionChanged(1);
     runtime.RunQueuedWork();
     kvtest::ProcessEvents();
     const QString suffix = QStringLiteral("%1%2.png").arg(theme.FileName, std::string(language) == "en" ? "" : "-zh");
     Save(welcome->Window(), QStringLiteral("welcome-") + suffix);
 
     if (everyWindow) {
-        welcome->OnDeleteProjectClick();
+        welcome->ViewModel()->OnDeleteProjectClick();
         auto* dialog = kvtest::Named<QQuickWindow>(welcome->Window(), "DeleteDialog");
         Save(dialog, QStringLiteral("welcome-delete-") + suffix);
         dialog->close();

@@ -145,8 +145,8 @@ TEST(Startup, RecentProjectsFillTheList)
     Start(t, "en-US");
     WelcomeWindow* welcome = Welcome(t.app);
     ASSERT_TRUE(welcome);
-    ASSERT_EQ(welcome->RecentProjects().size(), 1);
-    EXPECT_EQ(welcome->RecentProjects()[0].toMap().value(QStringLiteral("FileName")).toString(), QStringLiteral("Gala.kvs"));
+    ASSERT_EQ(welcome->ViewModel()->RecentProjects().size(), 1);
+    EXPECT_EQ(welcome->ViewModel()->RecentProjects()[0].toMap().value(QStringLiteral("FileName")).toString(), QStringLiteral("Gala.kvs"));
     EXPECT_FALSE(kvtest::Named(welcome->Window(), "RecentProjectsPlaceholder")->property("visible").toBool());
 }
 

@@ -129,10 +129,18 @@ struct OpenShow {
     }
 };
 
-// Drives every running animation by a clock the test advances.
+// Drives every running animation by a clock the test advances. The thread's animation timer outlives
+// a test and remembers its last tick, which an earlier test's clock may have pushed ahead of this one:
+// until this clock passed it, every advance would be dropped and the animations would stand still.
+// Allowed to go back, the first advance anchors the timer at this clock instead (an animation just
+// started cannot go below its start), so a test sees the same times whatever ran before it.
 class ManualAnimationDriver : public QAnimationDriver {
 public:
-    ManualAnimationDriver() { install(); }
+    ManualAnimationDriver()
+    {
+        setProperty("allowNegativeDelta", true); // read once, when the driver is installed
+        install();
+    }
     ~ManualAnimationDriver() override { uninstall(); }
     void AdvanceBy(qint64 ms)
     {

@@ -1,4 +1,4 @@
-// The welcome window's controller in a fresh data folder: the recent list, the preview read on a worker,
+// The welcome window and its view model in a fresh data folder: the recent list, the preview read on a worker,
 // opening, creating, renaming, backing up and removing projects, and the window's fixed layout.
 #include "Console.h"
 #include "FileTestSupport.h"
@@ -37,6 +37,7 @@ struct Welcome {
     std::vector<std::tuple<QString, QString, QString>> prompts;
     WelcomeWindow::PromptAnswer promptAnswer;
     WelcomeWindow* w = nullptr;
+    WelcomeViewModel* vm = nullptr;
 
     explicit Welcome(const std::vector<std::string>& recent = {})
     {
@@ -49,6 +50,7 @@ struct Welcome {
                                   prompts.emplace_back(title, prompt, defaultText);
                                   promptAnswer = std::move(answer);
                               });
+        vm = w->ViewModel();
         t.app.SetMainWindow(w->Window());
         // The tests answer the pickers themselves.
         QObject* pickers = kvtest::Named(w->Window(), "PickerRequests");
@@ -66,7 +68,7 @@ struct Welcome {
     // Selects a row and lets its preview arrive.
     void Select(int index)
     {
-        w->OnRecentSelectionChanged(index);
+        vm->OnRecentSelectionChanged(index);
         runtime.RunQueuedWork();
         kvtest::ProcessEvents();
     }
@@ -75,7 +77,7 @@ struct Welcome {
     QStringList Rows() const
     {
         QStringList rows;
-        for (const QVariant& row : w->RecentProjects()) rows << row.toMap().value(QStringLiteral("FullPath")).toString();
+        for (const QVariant& row : vm->RecentProjects()) rows << row.toMap().value(QStringLiteral("FullPath")).toString();
         return rows;
     }
 };
@@ -85,8 +87,8 @@ struct Welcome {
 TEST(WelcomeWindow, AnEmptyListShowsThePlaceholderText)
 {
     Welcome s;
-    EXPECT_TRUE(s.w->RecentProjects().isEmpty());
-    EXPECT_TRUE(s.w->IsRecentProjectsPlaceholderVisible());
+    EXPECT_TRUE(s.vm->RecentProjects().isEmpty());
+    EXPECT_TRUE(s.vm->IsRecentProjectsPlaceholderVisible());
     QObject* placeholder = kvtest::Named(s.w->Window(), "RecentProjectsPlaceholder");
     ASSERT_TRUE(placeholder);
     EXPECT_TRUE(placeholder->property("visible").toBool());
@@ -100,35 +102,35 @@ TEST(WelcomeWindow, ThePreviewShowsCountsAndDatesOfTheNewestSelection)
     const auto gala = s.Show("Gala.kvs");
     SetDto small = kvtest::onePageShow(u'A', "Page 1", {kvtest::fullButton(0, "x"), ButtonDto{}});
     const auto other = s.Show("Other.kvs", small);
-    s.w->LoadRecentProjects();
+    s.vm->LoadRecentProjects();
     SettingsService::SaveRecentProjects({S(gala), S(other)});
-    s.w->LoadRecentProjects();
-    EXPECT_FALSE(s.w->IsProjectInfoVisible());
+    s.vm->LoadRecentProjects();
+    EXPECT_FALSE(s.vm->IsProjectInfoVisible());
 
     s.Select(0);
-    EXPECT_TRUE(s.w->IsProjectInfoVisible());
-    EXPECT_EQ(s.w->InfoProjectName(), QStringLiteral("Gala.kvs"));
-    EXPECT_EQ(s.w->InfoPageCount(), QStringLiteral("2 item(s)"));
-    EXPECT_EQ(s.w->InfoAudioCount(), QStringLiteral("10 item(s)")); // 2 pages × 3 buttons + 4 super buttons
+    EXPECT_TRUE(s.vm->IsProjectInfoVisible());
+    EXPECT_EQ(s.vm->InfoProjectName(), QStringLiteral("Gala.kvs"));
+    EXPECT_EQ(s.vm->InfoPageCount(), QStringLiteral("2 item(s)"));
+    EXPECT_EQ(s.vm->InfoAudioCount(), QStringLiteral("10 item(s)")); // 2 pages × 3 buttons + 4 super buttons
     const QString modified = QFileInfo(Q(gala)).lastModified().toString(QStringLiteral("yyyy.MM.dd HH:mm"));
-    EXPECT_EQ(s.w->InfoModifyDate(), modified);
-    EXPECT_EQ(s.w->InfoCreateDate().size(), modified.size());
+    EXPECT_EQ(s.vm->InfoModifyDate(), modified);
+    EXPECT_EQ(s.vm->InfoCreateDate().size(), modified.size());
     auto* window = s.w->Window();
     EXPECT_TRUE(kvtest::Named(window, "ProjectInfoPanel")->property("visible").toBool());
     EXPECT_FALSE(kvtest::Named(window, "InfoPlaceholderPanel")->property("visible").toBool());
     EXPECT_EQ(kvtest::Named(window, "InfoAudioCount")->property("text").toString(), QStringLiteral("10 item(s)"));
 
     // Two selections whose reads finish out of order: only the newest one shows.
-    s.w->OnRecentSelectionChanged(1);
-    s.w->OnRecentSelectionChanged(0);
-    s.w->OnRecentSelectionChanged(1);
+    s.vm->OnRecentSelectionChanged(1);
+    s.vm->OnRecentSelectionChanged(0);
+    s.vm->OnRecentSelectionChanged(1);
     s.runtime.RunQueuedWorkNewestFirst();
     kvtest::ProcessEvents();
-    EXPECT_EQ(s.w->InfoProjectName(), QStringLiteral("Other.kvs"));
-    EXPECT_EQ(s.w->InfoAudioCount(), QStringLiteral("1 item(s)"));
+    EXPECT_EQ(s.vm->InfoProjectName(), QStringLiteral("Other.kvs"));
+    EXPECT_EQ(s.vm->InfoAudioCount(), QStringLiteral("1 item(s)"));
 
     s.Select(-1);
-    EXPECT_FALSE(s.w->IsProjectInfoVisible());
+    EXPECT_FALSE(s.vm->IsProjectInfoVisible());
     InstallUiCulture(std::nullopt);
 }
 
@@ -138,12 +140,12 @@ TEST(WelcomeWindow, AnUnreadableOrMissingFileShowsThePlaceholder)
     const auto broken = s.shows / "Broken.kvs";
     kvtest::writeFile(broken, "{ not json");
     SettingsService::SaveRecentProjects({S(broken), S(s.shows / "Gone.kvs")});
-    s.w->LoadRecentProjects();
+    s.vm->LoadRecentProjects();
     const std::string console = kvtest::Console([&] { s.Select(0); });
     EXPECT_EQ(console.rfind("Error parsing project DTO: ", 0), 0u) << console;
-    EXPECT_FALSE(s.w->IsProjectInfoVisible());
+    EXPECT_FALSE(s.vm->IsProjectInfoVisible());
     EXPECT_EQ(kvtest::Console([&] { s.Select(1); }), "");
-    EXPECT_FALSE(s.w->IsProjectInfoVisible());
+    EXPECT_FALSE(s.vm->IsProjectInfoVisible());
 }
 
 TEST(WelcomeWindow, AVanishedEntryIsDroppedIgnoringCaseAndNothingOpens)
@@ -154,9 +156,9 @@ TEST(WelcomeWindow, AVanishedEntryIsDroppedIgnoringCaseAndNothingOpens)
     std::string upper = gone;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     SettingsService::SaveRecentProjects({gone, S(kept), upper});
-    s.w->LoadRecentProjects();
+    s.vm->LoadRecentProjects();
     s.Select(0);
-    const std::string console = kvtest::Console([&] { s.w->OnOpenSelectedProjectClick(); });
+    const std::string console = kvtest::Console([&] { s.vm->OnOpenSelectedProjectClick(); });
     EXPECT_EQ(console, "Recent project file not found: " + gone + "\n");
     EXPECT_EQ(s.Recent(), std::vector<std::string>{S(kept)});
     EXPECT_EQ(s.Rows(), QStringList{Q(kept)});
@@ -183,9 +185,9 @@ TEST(WelcomeWindow, RenamingCleansTheNameAndPutsTheFileFirst)
         const auto first = s.Show("First.kvs");
         const auto show = s.Show("Show.kvs");
         SettingsService::SaveRecentProjects({S(first), "/a.kvs", "/b.kvs", "/c.kvs", "/d.kvs", S(show)});
-        s.w->LoadRecentProjects();
+        s.vm->LoadRecentProjects();
         s.Select(5);
-        s.w->OnRenameProjectClick();
+        s.vm->OnRenameProjectClick();
         ASSERT_EQ(s.prompts.size(), 1u);
         EXPECT_EQ(s.prompts[0], std::make_tuple(QStringLiteral("Rename Project"), QStringLiteral("Please enter new project name:"),
                                                 QStringLiteral("Show")));
@@ -211,9 +213,9 @@ TEST(WelcomeWindow, RenamingOntoAnExistingFileChangesNothing)
     const auto show = s.Show("Show.kvs");
     const auto taken = s.Show("Taken.kvs", kvtest::onePageShow(u'A', "P", {}));
     SettingsService::SaveRecentProjects({S(show), S(taken)});
-    s.w->LoadRecentProjects();
+    s.vm->LoadRecentProjects();
     s.Select(0);
-    s.w->OnRenameProjectClick();
+    s.vm->OnRenameProjectClick();
     const std::string before = kvtest::readFile(taken);
     const std::string console = kvtest::Console([&] { s.promptAnswer(true, QStringLiteral("Taken")); });
     EXPECT_EQ(console, "Target file name already exists: " + S(taken) + "\n");
@@ -240,10 +242,10 @@ TEST(WelcomeWindow, DeleteAnswersForgetOrRemoveTheProject)
         Welcome s;
         const auto show = s.Show("Show.kvs");
         SettingsService::SaveRecentProjects({S(show)});
-        s.w->LoadRecentProjects();
+        s.vm->LoadRecentProjects();
         s.Select(0);
         s.w->Window()->show();
-        s.w->OnDeleteProjectClick();
+        s.vm->OnDeleteProjectClick();
         auto* dialog = kvtest::Named<QQuickWindow>(s.w->Window(), "DeleteDialog");
         ASSERT_TRUE(dialog);
         EXPECT_TRUE(dialog->isVisible());
@@ -256,7 +258,7 @@ TEST(WelcomeWindow, DeleteAnswersForgetOrRemoveTheProject)
         else dialog->close();
         kvtest::ProcessEvents();
         // A late second answer changes nothing.
-        s.w->OnDeleteDialogAnswered(QStringLiteral("DeleteFile"));
+        s.vm->OnDeleteDialogAnswered(QStringLiteral("DeleteFile"));
         EXPECT_EQ(!s.Recent().empty(), c.listed);
         EXPECT_EQ(std::filesystem::exists(show), c.onDisk);
         EXPECT_FALSE(dialog->isVisible());
@@ -270,10 +272,10 @@ TEST(WelcomeWindow, TheDeleteDialogShowsEveryLabelWholeInBothLanguages)
         Welcome s;
         LocalizationService::Instance().SetCurrentLanguage(language);
         SettingsService::SaveRecentProjects({S(s.Show("Show.kvs"))});
-        s.w->LoadRecentProjects();
+        s.vm->LoadRecentProjects();
         s.Select(0);
         s.w->Window()->show();
-        s.w->OnDeleteProjectClick();
+        s.vm->OnDeleteProjectClick();
         auto* dialog = kvtest::Named<QQuickWindow>(s.w->Window(), "DeleteDialog");
         ASSERT_TRUE(dialog);
         kvtest::ProcessEvents();
@@ -301,7 +303,7 @@ TEST(WelcomeWindow, TheSelectedRowKeepsItsIconVisible)
 {
     Welcome s;
     SettingsService::SaveRecentProjects({S(s.Show("One.kvs")), S(s.Show("Two.kvs"))});
-    s.w->LoadRecentProjects();
+    s.vm->LoadRecentProjects();
     QQuickWindow* window = s.w->Window();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -329,10 +331,10 @@ TEST(WelcomeWindow, ABackupReplacesItsTargetButNeverItsSource)
     Welcome s;
     const auto show = s.Show("Show.kvs");
     SettingsService::SaveRecentProjects({S(show)});
-    s.w->LoadRecentProjects();
+    s.vm->LoadRecentProjects();
     s.Select(0);
-    QSignalSpy picker(s.w, &WelcomeWindow::exportPickerRequested);
-    s.w->OnExportProjectClick();
+    QSignalSpy picker(s.vm, &WelcomeViewModel::exportPickerRequested);
+    s.vm->OnExportProjectClick();
     ASSERT_EQ(picker.count(), 1);
     EXPECT_EQ(picker[0][0].toString(), QStringLiteral("Export Show File Backup"));
     EXPECT_EQ(picker[0][1].toString(), QStringLiteral("Show_backup"));
@@ -363,10 +365,10 @@ TEST(WelcomeWindow, TheBackupPickerOpensInDocumentsSuggestingTheBackupName)
         {
             Welcome s;
             SettingsService::SaveRecentProjects({S(s.Show("Show.kvs"))});
-            s.w->LoadRecentProjects();
+            s.vm->LoadRecentProjects();
             s.Select(0);
             kvtest::Named(s.w->Window(), "PickerRequests")->setProperty("enabled", true);
-            s.w->OnExportProjectClick();
+            s.vm->OnExportProjectClick();
             kvtest::ProcessEvents();
             QFileDialog* picker = nullptr;
             for (QWidget* widget : QApplication::topLevelWidgets())
@@ -386,8 +388,8 @@ TEST(WelcomeWindow, TheBackupPickerOpensInDocumentsSuggestingTheBackupName)
 TEST(WelcomeWindow, ANewProjectIsAnEmptySetNamedAfterItsFileAndOpens)
 {
     Welcome s;
-    QSignalSpy picker(s.w, &WelcomeWindow::newProjectPickerRequested);
-    s.w->OnNewProjectClick();
+    QSignalSpy picker(s.vm, &WelcomeViewModel::newProjectPickerRequested);
+    s.vm->OnNewProjectClick();
     ASSERT_EQ(picker.count(), 1);
     EXPECT_EQ(picker[0][0].toString(), QStringLiteral("Create New Show File"));
     EXPECT_EQ(picker[0][1].toString(), QStringLiteral("Untitled Show"));
@@ -412,8 +414,8 @@ TEST(WelcomeWindow, ANewProjectIsAnEmptySetNamedAfterItsFileAndOpens)
 TEST(WelcomeWindow, TheOpenPickerOffersShowFilesOnly)
 {
     Welcome s;
-    QSignalSpy picker(s.w, &WelcomeWindow::openProjectPickerRequested);
-    s.w->OnOpenProjectClick();
+    QSignalSpy picker(s.vm, &WelcomeViewModel::openProjectPickerRequested);
+    s.vm->OnOpenProjectClick();
     ASSERT_EQ(picker.count(), 1);
     EXPECT_EQ(picker[0][0].toString(), QStringLiteral("Open Show File"));
     EXPECT_EQ(s.w->ProjectNameFilters(), QStringList{QStringLiteral("Korvalinde Set (*.kvs)")});
@@ -427,7 +429,7 @@ TEST(WelcomeWindow, TheLayoutIsFixedWithItsThreeColumns)
     Welcome s;
     const auto show = s.Show("A very long project name that goes on.kvs");
     SettingsService::SaveRecentProjects({S(show), "/x/Second.kvs"});
-    s.w->LoadRecentProjects();
+    s.vm->LoadRecentProjects();
     QQuickWindow* window = s.w->Window();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -469,5 +471,5 @@ TEST(WelcomeWindow, TheLayoutIsFixedWithItsThreeColumns)
 
     // A click selects, a double click opens.
     QTest::mouseClick(window, Qt::LeftButton, {}, faces[1]->mapToScene({20, 10}).toPoint());
-    EXPECT_EQ(s.w->SelectedIndex(), 1);
+    EXPECT_EQ(s.vm->SelectedIndex(), 1);
 }

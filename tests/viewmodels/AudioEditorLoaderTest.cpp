@@ -6,8 +6,8 @@
 #include "ViewModelFakes.h"
 
 #include "viewmodels/SoundButtonViewModel.h"
-#include "viewmodels/tools/AudioEditorLoader.h"
-#include "viewmodels/tools/AudioEditorViewModel.h"
+#include "viewmodels/tools/audioeditor/AudioEditorLoader.h"
+#include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"
 
 #include <QCoreApplication>
 

@@ -6,7 +6,7 @@
 
 #include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/seams/Culture.h"
-#include "viewmodels/tools/AudioEditorViewModel.h"
+#include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"
 
 #include <QCoreApplication>
 

@@ -8,7 +8,7 @@
 #include "audio/lib/TestHooks.h"
 #include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/seams/AudioEngineAdapter.h"
-#include "viewmodels/tools/AudioEditorViewModel.h"
+#include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"
 
 #include <QCoreApplication>
 

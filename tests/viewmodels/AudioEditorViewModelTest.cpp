@@ -8,8 +8,8 @@
 
 #include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/seams/Culture.h"
-#include "viewmodels/tools/AudioEditorViewModel.h"
-#include "viewmodels/tools/WaveformPointer.h"
+#include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"
+#include "viewmodels/tools/audioeditor/WaveformPointer.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 // The audio settings window's view model: device choice, normalisation, and saving.
 #include "MainWindowFixture.h"
 
-#include "viewmodels/AudioSettingsViewModel.h"
+#include "viewmodels/tools/audiosettings/AudioSettingsViewModel.h"
 #include "viewmodels/seams/Culture.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "viewmodels/seams/AudioEngineAdapter.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/seams/SettingWriteQueue.h"
-#include "viewmodels/tools/EqualizerViewModel.h"
+#include "viewmodels/tools/equalizer/EqualizerViewModel.h"
 
 #include <gtest/gtest.h>
 

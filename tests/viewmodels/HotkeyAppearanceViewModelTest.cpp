@@ -3,8 +3,8 @@
 #include "MainWindowFixture.h"
 
 #include "viewmodels/SoundButtonViewModel.h"
-#include "viewmodels/tools/HotkeyAppearanceViewModel.h"
-#include "viewmodels/tools/HotkeysViewModel.h"
+#include "viewmodels/tools/hotkeyappearance/HotkeyAppearanceViewModel.h"
+#include "viewmodels/tools/hotkeys/HotkeysViewModel.h"
 
 #include <gtest/gtest.h>
 

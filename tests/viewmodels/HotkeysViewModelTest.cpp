@@ -5,7 +5,7 @@
 
 #include "core/localisation/LocalizationService.h"
 #include "viewmodels/seams/SettingsStore.h"
-#include "viewmodels/tools/HotkeysViewModel.h"
+#include "viewmodels/tools/hotkeys/HotkeysViewModel.h"
 
 #include <gtest/gtest.h>
 

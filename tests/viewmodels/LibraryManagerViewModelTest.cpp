@@ -12,9 +12,9 @@
 #include "viewmodels/seams/AudioEngineAdapter.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/seams/ShellOpener.h"
-#include "viewmodels/tools/LibraryManagerViewModel.h"
-#include "viewmodels/tools/LibraryRules.h"
-#include "viewmodels/tools/VerificationResultItem.h"
+#include "viewmodels/tools/librarymanager/LibraryManagerViewModel.h"
+#include "viewmodels/tools/librarymanager/LibraryRules.h"
+#include "viewmodels/tools/librarymanager/VerificationResultItem.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "viewmodels/tools/SearchWindowViewModel.h"
+#include "viewmodels/tools/search/SearchWindowViewModel.h"
 
 #include "Console.h"
 #include "MainWindowFixture.h"

@@ -1,7 +1,7 @@
 // The icon picker's table, its search and the choice that sets a group's icon.
 #include "core/icons/IconRepository.h"
 #include "viewmodels/ShowModel.h"
-#include "viewmodels/tools/SelectIconViewModel.h"
+#include "viewmodels/tools/selecticon/SelectIconViewModel.h"
 
 #include <QSignalSpy>
 

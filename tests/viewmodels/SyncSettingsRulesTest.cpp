@@ -1,4 +1,4 @@
-#include "viewmodels/tools/SyncSettingsRules.h"
+#include "viewmodels/tools/syncsettings/SyncSettingsRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/localisation/LocalizationService.h"
 #include "core/util/Version.h"
-#include "viewmodels/tools/UpdateRules.h"
+#include "viewmodels/tools/update/UpdateRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Which handle a press on the cue editor's waveform takes, and where a drag puts it.
-#include "viewmodels/tools/WaveformPointer.h"
+#include "viewmodels/tools/audioeditor/WaveformPointer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The media-library operations of the settings store: library rows, the file index, search and
 // stored loudness, all on the settings database.
+#include "core/localisation/LocalizationService.h"
 #include "core/settings/Database.h"
 #include "core/settings/SettingsService.h"
 #include "core/settings/SettingsWriter.h"
@@ -50,8 +51,11 @@ constexpr const char* UpdateLoudnessAndTags = R"(
                     SET LoudnessLUFS = $loudness, AutoTags = $tags 
                     WHERE FilePath = $filepath;)";
 
-// The search window's entry for "every library", in both interface languages.
-constexpr const char* AllLibrariesWords[] = {"All", "全部音频库"};
+// Library choices that mean "every library": the stored word and the search window's entry.
+bool MeansAllLibraries(const std::string& library)
+{
+    return library == "All" || library == LocalizationService::ItemIn("search_all_libraries", "zh-CN");
+}
 
 
 int toInt32(std::int64_t v, const char* column)
@@ -218,9 +222,7 @@ std::vector<LibraryFile> SettingsService::SearchLibraryFiles(const std::string& 
     std::vector<LibraryFile> results;
     try {
         const bool textFilter = !utf8::IsEmptyOrWhiteSpace(query);
-        bool libraryFilter = !utf8::IsEmptyOrWhiteSpace(library);
-        for (const char* word : AllLibrariesWords)
-            if (library == word) libraryFilter = false;
+        const bool libraryFilter = !utf8::IsEmptyOrWhiteSpace(library) && !MeansAllLibraries(library);
 
         std::string clause;
         if (textFilter) clause = "WHERE (FileName LIKE $query OR FilePath LIKE $query OR AutoTags LIKE $query)";

@@ -53,6 +53,13 @@ QString Text(const char* key, const QString& language)
     return QString::fromStdString(LocalizationService::ItemIn(key, language.toStdString()));
 }
 
+// The language's text of the key with {0} replaced by the value.
+QString Text(const char* key, const QString& language, const QString& value)
+{
+    return QString::fromStdString(
+        FormatText(LocalizationService::ItemIn(key, language.toStdString()), value.toStdString()));
+}
+
 } // namespace
 
 bool IsConverterValuePresent(const QVariant& value)
@@ -178,7 +185,7 @@ QString LocalizedPageNameConverter(const QVariantList& values)
     const QString language = values.size() >= 2 ? ConverterText(values[1]) : QStringLiteral("en");
     if (name.size() > 4 && StartsWith(name, QLatin1String("Page "))) {
         if (const auto number = CultureParseInt(QStringView(name).mid(5)))
-            return (IsChinese(language) ? QStringLiteral("页面 ") : QStringLiteral("Page ")) + QString::number(*number);
+            return Text("page_name_numbered", language, QString::number(*number));
     }
     return name;
 }
@@ -190,13 +197,13 @@ QVariant NowPlayingDisplayConverter(const QVariant& value, const QString& langua
     const auto rest = [&](QLatin1String prefix) { return text.mid(prefix.size()).trimmed(); };
     if (const QLatin1String p("Now Playing:"); StartsWith(text, p)) {
         const QString r = rest(p);
-        return IsNone(r) ? QStringLiteral("当前播放：无") : QStringLiteral("当前播放：") + r;
+        return IsNone(r) ? Text("label_now_playing_none", language) : Text("label_now_playing", language, r);
     }
     if (const QLatin1String p("Cued:"); StartsWith(text, p)) {
         const QString r = rest(p);
-        return IsNone(r) ? QStringLiteral("准备就绪：无") : QStringLiteral("准备就绪：") + r;
+        return IsNone(r) ? Text("label_cued_none", language) : Text("label_cued", language, r);
     }
-    if (const QLatin1String p("Scheduled:"); StartsWith(text, p)) return QStringLiteral("定时播放：") + rest(p);
+    if (const QLatin1String p("Scheduled:"); StartsWith(text, p)) return Text("label_scheduled", language, rest(p));
     return value;
 }
 

@@ -1,4 +1,4 @@
-#include "viewmodels/AudioSettingsViewModel.h"
+#include "viewmodels/tools/audiosettings/AudioSettingsViewModel.h"
 
 #include "core/util/Console.h"
 #include "core/util/NumberText.h"

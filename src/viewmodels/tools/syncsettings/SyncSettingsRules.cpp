@@ -1,4 +1,4 @@
-#include "viewmodels/tools/SyncSettingsRules.h"
+#include "viewmodels/tools/syncsettings/SyncSettingsRules.h"
 
 #include "core/localisation/LocalizationService.h"
 
@@ -47,6 +47,11 @@ SyncFormCheck CheckSyncForm(const SyncFormInput& input)
     values.partnerIp = address.toStdString();
     values.partnerPort = *partnerPort;
     return {values, {}};
+}
+
+SyncStatusDisplay InitialSyncStatusDisplay()
+{
+    return {QStringLiteral("transparent"), SyncText("sync_badge_disabled"), SyncText("sync_status_not_started")};
 }
 
 std::optional<SyncStatusDisplay> DescribeSyncStatus(int status, SyncRole role, const std::string& partnerIp,

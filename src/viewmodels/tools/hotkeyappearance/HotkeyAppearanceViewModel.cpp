@@ -1,4 +1,4 @@
-#include "viewmodels/tools/HotkeyAppearanceViewModel.h"
+#include "viewmodels/tools/hotkeyappearance/HotkeyAppearanceViewModel.h"
 
 #include "viewmodels/SoundButtonViewModel.h"
 

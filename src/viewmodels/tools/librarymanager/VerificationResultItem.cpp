@@ -1,7 +1,7 @@
-#include "viewmodels/tools/VerificationResultItem.h"
+#include "viewmodels/tools/librarymanager/VerificationResultItem.h"
 
 #include "viewmodels/seams/AudioEngineFacade.h"
-#include "viewmodels/tools/SearchWindowViewModel.h"
+#include "viewmodels/tools/search/SearchWindowViewModel.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
-#include "viewmodels/tools/WaveformPointer.h"
+#include "viewmodels/tools/audioeditor/WaveformPointer.h"
 
-#include "viewmodels/tools/AudioEditorViewModel.h"
+#include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"
 
 #include <algorithm>
 #include <cmath>

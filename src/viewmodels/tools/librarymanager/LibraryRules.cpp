@@ -1,4 +1,4 @@
-#include "viewmodels/tools/LibraryRules.h"
+#include "viewmodels/tools/librarymanager/LibraryRules.h"
 
 #include "core/library/FileListing.h"
 #include "core/settings/ISettingsService.h"
@@ -7,7 +7,7 @@
 #include "core/util/Utf8.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/Culture.h"
-#include "viewmodels/tools/WelcomeRules.h"
+#include "viewmodels/tools/welcome/WelcomeRules.h"
 
 #include <QFileInfo>
 

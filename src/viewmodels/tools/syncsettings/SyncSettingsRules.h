@@ -42,6 +42,8 @@ struct SyncStatusDisplay {
     QString badgeText;
     QString details;
 };
+// The card before the link has reported a status.
+SyncStatusDisplay InitialSyncStatusDisplay();
 std::optional<SyncStatusDisplay> DescribeSyncStatus(int status, SyncRole role, const std::string& partnerIp,
                                                     int partnerPort, int localPort);
 

@@ -1,4 +1,4 @@
-#include "viewmodels/tools/LibraryManagerViewModel.h"
+#include "viewmodels/tools/librarymanager/LibraryManagerViewModel.h"
 
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/ISettingsService.h"
@@ -12,8 +12,8 @@
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/seams/ShellOpener.h"
-#include "viewmodels/tools/LibraryRules.h"
-#include "viewmodels/tools/VerificationResultItem.h"
+#include "viewmodels/tools/librarymanager/LibraryRules.h"
+#include "viewmodels/tools/librarymanager/VerificationResultItem.h"
 
 #include <QHash>
 #include <QThreadPool>

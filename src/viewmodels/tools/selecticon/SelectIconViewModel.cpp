@@ -1,4 +1,4 @@
-#include "viewmodels/tools/SelectIconViewModel.h"
+#include "viewmodels/tools/selecticon/SelectIconViewModel.h"
 
 #include "viewmodels/ShowModel.h"
 

@@ -1,4 +1,4 @@
-#include "viewmodels/tools/EqualizerViewModel.h"
+#include "viewmodels/tools/equalizer/EqualizerViewModel.h"
 
 #include "core/util/NumberText.h"
 #include "viewmodels/main/NumberInput.h"

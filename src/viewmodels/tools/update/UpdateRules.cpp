@@ -1,4 +1,6 @@
-#include "viewmodels/tools/UpdateRules.h"
+#include "viewmodels/tools/update/UpdateRules.h"
+
+#include "core/localisation/LocalizationService.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -97,13 +99,11 @@ std::optional<UpdateDocument> ParseUpdateDocument(QByteArrayView body)
 
 UpdateDialogTexts UpdateDialogTextsFor(const std::string& language, const QString& releaseNotes)
 {
-    if (language == "zh-CN")
-        return {QString::fromUtf8("软件更新"),
-                QString::fromUtf8("更新内容：\n") + releaseNotes + QString::fromUtf8("\n\n是否立即下载升级？"),
-                QString::fromUtf8("是"), QString::fromUtf8("否")};
-    return {QStringLiteral("Software Update"),
-            QStringLiteral("Release Notes:\n") + releaseNotes + QStringLiteral("\n\nDo you want to download and upgrade now?"),
-            QStringLiteral("Yes"), QStringLiteral("No")};
+    const auto text = [](const std::string& item) { return QString::fromStdString(item); };
+    return {text(LocalizationService::ItemIn("update_dialog_title", language)),
+            text(FormatText(LocalizationService::ItemIn("update_dialog_message", language), releaseNotes.toStdString())),
+            text(LocalizationService::ItemIn("update_dialog_yes", language)),
+            text(LocalizationService::ItemIn("update_dialog_no", language))};
 }
 
 } // namespace kv

@@ -80,7 +80,7 @@ class SearchWindowViewModel : public ViewModelBase {
     KV_PROPERTY(bool, SearchMediaLibrary, searchMediaLibraryChanged, true);
     KV_SIMPLE_PROPERTY(QString, SearchQuery, searchQueryChanged, );
     KV_SIMPLE_PROPERTY(QString, StatusText, statusTextChanged, );
-    KV_PROPERTY(QString, SelectedLibraryPath, selectedLibraryPathChanged, QString::fromUtf8(AllLibraries));
+    KV_PROPERTY(QString, SelectedLibraryPath, selectedLibraryPathChanged, AllLibraries());
     Q_PROPERTY(kv::ObjectListModel* SearchResults READ SearchResultsModel CONSTANT)
     Q_PROPERTY(kv::StringListModel* LibraryPaths READ LibraryPaths CONSTANT)
     Q_PROPERTY(kv::SoundButtonViewModel* TargetButton READ TargetButton WRITE SetTargetButton NOTIFY targetButtonChanged)
@@ -93,8 +93,8 @@ class SearchWindowViewModel : public ViewModelBase {
     KV_COMMAND(InsertResultItemCommand);
 
 public:
-    // The library choice that means every library, in every interface language.
-    static constexpr const char* AllLibraries = "全部音频库";
+    // The library choice that means every library, the same text in every interface language.
+    static QString AllLibraries();
 
     // Reads the library list and starts the first search.
     SearchWindowViewModel(MainWindowViewModel& main, ISettingsService& settings,

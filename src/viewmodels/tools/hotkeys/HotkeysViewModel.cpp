@@ -1,4 +1,4 @@
-#include "viewmodels/tools/HotkeysViewModel.h"
+#include "viewmodels/tools/hotkeys/HotkeysViewModel.h"
 
 #include "core/projectfile/HotkeysSerializationContext.h"
 #include "core/projectfile/JsonError.h"

@@ -1,4 +1,4 @@
-#include "viewmodels/tools/AudioEditorViewModel.h"
+#include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"
 
 #include "core/util/Console.h"
 #include "core/util/NumberText.h"

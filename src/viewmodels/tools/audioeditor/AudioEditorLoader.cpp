@@ -1,7 +1,7 @@
-#include "viewmodels/tools/AudioEditorLoader.h"
+#include "viewmodels/tools/audioeditor/AudioEditorLoader.h"
 
 #include "viewmodels/SoundButtonViewModel.h"
-#include "viewmodels/tools/AudioEditorViewModel.h"
+#include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"
 
 namespace kv {
 

@@ -1,4 +1,4 @@
-#include "viewmodels/tools/WelcomeRules.h"
+#include "viewmodels/tools/welcome/WelcomeRules.h"
 
 #include "core/util/Utf8.h"
 

@@ -1,4 +1,4 @@
-#include "viewmodels/tools/SearchWindowViewModel.h"
+#include "viewmodels/tools/search/SearchWindowViewModel.h"
 
 #include "audio/analysis/LoudnessAndSemanticService.h"
 #include "core/localisation/LocalizationService.h"
@@ -10,7 +10,7 @@
 #include "viewmodels/UiSlices.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/Culture.h"
-#include "viewmodels/tools/LibraryRules.h"
+#include "viewmodels/tools/librarymanager/LibraryRules.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -26,6 +26,13 @@
 namespace kv {
 
 namespace {
+
+// The window's reports other than the search's own, in English whatever the interface language; {0}
+// is replaced by the value.
+QString Report(const char* key, const QString& value = {})
+{
+    return QString::fromStdString(FormatText(LocalizationService::ItemIn(key, "en"), value.toStdString()));
+}
 
 constexpr double kSilenceLoudness = -70.0;
 // Score of a kept button that matched only by its caption or file name (or an empty query).
@@ -188,7 +195,7 @@ void SearchResultItem::SetLoudnessLUFS(const double& value)
 
 QString SearchResultItem::LoudnessText() const
 {
-    if (m_LoudnessLUFS <= kSilenceLoudness) return QStringLiteral("Silence");
+    if (m_LoudnessLUFS <= kSilenceLoudness) return Report("search_loudness_silence");
     return CultureFixedDecimal(m_LoudnessLUFS, 1) + QStringLiteral(" LUFS");
 }
 
@@ -262,7 +269,7 @@ SearchWindowViewModel::~SearchWindowViewModel()
 
 void SearchWindowViewModel::LoadLibraryPaths()
 {
-    libraryPaths_->append(QString::fromUtf8(AllLibraries));
+    libraryPaths_->append(AllLibraries());
     try {
         for (const MediaLibrary& library : settings_.GetMediaLibraries())
             if (!library.Path.empty()) libraryPaths_->append(QString::fromStdString(library.Path));
@@ -279,6 +286,11 @@ void SearchWindowViewModel::SetSearchSoundButtons(const bool& value)
 void SearchWindowViewModel::SetSearchMediaLibrary(const bool& value)
 {
     if (SetProperty(m_SearchMediaLibrary, value, {"SearchMediaLibrary"})) PerformSearch();
+}
+
+QString SearchWindowViewModel::AllLibraries()
+{
+    return QString::fromStdString(LocalizationService::ItemIn("search_all_libraries", "zh-CN"));
 }
 
 void SearchWindowViewModel::SetSelectedLibraryPath(const QString& value)
@@ -408,9 +420,8 @@ void SearchWindowViewModel::PerformAddAll()
         ++added;
     }
     PerformSearch([this, added, unusable] {
-        QString status = QStringLiteral("Batch added %1 files to the current page.").arg(added);
-        if (unusable > 0)
-            status += QStringLiteral(" %1 file(s) left out: their names are not UTF-8 text and cannot be used.").arg(unusable);
+        QString status = Report("search_status_batch_added", QString::number(added));
+        if (unusable > 0) status += u' ' + Report("search_status_batch_left_out", QString::number(unusable));
         SetStatusText(status);
     });
 }
@@ -446,7 +457,7 @@ void SearchWindowViewModel::CueResultItem(SearchResultItem* row)
 {
     if (!row || !row->IsSoundButton() || !row->ButtonVm() || !main_) return;
     if (main_->CuedButton() != row->ButtonVm()) main_->CueSoundCommand()->execute(QVariant::fromValue<QObject*>(row->ButtonVm()));
-    SetStatusText(QStringLiteral("Cued button: ") + row->Caption());
+    SetStatusText(Report("search_status_cued", row->Caption()));
 }
 
 void SearchWindowViewModel::SetupResultItem(SearchResultItem* row)
@@ -454,7 +465,7 @@ void SearchWindowViewModel::SetupResultItem(SearchResultItem* row)
     if (!row || !row->IsSoundButton() || !row->ButtonVm()) return;
     const QString caption = row->Caption();
     emit openAudioEditorRequested(row->ButtonVm());
-    SetStatusText(QStringLiteral("Settings for: ") + caption);
+    SetStatusText(Report("search_status_settings_for", caption));
 }
 
 void SearchWindowViewModel::WaveformResultItem(SearchResultItem* row)
@@ -462,7 +473,7 @@ void SearchWindowViewModel::WaveformResultItem(SearchResultItem* row)
     if (!row || !row->IsSoundButton() || !row->ButtonVm()) return;
     const QString caption = row->Caption();
     emit openAudioEditorRequested(row->ButtonVm());
-    SetStatusText(QStringLiteral("Waveform for: ") + caption);
+    SetStatusText(Report("search_status_waveform_for", caption));
 }
 
 void SearchWindowViewModel::InsertResultItem(SearchResultItem* row)
@@ -471,18 +482,17 @@ void SearchWindowViewModel::InsertResultItem(SearchResultItem* row)
     const QString caption = row->Caption();
     // A dead path on a cue is no success: say why instead.
     if (HasUnusableName(row->FilePath())) {
-        SetStatusText(QStringLiteral("Failed to insert: the name of ") + caption
-                      + QStringLiteral(" is not UTF-8 text and cannot be used. Rename the file to use it."));
+        SetStatusText(Report("search_status_insert_unusable", caption));
         return;
     }
     const bool inserted =
         TargetButton() ? LoadFileIntoButton(TargetButton(), row->FilePath()) : QuickInsertFile(row->FilePath());
     if (!inserted) {
-        SetStatusText(QStringLiteral("Failed to insert."));
+        SetStatusText(Report("search_status_insert_failed"));
         return;
     }
     SetTargetButton(nullptr);
-    PerformSearch([this, caption] { SetStatusText(QStringLiteral("Inserted ") + caption + QStringLiteral(" successfully.")); });
+    PerformSearch([this, caption] { SetStatusText(Report("search_status_inserted", caption)); });
 }
 
 } // namespace kv
