@@ -9,10 +9,10 @@ import Korvalinde
 Window {
     id: window
 
-    required property var viewModel
-    required property var controller
+    required property EqualizerViewModel viewModel
+    required property EqualizerWindowController controller
 
-    readonly property var vm: viewModel
+    readonly property EqualizerViewModel vm: viewModel
     readonly property color foreground: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
     readonly property color accent: "#FF38BDF8"
     readonly property color hpfColour: "#FFF97316"

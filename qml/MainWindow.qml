@@ -9,8 +9,8 @@ import Korvalinde
 Window {
     id: window
 
-    required property var viewModel
-    required property var controller
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
 
     flags: Qt.Window | Qt.FramelessWindowHint
     width: 1280

@@ -8,7 +8,7 @@ import Korvalinde
 Window {
     id: window
 
-    required property var controller
+    required property WelcomeWindowController controller
 
     readonly property color foreground: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
 

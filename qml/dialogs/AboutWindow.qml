@@ -8,7 +8,7 @@ Window {
     id: window
 
     required property var viewModel
-    required property var controller
+    required property AboutWindowController controller
 
     readonly property color foreground: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
 

@@ -8,8 +8,8 @@ import Korvalinde
 Window {
     id: window
 
-    required property var viewModel
-    required property var controller
+    required property AudioSettingsViewModel viewModel
+    required property AudioSettingsWindowController controller
 
     readonly property color foreground: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
     readonly property color accent: "#FFFB923C"

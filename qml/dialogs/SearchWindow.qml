@@ -9,8 +9,8 @@ import Korvalinde
 Window {
     id: window
 
-    required property var viewModel
-    required property var controller
+    required property SearchWindowViewModel viewModel
+    required property SearchWindowController controller
 
     readonly property color foreground: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
 

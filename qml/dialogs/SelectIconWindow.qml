@@ -6,8 +6,8 @@ import Korvalinde
 Window {
     id: window
 
-    required property var viewModel
-    required property var controller
+    required property SelectIconViewModel viewModel
+    required property SelectIconWindowController controller
 
     width: 520
     height: 480
@@ -58,7 +58,7 @@ Window {
 
                 Item {
                     id: cell
-                    required property var modelData
+                    required property IconItem modelData
                     width: 90
                     height: 90
                     visible: window.viewModel.ItemsRevision >= 0 && window.viewModel.IsShown(modelData)

@@ -9,7 +9,7 @@ Window {
     id: window
 
     required property var viewModel
-    required property var controller
+    required property SyncSettingsWindowController controller
 
     title: Loc.Item["sync_window_title"]
     width: 460

@@ -9,10 +9,10 @@ import Korvalinde
 Window {
     id: window
 
-    required property var viewModel
-    required property var controller
+    required property AudioEditorViewModel viewModel
+    required property AudioEditorWindowController controller
 
-    readonly property var vm: viewModel
+    readonly property AudioEditorViewModel vm: viewModel
     readonly property color foreground: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
 
     title: Loc.Item["editor_title"]

@@ -8,8 +8,8 @@ import Korvalinde
 EditorCard {
     id: card
 
-    required property var vm
-    required property var controller
+    required property AudioEditorViewModel vm
+    required property AudioEditorWindowController controller
 
     component Caption: EditorText {
         Layout.alignment: Qt.AlignHCenter

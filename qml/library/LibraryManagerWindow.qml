@@ -10,8 +10,8 @@ import Korvalinde
 Window {
     id: window
 
-    required property var viewModel
-    required property var controller
+    required property LibraryManagerViewModel viewModel
+    required property LibraryManagerWindowController controller
 
     readonly property bool hasMissing: viewModel ? viewModel.VerificationResults.count > 0 : false
 

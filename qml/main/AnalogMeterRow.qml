@@ -9,7 +9,7 @@ import Korvalinde
 Item {
     id: row
 
-    required property var viewModel
+    required property MainWindowViewModel viewModel
     property real availableHeight: naturalHeight
 
     // Natural sizes: the side meter and master frames, the gaps, and what each column needs.

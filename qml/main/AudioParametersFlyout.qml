@@ -9,8 +9,8 @@ import Korvalinde
 Flyout {
     id: flyout
 
-    required property var viewModel
-    required property var commands
+    required property MainWindowViewModel viewModel
+    required property MainWindowCommands commands
 
     objectName: "AudioParametersFlyout"
     placement: "TopEdgeAlignedLeft"

@@ -7,7 +7,7 @@ import Korvalinde
 Row {
     id: captions
 
-    required property var controller
+    required property MainWindowController controller
     readonly property Window window: Window.window
     readonly property bool maximized: window !== null && window.visibility === Window.Maximized
 

@@ -9,9 +9,9 @@ import Korvalinde
 Rectangle {
     id: footer
 
-    required property var viewModel
-    required property var controller
-    readonly property var commands: controller.Commands
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
+    readonly property MainWindowCommands commands: controller.Commands
 
     implicitHeight: Math.max(left.height, right.height) + 16 + 1
     color: Theme.ThemeMenuBackgroundBrush ?? "transparent"

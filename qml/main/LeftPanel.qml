@@ -8,9 +8,9 @@ import Korvalinde
 Rectangle {
     id: panel
 
-    required property var viewModel
-    required property var controller
-    readonly property var commands: controller.Commands
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
+    readonly property MainWindowCommands commands: controller.Commands
 
     color: Theme.ThemePanelBackgroundBrush ?? "transparent"
 
@@ -52,7 +52,7 @@ Rectangle {
                 model: panel.viewModel.Groups
                 GroupToggle {
                     id: toggle
-                    required property var modelData
+                    required property GroupItem modelData
                     objectName: "GroupButton_" + modelData.Letter
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignHCenter

@@ -9,9 +9,9 @@ import Korvalinde
 Rectangle {
     id: bar
 
-    required property var viewModel
-    required property var controller
-    readonly property var commands: controller.Commands
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
+    readonly property MainWindowCommands commands: controller.Commands
 
     color: Theme.ThemeMenuBackgroundBrush ?? "transparent"
 
