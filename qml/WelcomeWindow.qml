@@ -10,7 +10,7 @@ Window {
 
     required property WelcomeWindowController controller
 
-    readonly property color foreground: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+    readonly property color foreground: Theme.ThemeForegroundBrush
 
     width: 800
     height: 450
@@ -19,7 +19,7 @@ Window {
     minimumHeight: height
     maximumHeight: height
     title: Loc.Item["welcome_title"]
-    color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+    color: Theme.ThemeBackgroundBrush
 
     // A button of this window: a path icon and a text side by side, centred, in the button's colours.
     component IconButton: StyledButton {
@@ -90,12 +90,12 @@ Window {
             objectName: "WelcomeLeftColumn"
             Layout.preferredWidth: 200
             Layout.fillHeight: true
-            color: Theme.ThemePanelBackgroundBrush ?? "#FF18181C"
+            color: Theme.ThemePanelBackgroundBrush
             Rectangle {
                 anchors.right: parent.right
                 width: 1
                 height: parent.height
-                color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+                color: Theme.ThemeBorderBrush
             }
             ColumnLayout {
                 anchors.fill: parent
@@ -167,7 +167,7 @@ Window {
             objectName: "WelcomeMiddleColumn"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+            color: Theme.ThemeBackgroundBrush
             ColumnLayout {
                 anchors.fill: parent
                 anchors.margins: 20
@@ -232,8 +232,8 @@ Window {
                 Rectangle {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    color: Theme.ThemeMenuBackgroundBrush ?? "#FF1E1E24"
-                    border.color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+                    color: Theme.ThemeMenuBackgroundBrush
+                    border.color: Theme.ThemeBorderBrush
                     border.width: 1
                     radius: 6
 
@@ -281,8 +281,8 @@ Window {
                                 anchors.topMargin: 2
                                 anchors.bottomMargin: 2
                                 radius: 4
-                                color: entry.selected ? (Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8")
-                                     : hover.hovered ? (Theme.ThemeControlHoverBrush ?? "#FF3F3F46") : "transparent"
+                                color: entry.selected ? Theme.ThemeDisplayAccentBrush
+                                     : hover.hovered ? Theme.ThemeControlHoverBrush : "transparent"
 
                                 Item {
                                     id: row
@@ -302,7 +302,7 @@ Window {
                                             icon: "music"
                                             stretch: IconPath.None
                                             // On the selected row's accent face the accent stroke would vanish.
-                                            stroke: entry.selected ? "#FFFFFFFF" : (Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8")
+                                            stroke: entry.selected ? "#FFFFFFFF" : Theme.ThemeDisplayAccentBrush
                                             strokeWidth: 1.5
                                             fill: "transparent"
                                         }
@@ -328,7 +328,7 @@ Window {
                                             text: entry.modelData.FullPath
                                             font.pointSize: 9.5 * 72 / 96
                                             elide: Text.ElideRight
-                                            color: entry.selected ? "#FFE0F2FE" : (Theme.ThemeDisplayMutedBrush ?? "#FF94A3B8")
+                                            color: entry.selected ? "#FFE0F2FE" : Theme.ThemeDisplayMutedBrush
                                         }
                                     }
                                     IconPath {
@@ -340,7 +340,7 @@ Window {
                                         height: 10
                                         icon: "arrow_right"
                                         stretch: IconPath.Uniform
-                                        fill: Theme.ThemeDisplayMutedBrush ?? "#FF94A3B8"
+                                        fill: Theme.ThemeDisplayMutedBrush
                                         opacity: 0.5
                                     }
                                 }
@@ -364,11 +364,11 @@ Window {
             objectName: "WelcomeRightColumn"
             Layout.preferredWidth: 240
             Layout.fillHeight: true
-            color: Theme.ThemeMenuBackgroundBrush ?? "#FF1E1E24"
+            color: Theme.ThemeMenuBackgroundBrush
             Rectangle {
                 width: 1
                 height: parent.height
-                color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+                color: Theme.ThemeBorderBrush
             }
 
             Column {
@@ -382,7 +382,7 @@ Window {
                     height: 36
                     pathData: "M 12,2 C 6.48,2 2,6.48 2,12 C 2,17.52 6.48,22 12,22 C 17.52,22 22,17.52 22,12 C 22,6.48 17.52,2 12,2 Z M 13,17 H 11 V 11 H 13 Z M 13,9 H 11 V 7 H 13 Z"
                     stretch: IconPath.Uniform
-                    fill: Theme.ThemeDisplayMutedBrush ?? "#FF94A3B8"
+                    fill: Theme.ThemeDisplayMutedBrush
                     opacity: 0.4
                 }
                 Text {
@@ -413,7 +413,7 @@ Window {
                         font.pointSize: 14.5 * 72 / 96
                         font.weight: 700
                         elide: Text.ElideRight
-                        color: Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8"
+                        color: Theme.ThemeDisplayAccentBrush
                     }
                     Item {
                         width: parent.width
@@ -422,7 +422,7 @@ Window {
                             anchors.bottom: parent.bottom
                             width: parent.width
                             height: 1
-                            color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+                            color: Theme.ThemeBorderBrush
                         }
                     }
                 }

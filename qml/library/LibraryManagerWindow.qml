@@ -28,12 +28,12 @@ Window {
         enabled: false
         BrushRectangle {
             anchors.fill: parent
-            brush: Theme.ThemeBackgroundBrush ?? "#FF121214"
+            brush: Theme.ThemeBackgroundBrush
         }
         Rectangle {
             anchors.fill: parent
-            color: Theme.ThemeAcrylicTintColor ?? "transparent"
-            opacity: Theme.ThemeAcrylicTintOpacity ?? 0
+            color: Theme.ThemeAcrylicTintColor
+            opacity: Theme.ThemeAcrylicTintOpacity
         }
     }
 
