@@ -56,6 +56,21 @@ Window {
         }
     }
 
+    // The window's buttons in the shared action and secondary button colours.
+    component ActionIconButton: IconButton {
+        backgroundColor: "#FF2563EB"
+        hoverBackgroundColor: "#FF1D4ED8"
+    }
+    component SecondaryIconButton: IconButton {
+        backgroundColor: "#FF334155"
+        hoverBackgroundColor: "#FF475569"
+        foregroundColor: "#FFE2E8F0"
+        hoverForegroundColor: "#FFFFFFFF"
+        borderColor: "#FF475569"
+        hoverBorderColor: "#FF64748B"
+        borderWidth: 1
+    }
+
     // One caption and value of the project details.
     component Detail: Column {
         id: detail
@@ -193,27 +208,23 @@ Window {
                     Layout.fillWidth: true
                     Layout.bottomMargin: 16
                     spacing: 12
-                    IconButton {
+                    ActionIconButton {
                         objectName: "NewProjectButton"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.preferredHeight: 38
                         leftPadding: 8; rightPadding: 8; topPadding: 0; bottomPadding: 0
-                        backgroundColor: "#FF2563EB"; hoverBackgroundColor: "#FF1D4ED8"
                         text: Loc.Item["welcome_btn_new"]
                         iconName: "add"
                         iconSize: 12
                         onClicked: window.controller.OnNewProjectClick()
                     }
-                    IconButton {
+                    SecondaryIconButton {
                         objectName: "OpenProjectButton"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.preferredHeight: 38
                         leftPadding: 8; rightPadding: 8; topPadding: 0; bottomPadding: 0
-                        backgroundColor: "#FF334155"; hoverBackgroundColor: "#FF475569"
-                        foregroundColor: "#FFE2E8F0"; hoverForegroundColor: "#FFFFFFFF"
-                        borderColor: "#FF475569"; hoverBorderColor: "#FF64748B"; borderWidth: 1
                         text: Loc.Item["welcome_open_project"]
                         iconName: "folder"
                         iconSize: 14
@@ -446,38 +457,31 @@ Window {
                 Column {
                     Layout.fillWidth: true
                     spacing: 8
-                    IconButton {
+                    ActionIconButton {
                         objectName: "OpenSelectedProjectButton"
                         width: parent.width
                         height: 32
                         padding: 0
-                        backgroundColor: "#FF2563EB"; hoverBackgroundColor: "#FF1D4ED8"
                         text: Loc.Item["welcome_btn_open"]
                         iconName: "play"
                         iconColor: "#FFFFFFFF"
                         onClicked: window.controller.OnOpenSelectedProjectClick()
                     }
-                    IconButton {
+                    SecondaryIconButton {
                         objectName: "RenameProjectButton"
                         width: parent.width
                         height: 32
                         padding: 0
-                        backgroundColor: "#FF334155"; hoverBackgroundColor: "#FF475569"
-                        foregroundColor: "#FFE2E8F0"; hoverForegroundColor: "#FFFFFFFF"
-                        borderColor: "#FF475569"; hoverBorderColor: "#FF64748B"; borderWidth: 1
                         text: Loc.Item["welcome_btn_rename"]
                         iconName: "edit"
                         textPixelSize: 12
                         onClicked: window.controller.OnRenameProjectClick()
                     }
-                    IconButton {
+                    SecondaryIconButton {
                         objectName: "ExportProjectButton"
                         width: parent.width
                         height: 32
                         padding: 0
-                        backgroundColor: "#FF334155"; hoverBackgroundColor: "#FF475569"
-                        foregroundColor: "#FFE2E8F0"; hoverForegroundColor: "#FFFFFFFF"
-                        borderColor: "#FF475569"; hoverBorderColor: "#FF64748B"; borderWidth: 1
                         text: Loc.Item["welcome_btn_export"]
                         iconName: "backup"
                         textPixelSize: 12

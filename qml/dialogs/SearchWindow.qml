@@ -22,7 +22,7 @@ Window {
 
     // The window's three button classes over the shared button look; as wide as their content, so the
     // five actions of a row fit their 220 column.
-    component ActionBtn: StyledButton {
+    component ActionBtn: ActionButton {
         minWidth: 0
         leftPadding: 14
         rightPadding: 14
@@ -31,10 +31,6 @@ Window {
         cornerRadius: 4
         font.pixelSize: 12
         font.weight: 600
-        backgroundColor: "#FF2563EB"
-        hoverBackgroundColor: "#FF1D4ED8"
-        foregroundColor: "#FFFFFFFF"
-        hoverForegroundColor: "#FFFFFFFF"
         opacity: enabled ? 1 : 0.5
     }
     component IconBtn: StyledButton {
