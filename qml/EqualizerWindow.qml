@@ -9,11 +9,11 @@ import Korvalinde
 Window {
     id: window
 
-    required property var viewModel
-    required property var controller
+    required property EqualizerViewModel viewModel
+    required property EqualizerWindowController controller
 
-    readonly property var vm: viewModel
-    readonly property color foreground: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+    readonly property EqualizerViewModel vm: viewModel
+    readonly property color foreground: Theme.ThemeForegroundBrush
     readonly property color accent: "#FF38BDF8"
     readonly property color hpfColour: "#FFF97316"
 
@@ -24,7 +24,7 @@ Window {
     maximumWidth: width
     minimumHeight: height
     maximumHeight: height
-    color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+    color: Theme.ThemeBackgroundBrush
 
     component Label: Text {
         font.pointSize: 12.5 * 72 / 96
@@ -133,9 +133,9 @@ Window {
         signal frequencyCommitted(real hz)
         signal qCommitted(real q)
         implicitHeight: cardColumn.implicitHeight + 20
-        color: Theme.ThemeDisplayBackgroundBrush ?? "#FF090D16"
+        color: Theme.ThemeDisplayBackgroundBrush
         border.width: 1
-        border.color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+        border.color: Theme.ThemeBorderBrush
         radius: 6
         ColumnLayout {
             id: cardColumn
@@ -171,7 +171,7 @@ Window {
                 Layout.topMargin: 2
                 Layout.bottomMargin: 2
                 implicitHeight: 1
-                color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+                color: Theme.ThemeBorderBrush
                 opacity: 0.3
             }
             GridLayout {
@@ -331,9 +331,9 @@ Window {
             Layout.fillWidth: true
             Layout.bottomMargin: 12
             implicitHeight: filterRow.implicitHeight + 12
-            color: Theme.ThemeDisplayBackgroundBrush ?? "#FF090D16"
+            color: Theme.ThemeDisplayBackgroundBrush
             border.width: 1
-            border.color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+            border.color: Theme.ThemeBorderBrush
             radius: 6
             RowLayout {
                 id: filterRow
@@ -367,7 +367,7 @@ Window {
                     Layout.rightMargin: 10
                     implicitWidth: 1
                     implicitHeight: 20
-                    color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+                    color: Theme.ThemeBorderBrush
                     opacity: 0.4
                 }
                 Item {
@@ -517,7 +517,7 @@ Window {
                         Layout.rightMargin: 8
                         implicitWidth: 1
                         implicitHeight: 14
-                        color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+                        color: Theme.ThemeBorderBrush
                         opacity: 0.4
                     }
                     Text {

@@ -9,15 +9,15 @@ import Korvalinde
 Window {
     id: window
 
-    required property var viewModel
-    required property var controller
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
 
     flags: Qt.Window | Qt.FramelessWindowHint
     width: 1280
     height: 760
     minimumWidth: 980
     title: viewModel.WindowTitle
-    color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+    color: Theme.ThemeBackgroundBrush
 
     onClosing: close => close.accepted = window.controller.OnClosing()
     onWidthChanged: controller.OnWindowSizeChanged(width)
@@ -33,12 +33,12 @@ Window {
             enabled: false
             BrushRectangle {
                 anchors.fill: parent
-                brush: Theme.ThemeBackgroundBrush ?? "#FF121214"
+                brush: Theme.ThemeBackgroundBrush
             }
             Rectangle {
                 anchors.fill: parent
-                color: Theme.ThemeAcrylicTintColor ?? "transparent"
-                opacity: Theme.ThemeAcrylicTintOpacity ?? 0
+                color: Theme.ThemeAcrylicTintColor
+                opacity: Theme.ThemeAcrylicTintOpacity
             }
         }
 

@@ -8,10 +8,10 @@ import Korvalinde
 Window {
     id: window
 
-    required property var viewModel
-    required property var controller
+    required property WelcomeViewModel viewModel
+    required property WelcomeWindowController controller
 
-    readonly property color foreground: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+    readonly property color foreground: Theme.ThemeForegroundBrush
 
     width: 800
     height: 450
@@ -20,7 +20,7 @@ Window {
     minimumHeight: height
     maximumHeight: height
     title: Loc.Item["welcome_title"]
-    color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+    color: Theme.ThemeBackgroundBrush
 
     // A button of this window: a path icon and a text side by side, centred, in the button's colours.
     component IconButton: StyledButton {
@@ -57,6 +57,21 @@ Window {
         }
     }
 
+    // The window's buttons in the shared action and secondary button colours.
+    component ActionIconButton: IconButton {
+        backgroundColor: "#FF2563EB"
+        hoverBackgroundColor: "#FF1D4ED8"
+    }
+    component SecondaryIconButton: IconButton {
+        backgroundColor: "#FF334155"
+        hoverBackgroundColor: "#FF475569"
+        foregroundColor: "#FFE2E8F0"
+        hoverForegroundColor: "#FFFFFFFF"
+        borderColor: "#FF475569"
+        hoverBorderColor: "#FF64748B"
+        borderWidth: 1
+    }
+
     // One caption and value of the project details.
     component Detail: Column {
         id: detail
@@ -91,12 +106,12 @@ Window {
             objectName: "WelcomeLeftColumn"
             Layout.preferredWidth: 200
             Layout.fillHeight: true
-            color: Theme.ThemePanelBackgroundBrush ?? "#FF18181C"
+            color: Theme.ThemePanelBackgroundBrush
             Rectangle {
                 anchors.right: parent.right
                 width: 1
                 height: parent.height
-                color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+                color: Theme.ThemeBorderBrush
             }
             ColumnLayout {
                 anchors.fill: parent
@@ -168,7 +183,7 @@ Window {
             objectName: "WelcomeMiddleColumn"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+            color: Theme.ThemeBackgroundBrush
             ColumnLayout {
                 anchors.fill: parent
                 anchors.margins: 20
@@ -194,27 +209,23 @@ Window {
                     Layout.fillWidth: true
                     Layout.bottomMargin: 16
                     spacing: 12
-                    IconButton {
+                    ActionIconButton {
                         objectName: "NewProjectButton"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.preferredHeight: 38
                         leftPadding: 8; rightPadding: 8; topPadding: 0; bottomPadding: 0
-                        backgroundColor: "#FF2563EB"; hoverBackgroundColor: "#FF1D4ED8"
                         text: Loc.Item["welcome_btn_new"]
                         iconName: "add"
                         iconSize: 12
                         onClicked: window.viewModel.OnNewProjectClick()
                     }
-                    IconButton {
+                    SecondaryIconButton {
                         objectName: "OpenProjectButton"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         Layout.preferredHeight: 38
                         leftPadding: 8; rightPadding: 8; topPadding: 0; bottomPadding: 0
-                        backgroundColor: "#FF334155"; hoverBackgroundColor: "#FF475569"
-                        foregroundColor: "#FFE2E8F0"; hoverForegroundColor: "#FFFFFFFF"
-                        borderColor: "#FF475569"; hoverBorderColor: "#FF64748B"; borderWidth: 1
                         text: Loc.Item["welcome_open_project"]
                         iconName: "folder"
                         iconSize: 14
@@ -233,8 +244,8 @@ Window {
                 Rectangle {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    color: Theme.ThemeMenuBackgroundBrush ?? "#FF1E1E24"
-                    border.color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+                    color: Theme.ThemeMenuBackgroundBrush
+                    border.color: Theme.ThemeBorderBrush
                     border.width: 1
                     radius: 6
 
@@ -282,8 +293,8 @@ Window {
                                 anchors.topMargin: 2
                                 anchors.bottomMargin: 2
                                 radius: 4
-                                color: entry.selected ? (Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8")
-                                     : hover.hovered ? (Theme.ThemeControlHoverBrush ?? "#FF3F3F46") : "transparent"
+                                color: entry.selected ? Theme.ThemeDisplayAccentBrush
+                                     : hover.hovered ? Theme.ThemeControlHoverBrush : "transparent"
 
                                 Item {
                                     id: row
@@ -303,7 +314,7 @@ Window {
                                             icon: "music"
                                             stretch: IconPath.None
                                             // On the selected row's accent face the accent stroke would vanish.
-                                            stroke: entry.selected ? "#FFFFFFFF" : (Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8")
+                                            stroke: entry.selected ? "#FFFFFFFF" : Theme.ThemeDisplayAccentBrush
                                             strokeWidth: 1.5
                                             fill: "transparent"
                                         }
@@ -329,7 +340,7 @@ Window {
                                             text: entry.modelData.FullPath
                                             font.pointSize: 9.5 * 72 / 96
                                             elide: Text.ElideRight
-                                            color: entry.selected ? "#FFE0F2FE" : (Theme.ThemeDisplayMutedBrush ?? "#FF94A3B8")
+                                            color: entry.selected ? "#FFE0F2FE" : Theme.ThemeDisplayMutedBrush
                                         }
                                     }
                                     IconPath {
@@ -341,7 +352,7 @@ Window {
                                         height: 10
                                         icon: "arrow_right"
                                         stretch: IconPath.Uniform
-                                        fill: Theme.ThemeDisplayMutedBrush ?? "#FF94A3B8"
+                                        fill: Theme.ThemeDisplayMutedBrush
                                         opacity: 0.5
                                     }
                                 }
@@ -365,11 +376,11 @@ Window {
             objectName: "WelcomeRightColumn"
             Layout.preferredWidth: 240
             Layout.fillHeight: true
-            color: Theme.ThemeMenuBackgroundBrush ?? "#FF1E1E24"
+            color: Theme.ThemeMenuBackgroundBrush
             Rectangle {
                 width: 1
                 height: parent.height
-                color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+                color: Theme.ThemeBorderBrush
             }
 
             Column {
@@ -383,7 +394,7 @@ Window {
                     height: 36
                     pathData: "M 12,2 C 6.48,2 2,6.48 2,12 C 2,17.52 6.48,22 12,22 C 17.52,22 22,17.52 22,12 C 22,6.48 17.52,2 12,2 Z M 13,17 H 11 V 11 H 13 Z M 13,9 H 11 V 7 H 13 Z"
                     stretch: IconPath.Uniform
-                    fill: Theme.ThemeDisplayMutedBrush ?? "#FF94A3B8"
+                    fill: Theme.ThemeDisplayMutedBrush
                     opacity: 0.4
                 }
                 Text {
@@ -414,7 +425,7 @@ Window {
                         font.pointSize: 14.5 * 72 / 96
                         font.weight: 700
                         elide: Text.ElideRight
-                        color: Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8"
+                        color: Theme.ThemeDisplayAccentBrush
                     }
                     Item {
                         width: parent.width
@@ -423,7 +434,7 @@ Window {
                             anchors.bottom: parent.bottom
                             width: parent.width
                             height: 1
-                            color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+                            color: Theme.ThemeBorderBrush
                         }
                     }
                 }
@@ -447,38 +458,31 @@ Window {
                 Column {
                     Layout.fillWidth: true
                     spacing: 8
-                    IconButton {
+                    ActionIconButton {
                         objectName: "OpenSelectedProjectButton"
                         width: parent.width
                         height: 32
                         padding: 0
-                        backgroundColor: "#FF2563EB"; hoverBackgroundColor: "#FF1D4ED8"
                         text: Loc.Item["welcome_btn_open"]
                         iconName: "play"
                         iconColor: "#FFFFFFFF"
                         onClicked: window.viewModel.OnOpenSelectedProjectClick()
                     }
-                    IconButton {
+                    SecondaryIconButton {
                         objectName: "RenameProjectButton"
                         width: parent.width
                         height: 32
                         padding: 0
-                        backgroundColor: "#FF334155"; hoverBackgroundColor: "#FF475569"
-                        foregroundColor: "#FFE2E8F0"; hoverForegroundColor: "#FFFFFFFF"
-                        borderColor: "#FF475569"; hoverBorderColor: "#FF64748B"; borderWidth: 1
                         text: Loc.Item["welcome_btn_rename"]
                         iconName: "edit"
                         textPixelSize: 12
                         onClicked: window.viewModel.OnRenameProjectClick()
                     }
-                    IconButton {
+                    SecondaryIconButton {
                         objectName: "ExportProjectButton"
                         width: parent.width
                         height: 32
                         padding: 0
-                        backgroundColor: "#FF334155"; hoverBackgroundColor: "#FF475569"
-                        foregroundColor: "#FFE2E8F0"; hoverForegroundColor: "#FFFFFFFF"
-                        borderColor: "#FF475569"; hoverBorderColor: "#FF64748B"; borderWidth: 1
                         text: Loc.Item["welcome_btn_export"]
                         iconName: "backup"
                         textPixelSize: 12

@@ -8,10 +8,10 @@ Rectangle {
 
     implicitWidth: 960
     implicitHeight: 560
-    color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+    color: Theme.ThemeBackgroundBrush
 
     component Caption: Text {
-        color: Theme.ThemeDisplayMutedBrush ?? "#FF8E8E93"
+        color: Theme.ThemeDisplayMutedBrush
         font.pixelSize: 11
         Layout.preferredWidth: 110
     }
@@ -72,8 +72,8 @@ Rectangle {
                     x: 10 - extent; y: 10 - extent
                     width: 100 + 2 * extent; height: 50 + 2 * extent
                     radius: 6
-                    color: Theme.ThemePanelBackgroundBrush ?? "#FF1E1E22"
-                    borderColor: Theme.ThemeBorderBrush ?? "transparent"
+                    color: Theme.ThemePanelBackgroundBrush
+                    borderColor: Theme.ThemeBorderBrush
                     borderWidth: 1
                     shadows: "0 4 12 0 #90000000, inset 0 1 0 0 #30FFFFFF"
                 }
@@ -89,7 +89,7 @@ Rectangle {
                         width: 18
                         height: 18
                         icon: modelData
-                        fill: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+                        fill: Theme.ThemeForegroundBrush
                     }
                 }
             }
@@ -111,7 +111,7 @@ Rectangle {
                         Component.onCompleted: open()
                         Column {
                             spacing: 8
-                            Text { text: Loc.Item["label_live_fx_adjustment"]; font.pixelSize: 13; font.bold: true; color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF" }
+                            Text { text: Loc.Item["label_live_fx_adjustment"]; font.pixelSize: 13; font.bold: true; color: Theme.ThemeForegroundBrush }
                             Row {
                                 spacing: 6
                                 ControlButton { text: Loc.Item["btn_autofade"]; checkable: true; checked: true; width: 85; height: 26 }
@@ -128,9 +128,9 @@ Rectangle {
                     width: 220
                     height: menuColumn.implicitHeight + 8
                     radius: 6
-                    color: Theme.ThemeMenuBackgroundBrush ?? "#FF1E1E24"
+                    color: Theme.ThemeMenuBackgroundBrush
                     border.width: 1
-                    border.color: Theme.ThemeBorderBrush ?? "transparent"
+                    border.color: Theme.ThemeBorderBrush
                     Column {
                         id: menuColumn
                         x: 4; y: 4

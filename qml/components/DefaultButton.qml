@@ -8,8 +8,8 @@ Button {
     id: control
 
     // An element that gives its own face colour keeps it at rest; hover and press still show.
-    property color faceColor: Theme.ThemePanelBackgroundBrush ?? "#FF2A2A30"
-    property color textColor: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+    property color faceColor: Theme.ThemePanelBackgroundBrush
+    property color textColor: Theme.ThemeForegroundBrush
 
     hoverEnabled: true
     // Point sizes, so elements can ask for the fractional pixel sizes of their layouts.
@@ -36,8 +36,8 @@ Button {
         color: control.down ? Qt.darker(control.faceColor, 1.15)
              : control.hovered ? Qt.lighter(control.faceColor, 1.15) : control.faceColor
         border.width: 1
-        border.color: control.visualFocus ? (Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8")
-                                          : (Theme.ThemeBorderBrush ?? "#FF2E2E33")
+        border.color: control.visualFocus ? Theme.ThemeDisplayAccentBrush
+                                          : Theme.ThemeBorderBrush
     }
 
     FocusFrame {

@@ -18,10 +18,10 @@ CheckBox {
         x: control.leftPadding
         y: control.topPadding + (control.availableHeight - height) / 2
         radius: 3
-        color: control.checked ? (Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8")
-             : control.hovered ? (Theme.ThemeControlHoverBrush ?? "#FF3F3F46") : "transparent"
+        color: control.checked ? Theme.ThemeDisplayAccentBrush
+             : control.hovered ? Theme.ThemeControlHoverBrush : "transparent"
         border.width: control.checked ? 0 : 1
-        border.color: Theme.ThemeDisplayMutedBrush ?? "#FF94A3B8"
+        border.color: Theme.ThemeDisplayMutedBrush
 
         // The tick: a short and a long stroke meeting at the bottom.
         Item {
@@ -30,12 +30,12 @@ CheckBox {
             Rectangle {
                 x: 3.2; y: 8.6; width: 5; height: 2; radius: 1
                 rotation: 45
-                color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+                color: Theme.ThemeBackgroundBrush
             }
             Rectangle {
                 x: 5.6; y: 7.6; width: 9.5; height: 2; radius: 1
                 rotation: -50
-                color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+                color: Theme.ThemeBackgroundBrush
             }
         }
     }
@@ -44,7 +44,7 @@ CheckBox {
         leftPadding: control.indicator.width + control.spacing
         text: control.text
         font: control.font
-        color: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+        color: Theme.ThemeForegroundBrush
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.Wrap
     }

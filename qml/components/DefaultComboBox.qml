@@ -34,12 +34,12 @@ ComboBox {
         contentItem: Text {
             text: control.textRole ? (model[control.textRole] ?? "") : control.itemText(model.modelData)
             font: control.font
-            color: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+            color: Theme.ThemeForegroundBrush
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
         }
         background: Rectangle {
-            color: parent.highlighted ? (Theme.ThemeControlHoverBrush ?? "#FF3F3F46") : "transparent"
+            color: parent.highlighted ? Theme.ThemeControlHoverBrush : "transparent"
             radius: 3
         }
     }
@@ -51,11 +51,11 @@ ComboBox {
         height: 6
         Rectangle {
             x: 0; y: 1; width: 6.5; height: 1.5; radius: 0.75; rotation: 40
-            color: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+            color: Theme.ThemeForegroundBrush
         }
         Rectangle {
             x: 4; y: 1; width: 6.5; height: 1.5; radius: 0.75; rotation: -40
-            color: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+            color: Theme.ThemeForegroundBrush
         }
     }
 
@@ -66,7 +66,7 @@ ComboBox {
     contentItem: Text {
         text: control.displayText
         font: control.font
-        color: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+        color: Theme.ThemeForegroundBrush
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
@@ -75,11 +75,11 @@ ComboBox {
         implicitWidth: 140
         implicitHeight: 30
         radius: 4
-        color: control.down ? (Theme.ThemeControlPressedBrush ?? "#FF222226")
-             : control.hovered ? (Theme.ThemeControlHoverBrush ?? "#FF3F3F46")
-             : (Theme.ThemeGroupInputBackgroundBrush ?? "#FF141416")
+        color: control.down ? Theme.ThemeControlPressedBrush
+             : control.hovered ? Theme.ThemeControlHoverBrush
+             : Theme.ThemeGroupInputBackgroundBrush
         border.width: 1
-        border.color: control.visualFocus ? (Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8") : (Theme.ThemeBorderBrush ?? "#FF2E2E33")
+        border.color: control.visualFocus ? Theme.ThemeDisplayAccentBrush : Theme.ThemeBorderBrush
     }
 
     popup: Popup {
@@ -97,14 +97,14 @@ ComboBox {
         // The menu colour is translucent in most themes: laid over the opaque backdrop, the list stays readable.
         background: Rectangle {
             radius: 4
-            color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+            color: Theme.ThemeBackgroundBrush
             border.width: 1
-            border.color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+            border.color: Theme.ThemeBorderBrush
             Rectangle {
                 anchors.fill: parent
                 anchors.margins: 1
                 radius: 3
-                color: Theme.ThemeMenuBackgroundBrush ?? "#FF1E1E24"
+                color: Theme.ThemeMenuBackgroundBrush
             }
         }
     }

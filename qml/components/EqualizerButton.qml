@@ -20,9 +20,9 @@ StyledButton {
     cornerRadius: 4
     borderWidth: 1
     backgroundColor: lit ? litColor : "#00FFFFFF"
-    hoverBackgroundColor: lit ? litHoverColor : (Theme.ThemeControlHoverBrush ?? "#FF3F3F46")
-    borderColor: lit ? litColor : (Theme.ThemeBorderBrush ?? "#FF2E2E33")
+    hoverBackgroundColor: lit ? litHoverColor : Theme.ThemeControlHoverBrush
+    borderColor: lit ? litColor : Theme.ThemeBorderBrush
     hoverBorderColor: lit ? litHoverColor : borderColor
-    foregroundColor: lit ? "#FFFFFFFF" : (Theme.ThemeDisplayParamOffBrush ?? "#FF94A3B8")
+    foregroundColor: lit ? "#FFFFFFFF" : Theme.ThemeDisplayParamOffBrush
     hoverForegroundColor: foregroundColor
 }

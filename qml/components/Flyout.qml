@@ -28,8 +28,8 @@ T.Popup {
             anchors.fill: parent
             anchors.margins: -extent
             radius: 8
-            color: Theme.ThemePanelBackgroundBrush ?? "transparent"
-            borderColor: Theme.ThemeBorderBrush ?? "transparent"
+            color: Theme.ThemePanelBackgroundBrush
+            borderColor: Theme.ThemeBorderBrush
             borderWidth: 1
             shadows: "0 6 20 0 #A0000000"
         }

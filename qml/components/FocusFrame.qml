@@ -17,6 +17,6 @@ Rectangle {
     radius: 5
     color: "transparent"
     border.width: 2
-    border.color: Theme.ThemeDisplayAccentBrush ?? "transparent"
+    border.color: Theme.ThemeDisplayAccentBrush
     visible: owner.visualFocus
 }

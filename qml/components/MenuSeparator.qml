@@ -8,6 +8,6 @@ T.MenuSeparator {
     padding: 4
     contentItem: Rectangle {
         implicitHeight: 1
-        color: Theme.ThemeBorderBrush ?? "transparent"
+        color: Theme.ThemeBorderBrush
     }
 }

@@ -27,7 +27,7 @@ Window {
     maximumWidth: width
     minimumHeight: height
     maximumHeight: height
-    color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+    color: Theme.ThemeBackgroundBrush
 
     function open() {
         answeredOnce = false
@@ -85,7 +85,7 @@ Window {
                 wrapMode: Text.Wrap
                 font.pixelSize: 13
                 verticalAlignment: Text.AlignVCenter
-                color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+                color: Theme.ThemeForegroundBrush
             }
         }
 

@@ -28,7 +28,7 @@ TextField {
     horizontalAlignment: spins ? TextInput.AlignLeft : TextInput.AlignHCenter
     verticalAlignment: TextInput.AlignVCenter
     font.pointSize: 12.5 * 72 / 96
-    color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+    color: Theme.ThemeForegroundBrush
     selectByMouse: true
     opacity: enabled ? 1 : 0.5
     text: NumberText.Format(format, value)
@@ -44,9 +44,9 @@ TextField {
 
     background: Rectangle {
         radius: 4
-        color: Theme.ThemeMenuBackgroundBrush ?? "transparent"
+        color: Theme.ThemeMenuBackgroundBrush
         border.width: 1
-        border.color: Theme.ThemeBorderBrush ?? "transparent"
+        border.color: Theme.ThemeBorderBrush
     }
 
     component SpinButton: Rectangle {
@@ -55,7 +55,7 @@ TextField {
         signal pressed
         width: 16
         color: area.pressed ? Qt.darker(box.background.color, 1.3)
-             : area.containsMouse ? (Theme.ThemeControlHoverBrush ?? "#FF3F3F46") : "transparent"
+             : area.containsMouse ? Theme.ThemeControlHoverBrush : "transparent"
         radius: 3
         Text {
             anchors.centerIn: parent

@@ -9,10 +9,10 @@ TextField {
 
     // Point sizes, so elements can ask for the fractional pixel sizes of their layouts.
     font.pointSize: 13 * 72 / 96
-    color: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
-    placeholderTextColor: Theme.ThemeDisplayMutedBrush ?? "#FF94A3B8"
-    selectionColor: Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8"
-    selectedTextColor: Theme.ThemeBackgroundBrush ?? "#FF121214"
+    color: Theme.ThemeForegroundBrush
+    placeholderTextColor: Theme.ThemeDisplayMutedBrush
+    selectionColor: Theme.ThemeDisplayAccentBrush
+    selectedTextColor: Theme.ThemeBackgroundBrush
     leftPadding: 8
     rightPadding: 8
     topPadding: 4
@@ -25,10 +25,10 @@ TextField {
         implicitWidth: 120
         implicitHeight: 30
         radius: 4
-        color: Theme.ThemeGroupInputBackgroundBrush ?? "#FF141416"
+        color: Theme.ThemeGroupInputBackgroundBrush
         border.width: 1
-        border.color: control.hovered && !control.activeFocus ? (Theme.ThemeDisplayMutedBrush ?? "#FF94A3B8")
-                                                              : (Theme.ThemeBorderBrush ?? "#FF2E2E33")
+        border.color: control.hovered && !control.activeFocus ? Theme.ThemeDisplayMutedBrush
+                                                              : Theme.ThemeBorderBrush
         Rectangle {
             visible: control.activeFocus
             anchors.left: parent.left
@@ -36,7 +36,7 @@ TextField {
             anchors.bottom: parent.bottom
             anchors.margins: 1
             height: 2
-            color: Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8"
+            color: Theme.ThemeDisplayAccentBrush
         }
     }
 }

@@ -46,9 +46,9 @@ Item {
                 width: 300
                 height: body.implicitHeight + 20
                 radius: 6
-                color: Theme.ThemePanelBackgroundBrush ?? "#FF1E1E22"
+                color: Theme.ThemePanelBackgroundBrush
                 border.width: 1
-                border.color: Theme.ThemeBorderBrush ?? "#FF333338"
+                border.color: Theme.ThemeBorderBrush
 
                 Rectangle {
                     width: 4
@@ -70,7 +70,7 @@ Item {
                         text: toast.title
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
-                        color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+                        color: Theme.ThemeForegroundBrush
                         elide: Text.ElideRight
                     }
                     Text {
@@ -78,7 +78,7 @@ Item {
                         text: toast.message
                         font.pixelSize: 12
                         wrapMode: Text.Wrap
-                        color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+                        color: Theme.ThemeForegroundBrush
                         opacity: 0.85
                     }
                 }

@@ -20,10 +20,10 @@ Switch {
         x: control.leftPadding
         y: control.topPadding + (control.availableHeight - height) / 2
         radius: height / 2
-        color: control.checked ? (Theme.ThemeDisplayAccentBrush ?? "#FF38BDF8")
-             : control.hovered ? (Theme.ThemeControlHoverBrush ?? "#FF3F3F46") : "transparent"
+        color: control.checked ? Theme.ThemeDisplayAccentBrush
+             : control.hovered ? Theme.ThemeControlHoverBrush : "transparent"
         border.width: control.checked ? 0 : 1
-        border.color: Theme.ThemeDisplayMutedBrush ?? "#FF94A3B8"
+        border.color: Theme.ThemeDisplayMutedBrush
 
         Rectangle {
             width: control.down ? 14 : 12
@@ -31,7 +31,7 @@ Switch {
             radius: 6
             y: (parent.height - height) / 2
             x: control.checked ? parent.width - width - 4 : 4
-            color: control.checked ? (Theme.ThemeBackgroundBrush ?? "#FF121214") : (Theme.ThemeDisplayMutedBrush ?? "#FF94A3B8")
+            color: control.checked ? Theme.ThemeBackgroundBrush : Theme.ThemeDisplayMutedBrush
             Behavior on x { NumberAnimation { duration: 100 } }
         }
     }

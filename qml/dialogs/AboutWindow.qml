@@ -8,9 +8,9 @@ Window {
     id: window
 
     required property var viewModel
-    required property var controller
+    required property AboutWindowController controller
 
-    readonly property color foreground: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+    readonly property color foreground: Theme.ThemeForegroundBrush
 
     title: Loc.Item["about_title"]
     width: 380
@@ -19,7 +19,7 @@ Window {
     maximumWidth: width
     minimumHeight: height
     maximumHeight: height
-    color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+    color: Theme.ThemeBackgroundBrush
 
     ColumnLayout {
         anchors.fill: parent
@@ -78,7 +78,7 @@ Window {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width
                     height: 1
-                    color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+                    color: Theme.ThemeBorderBrush
                     opacity: 0.4
                 }
             }

@@ -8,10 +8,10 @@ import Korvalinde
 Window {
     id: window
 
-    required property var viewModel
-    required property var controller
+    required property AudioSettingsViewModel viewModel
+    required property AudioSettingsWindowController controller
 
-    readonly property color foreground: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+    readonly property color foreground: Theme.ThemeForegroundBrush
     readonly property color accent: "#FFFB923C"
 
     title: Loc.Item["audio_settings_title"]
@@ -21,7 +21,7 @@ Window {
     maximumWidth: width
     minimumHeight: height
     maximumHeight: height
-    color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+    color: Theme.ThemeBackgroundBrush
 
     component Label: Text {
         font.pointSize: 12.5 * 72 / 96

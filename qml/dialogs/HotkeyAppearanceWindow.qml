@@ -8,8 +8,8 @@ import Korvalinde
 Window {
     id: window
 
-    required property var viewModel
-    required property var controller
+    required property HotkeyAppearanceViewModel viewModel
+    required property HotkeyAppearanceWindowController controller
 
     width: 420
     height: 360

@@ -8,8 +8,8 @@ import Korvalinde
 Window {
     id: window
 
-    required property var viewModel
-    required property var controller
+    required property HotkeysViewModel viewModel
+    required property HotkeysWindowController controller
 
     width: 500
     height: 500
@@ -61,7 +61,7 @@ Window {
 
                 delegate: Item {
                     id: row
-                    required property var modelData
+                    required property HotkeyMappingItem modelData
                     required property int index
                     objectName: "HotkeyRow" + index
                     width: ListView.view.width - (list.contentHeight > list.height ? 10 : 0)

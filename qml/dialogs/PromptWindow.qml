@@ -9,7 +9,7 @@ Window {
     id: window
 
     required property var viewModel
-    required property var controller
+    required property PromptWindowController controller
 
     title: controller.Title
     width: 360

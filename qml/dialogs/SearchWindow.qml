@@ -9,20 +9,20 @@ import Korvalinde
 Window {
     id: window
 
-    required property var viewModel
-    required property var controller
+    required property SearchWindowViewModel viewModel
+    required property SearchWindowController controller
 
-    readonly property color foreground: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+    readonly property color foreground: Theme.ThemeForegroundBrush
 
     title: Loc.Item["search_title"]
     width: 950
     height: 580
     flags: Qt.Dialog
-    color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+    color: Theme.ThemeBackgroundBrush
 
     // The window's three button classes over the shared button look; as wide as their content, so the
     // five actions of a row fit their 220 column.
-    component ActionBtn: StyledButton {
+    component ActionBtn: ActionButton {
         minWidth: 0
         leftPadding: 14
         rightPadding: 14
@@ -31,10 +31,6 @@ Window {
         cornerRadius: 4
         font.pixelSize: 12
         font.weight: 600
-        backgroundColor: "#FF2563EB"
-        hoverBackgroundColor: "#FF1D4ED8"
-        foregroundColor: "#FFFFFFFF"
-        hoverForegroundColor: "#FFFFFFFF"
         opacity: enabled ? 1 : 0.5
     }
     component IconBtn: StyledButton {
@@ -52,8 +48,8 @@ Window {
         cornerRadius: 4
         font.pixelSize: 12
         font.weight: 400
-        backgroundColor: Theme.ThemeBackgroundBrush ?? "#FF121214"
-        hoverBackgroundColor: Theme.ThemeMenuBackgroundBrush ?? "#FF27272A"
+        backgroundColor: Theme.ThemeBackgroundBrush
+        hoverBackgroundColor: Theme.ThemeMenuBackgroundBrush
         foregroundColor: window.foreground
         hoverForegroundColor: window.foreground
         opacity: enabled ? 1 : 0.5
@@ -68,13 +64,13 @@ Window {
         font.pixelSize: 11
         font.weight: 400
         backgroundColor: "#FF10B981"
-        hoverBackgroundColor: Theme.ThemeDisplayBroadcastGreenBrush ?? "#FF10B981"
+        hoverBackgroundColor: Theme.ThemeDisplayBroadcastGreenBrush
         foregroundColor: "#FFFFFFFF"
         hoverForegroundColor: "#FFFFFFFF"
     }
     component Panel: Rectangle {
-        color: Theme.ThemePanelBackgroundBrush ?? "#FF18181B"
-        border.color: Theme.ThemeBorderBrush ?? "#FF27272A"
+        color: Theme.ThemePanelBackgroundBrush
+        border.color: Theme.ThemeBorderBrush
         border.width: 1
         radius: 6
     }
@@ -86,12 +82,12 @@ Window {
         enabled: false
         BrushRectangle {
             anchors.fill: parent
-            brush: Theme.ThemeBackgroundBrush ?? "#FF121214"
+            brush: Theme.ThemeBackgroundBrush
         }
         Rectangle {
             anchors.fill: parent
-            color: Theme.ThemeAcrylicTintColor ?? "transparent"
-            opacity: Theme.ThemeAcrylicTintOpacity ?? 0
+            color: Theme.ThemeAcrylicTintColor
+            opacity: Theme.ThemeAcrylicTintOpacity
         }
     }
 
@@ -208,7 +204,7 @@ Window {
             Layout.fillWidth: true
             Layout.topMargin: 8
             implicitHeight: statusRow.implicitHeight + 8
-            color: Theme.ThemePanelBackgroundBrush ?? "#FF18181B"
+            color: Theme.ThemePanelBackgroundBrush
             radius: 4
 
             Rectangle {
@@ -216,7 +212,7 @@ Window {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 height: 1
-                color: Theme.ThemeBorderBrush ?? "#FF27272A"
+                color: Theme.ThemeBorderBrush
             }
             RowLayout {
                 id: statusRow

@@ -6,13 +6,13 @@ import Korvalinde
 Window {
     id: window
 
-    required property var viewModel
-    required property var controller
+    required property SelectIconViewModel viewModel
+    required property SelectIconWindowController controller
 
     width: 520
     height: 480
     title: Loc.Item["title_select_icon"]
-    color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+    color: Theme.ThemeBackgroundBrush
 
     TextField {
         id: searchBox
@@ -21,15 +21,15 @@ Window {
         y: 12
         width: parent.width - 24
         placeholderText: Loc.Item["placeholder_search_icons"]
-        placeholderTextColor: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
-        color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+        placeholderTextColor: Theme.ThemeForegroundBrush
+        color: Theme.ThemeForegroundBrush
         font.pixelSize: 13
         focus: true
         background: Rectangle {
             radius: 4
-            color: Theme.ThemeMenuBackgroundBrush ?? "transparent"
+            color: Theme.ThemeMenuBackgroundBrush
             border.width: 1
-            border.color: Theme.ThemeBorderBrush ?? "transparent"
+            border.color: Theme.ThemeBorderBrush
         }
         onTextChanged: window.controller.OnSearchTextChanged(text)
     }
@@ -58,7 +58,7 @@ Window {
 
                 Item {
                     id: cell
-                    required property var modelData
+                    required property IconItem modelData
                     width: 90
                     height: 90
                     visible: window.viewModel.ItemsRevision >= 0 && window.viewModel.IsShown(modelData)
@@ -73,9 +73,9 @@ Window {
                         hoverEnabled: true
                         background: Rectangle {
                             radius: 4
-                            color: Theme.ThemeMenuBackgroundBrush ?? "transparent"
+                            color: Theme.ThemeMenuBackgroundBrush
                             border.width: 1
-                            border.color: Theme.ThemeBorderBrush ?? "transparent"
+                            border.color: Theme.ThemeBorderBrush
                         }
                         contentItem: Column {
                             spacing: 4
@@ -86,7 +86,7 @@ Window {
                                 height: 28
                                 icon: cell.modelData.Icon
                                 stretch: IconPath.Uniform
-                                fill: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+                                fill: Theme.ThemeForegroundBrush
                                 opacity: 0.85
                             }
                             Item {
@@ -98,7 +98,7 @@ Window {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: cell.modelData.DisplayName
                                 font.pixelSize: 10
-                                color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+                                color: Theme.ThemeForegroundBrush
                                 opacity: 0.8
                                 horizontalAlignment: Text.AlignHCenter
                                 maximumLineCount: 1

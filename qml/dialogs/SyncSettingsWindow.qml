@@ -9,7 +9,7 @@ Window {
     id: window
 
     required property var viewModel
-    required property var controller
+    required property SyncSettingsWindowController controller
 
     title: Loc.Item["sync_window_title"]
     width: 460
@@ -20,9 +20,9 @@ Window {
     maximumWidth: width
     minimumHeight: height
     maximumHeight: height
-    color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+    color: Theme.ThemeBackgroundBrush
 
-    readonly property color foreground: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+    readonly property color foreground: Theme.ThemeForegroundBrush
 
     component Card: Rectangle {
         default property alias content: inner.data
@@ -30,9 +30,9 @@ Window {
         Layout.bottomMargin: 15
         implicitHeight: inner.implicitHeight + 30
         radius: 6
-        color: Theme.ThemePanelBackgroundBrush ?? "#FF18181C"
+        color: Theme.ThemePanelBackgroundBrush
         border.width: 1
-        border.color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+        border.color: Theme.ThemeBorderBrush
         Item {
             id: inner
             anchors.fill: parent
@@ -123,7 +123,7 @@ Window {
                             Layout.topMargin: 4
                             Layout.bottomMargin: 4
                             implicitHeight: 1
-                            color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+                            color: Theme.ThemeBorderBrush
                         }
 
                         FieldRow {
@@ -183,7 +183,7 @@ Window {
 
                 Card {
                     objectName: "StatusCard"
-                    color: Theme.ThemeMenuBackgroundBrush ?? "#FF1E1E24"
+                    color: Theme.ThemeMenuBackgroundBrush
                     RowLayout {
                         width: parent.width
                         ColumnLayout {
@@ -253,11 +253,11 @@ Window {
                 objectName: "CancelButton"
                 text: Loc.Item["sync_cancel"]
                 backgroundColor: "transparent"
-                hoverBackgroundColor: Theme.ThemeControlHoverBrush ?? "#FF3F3F46"
+                hoverBackgroundColor: Theme.ThemeControlHoverBrush
                 foregroundColor: window.foreground
                 // The application's white would vanish on the light themes' hover colour.
                 hoverForegroundColor: window.foreground
-                borderColor: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+                borderColor: Theme.ThemeBorderBrush
                 hoverBorderColor: borderColor
                 cornerRadius: 4
                 onClicked: window.controller.OnCancelClick()

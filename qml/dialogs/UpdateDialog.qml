@@ -7,7 +7,7 @@ import Korvalinde
 MessageDialog {
     id: dialog
 
-    required property var controller
+    required property UpdateDialogController controller
     required property var texts
 
     objectName: "UpdateDialog"

@@ -9,11 +9,11 @@ import Korvalinde
 Window {
     id: window
 
-    required property var viewModel
-    required property var controller
+    required property AudioEditorViewModel viewModel
+    required property AudioEditorWindowController controller
 
-    readonly property var vm: viewModel
-    readonly property color foreground: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+    readonly property AudioEditorViewModel vm: viewModel
+    readonly property color foreground: Theme.ThemeForegroundBrush
 
     title: Loc.Item["editor_title"]
     width: 1020
@@ -22,7 +22,7 @@ Window {
     maximumWidth: width
     minimumHeight: height
     maximumHeight: height
-    color: Theme.ThemeBackgroundBrush ?? "#FF121214"
+    color: Theme.ThemeBackgroundBrush
 
     ColumnLayout {
         anchors.fill: parent
@@ -43,7 +43,7 @@ Window {
                 implicitWidth: 32
                 implicitHeight: 32
                 radius: 16
-                color: Theme.ThemePanelBackgroundBrush ?? "#FF1C1C21"
+                color: Theme.ThemePanelBackgroundBrush
                 Text {
                     anchors.centerIn: parent
                     text: "🎵"

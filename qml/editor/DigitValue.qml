@@ -7,5 +7,5 @@ Text {
     font.pixelSize: 15
     font.weight: Font.Bold
     horizontalAlignment: Text.AlignHCenter
-    color: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+    color: Theme.ThemeForegroundBrush
 }

@@ -16,8 +16,8 @@ Rectangle {
     Layout.margins: 4
     implicitWidth: body.implicitWidth + 2 * (padding + border.width)
     implicitHeight: body.implicitHeight + 2 * (padding + border.width)
-    color: Theme.ThemePanelBackgroundBrush ?? "#FF1C1C21"
-    border.color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+    color: Theme.ThemePanelBackgroundBrush
+    border.color: Theme.ThemeBorderBrush
     border.width: 1
     radius: 6
 

@@ -7,7 +7,7 @@ import Korvalinde
 EditorCard {
     id: card
 
-    required property var vm
+    required property AudioEditorViewModel vm
 
     component EffectRow: RowLayout {
         id: row

@@ -7,7 +7,7 @@ import Korvalinde
 EditorCard {
     id: card
 
-    required property var vm
+    required property AudioEditorViewModel vm
     readonly property bool eqOn: vm ? vm.EqEnabled : false
     // Ten equal cells beside the boost column (75 wide, 10 from the bands).
     readonly property real bandWidth: (contentWidth - 85) / 10

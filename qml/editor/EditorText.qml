@@ -3,5 +3,5 @@ import Korvalinde
 
 // Text in the window's foreground colour, as every text of the editor without a colour of its own.
 Text {
-    color: Theme.ThemeForegroundBrush ?? "#FFE2E2E6"
+    color: Theme.ThemeForegroundBrush
 }

@@ -7,8 +7,8 @@ import Korvalinde
 EditorCard {
     id: card
 
-    required property var vm
-    required property var controller
+    required property AudioEditorViewModel vm
+    required property AudioEditorWindowController controller
 
     // One place of a mark: step up, the digit, step down.
     component DigitColumn: Column {

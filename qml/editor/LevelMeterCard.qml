@@ -7,7 +7,7 @@ import Korvalinde
 EditorCard {
     id: card
 
-    required property var vm
+    required property AudioEditorViewModel vm
     // The scale row stands under the bars only: the content less the meter's side margins and labels.
     readonly property real scaleColumn: (contentWidth - 2 * 5 - 15) / 5
 

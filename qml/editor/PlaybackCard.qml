@@ -7,7 +7,7 @@ import Korvalinde
 EditorCard {
     id: card
 
-    required property var vm
+    required property AudioEditorViewModel vm
 
     function run(command) {
         if (card.vm) card.vm[command].execute()

@@ -8,8 +8,8 @@ import Korvalinde
 EditorCard {
     id: card
 
-    required property var vm
-    required property var controller
+    required property AudioEditorViewModel vm
+    required property AudioEditorWindowController controller
 
     component Caption: EditorText {
         Layout.alignment: Qt.AlignHCenter
@@ -202,8 +202,8 @@ EditorCard {
             Rectangle {
                 objectName: "WaveformFrame"
                 anchors.fill: parent
-                color: Theme.ThemeBackgroundBrush ?? "#FF121214"
-                border.color: Theme.ThemeBorderBrush ?? "#FF2E2E33"
+                color: Theme.ThemeBackgroundBrush
+                border.color: Theme.ThemeBorderBrush
                 border.width: 1
                 radius: 4
                 clip: true

@@ -9,7 +9,7 @@ Rectangle {
     id: card
 
     required property var modelData
-    required property var viewModel
+    required property LibraryManagerViewModel viewModel
 
     readonly property color textColor: Theme.ThemeForegroundBrush
 

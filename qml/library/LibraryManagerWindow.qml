@@ -10,8 +10,8 @@ import Korvalinde
 Window {
     id: window
 
-    required property var viewModel
-    required property var controller
+    required property LibraryManagerViewModel viewModel
+    required property LibraryManagerWindowController controller
 
     readonly property bool hasMissing: viewModel ? viewModel.VerificationResults.count > 0 : false
 
@@ -28,12 +28,12 @@ Window {
         enabled: false
         BrushRectangle {
             anchors.fill: parent
-            brush: Theme.ThemeBackgroundBrush ?? "#FF121214"
+            brush: Theme.ThemeBackgroundBrush
         }
         Rectangle {
             anchors.fill: parent
-            color: Theme.ThemeAcrylicTintColor ?? "transparent"
-            opacity: Theme.ThemeAcrylicTintOpacity ?? 0
+            color: Theme.ThemeAcrylicTintColor
+            opacity: Theme.ThemeAcrylicTintOpacity
         }
     }
 

@@ -9,7 +9,7 @@ import Korvalinde
 Item {
     id: row
 
-    required property var viewModel
+    required property MainWindowViewModel viewModel
     property real availableHeight: naturalHeight
 
     // Natural sizes: the side meter and master frames, the gaps, and what each column needs.
@@ -34,12 +34,12 @@ Item {
         MeterFrame {
             channelName: "Main Out"
             value: row.viewModel.MainOutVolume
-            shadows: Theme.ThemeMainVuBoxShadow ?? ""
+            shadows: Theme.ThemeMainVuBoxShadow
         }
         MeterFrame {
             channelName: "Main In"
             value: row.viewModel.MainInVolume
-            shadows: Theme.ThemeMainVuBoxShadow ?? ""
+            shadows: Theme.ThemeMainVuBoxShadow
             visible: row.viewModel.ShowDiagnosticMeters
         }
     }
@@ -69,7 +69,7 @@ Item {
             master: true
             channelName: "Master"
             value: row.viewModel.MasterVolume
-            shadows: Theme.ThemeMasterVuBoxShadow ?? ""
+            shadows: Theme.ThemeMasterVuBoxShadow
         }
     }
 
@@ -81,12 +81,12 @@ Item {
         MeterFrame {
             channelName: "Super Out"
             value: row.viewModel.SuperOutVolume
-            shadows: Theme.ThemeSuperVuBoxShadow ?? ""
+            shadows: Theme.ThemeSuperVuBoxShadow
         }
         MeterFrame {
             channelName: "Super In"
             value: row.viewModel.SuperInVolume
-            shadows: Theme.ThemeSuperVuBoxShadow ?? ""
+            shadows: Theme.ThemeSuperVuBoxShadow
             visible: row.viewModel.ShowDiagnosticMeters
         }
     }
@@ -108,8 +108,8 @@ Item {
             anchors.fill: parent
             anchors.margins: -extent
             radius: 4
-            color: Theme.ThemeVuBackgroundBrush ?? "transparent"
-            borderColor: Theme.ThemeVuBorderBrush ?? "transparent"
+            color: Theme.ThemeVuBackgroundBrush
+            borderColor: Theme.ThemeVuBorderBrush
             borderWidth: 1
             shadows: frame.shadows
         }
@@ -121,14 +121,14 @@ Item {
                 id: meter
                 objectName: frame.channelName
                 anchors.fill: parent
-                themeBorderBrush: Theme.ThemeVuBorderBrush ?? null
+                themeBorderBrush: Theme.ThemeVuBorderBrush
             }
         }
         // The meter's own properties start with a capital, which QML reads as an attached object in a
         // declaration: bind them through Binding elements.
         Binding { target: meter; property: "Value"; value: frame.value }
         Binding { target: meter; property: "ChannelName"; value: frame.channelName }
-        Binding { target: meter; property: "IsModernStyle"; value: Theme.ThemeVuIsModern ?? false }
+        Binding { target: meter; property: "IsModernStyle"; value: Theme.ThemeVuIsModern }
         Binding { target: meter; property: "IsMechaDark"; value: Theme.ThemeVuIsMechaDark ?? false }
         Binding { target: meter; property: "IsCyberHud"; value: Theme.ThemeVuIsCyberHud ?? false }
     }

@@ -9,8 +9,8 @@ import Korvalinde
 Flyout {
     id: flyout
 
-    required property var viewModel
-    required property var commands
+    required property MainWindowViewModel viewModel
+    required property MainWindowCommands commands
 
     objectName: "AudioParametersFlyout"
     placement: "TopEdgeAlignedLeft"
@@ -35,7 +35,7 @@ Flyout {
                 text: Loc.Item["label_live_fx_adjustment"]
                 font.pixelSize: 13
                 font.weight: Font.Bold
-                color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+                color: Theme.ThemeForegroundBrush
                 elide: Text.ElideRight
             }
             T.Button {
@@ -57,7 +57,7 @@ Flyout {
                         height: 11
                         pathData: "M 2,5 L 14,5 M 2,9 L 14,9 M 2,13 L 14,13 M 5,3 L 5,7 M 11,7 L 11,11 M 7,11 L 7,15"
                         stretch: IconPath.Uniform
-                        stroke: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+                        stroke: Theme.ThemeForegroundBrush
                         strokeWidth: 1.2
                         opacity: 0.8
                     }
@@ -109,7 +109,7 @@ Flyout {
                     text: NumberText.Format(row.modelData.max === 100 ? "{0:0}%" : "{0:0.0}s", flyout.viewModel[row.modelData.value])
                     font.pixelSize: 12
                     horizontalAlignment: Text.AlignRight
-                    color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+                    color: Theme.ThemeForegroundBrush
                 }
             }
         }

@@ -7,7 +7,7 @@ import Korvalinde
 Row {
     id: captions
 
-    required property var controller
+    required property MainWindowController controller
     readonly property Window window: Window.window
     readonly property bool maximized: window !== null && window.visibility === Window.Maximized
 
@@ -18,7 +18,7 @@ Row {
     component CaptionButton: T.Button {
         id: button
         property string glyph: ""
-        property color hoverColor: Theme.ThemeControlHoverBrush ?? "#33FFFFFF"
+        property color hoverColor: Theme.ThemeControlHoverBrush
         width: 46
         height: 30
         hoverEnabled: true
@@ -32,7 +32,7 @@ Row {
                 height: 10
                 stretch: IconPath.None
                 pathData: button.glyph
-                stroke: button.hovered && button.objectName === "CloseButton" ? "#FFFFFFFF" : (Theme.ThemeForegroundBrush ?? "#FFFFFFFF")
+                stroke: button.hovered && button.objectName === "CloseButton" ? "#FFFFFFFF" : Theme.ThemeForegroundBrush
                 strokeWidth: 1
             }
         }

@@ -7,7 +7,7 @@ import Korvalinde
 Item {
     id: clock
 
-    required property var viewModel
+    required property MainWindowViewModel viewModel
     property bool large: false
     property real fit: 1
 

@@ -11,8 +11,8 @@ import Korvalinde
 Rectangle {
     id: console_
 
-    required property var viewModel
-    required property var controller
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
 
     color: Theme.ThemeDisplayBackgroundBrush
     radius: 8
@@ -372,7 +372,7 @@ Rectangle {
     // view model, so a press on either display moves both.
     component SpectrumPlace: SpectrumVisualizer {
         id: spectrum
-        required property var viewModel
+        required property MainWindowViewModel viewModel
         required property bool reversed
         Binding { target: spectrum; property: "AudioHandle"; value: spectrum.viewModel.ActiveAudioHandle }
         Binding { target: spectrum; property: "IsPlaying"; value: spectrum.viewModel.IsAudioPlaying }

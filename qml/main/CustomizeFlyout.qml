@@ -8,8 +8,8 @@ import Korvalinde
 Flyout {
     id: flyout
 
-    required property var viewModel
-    required property var commands
+    required property MainWindowViewModel viewModel
+    required property MainWindowCommands commands
 
     objectName: "CustomizeFlyout"
     placement: "BottomEdgeAlignedRight"
@@ -18,7 +18,7 @@ Flyout {
     component Caption: Text {
         font.pixelSize: 13
         font.weight: Font.Bold
-        color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+        color: Theme.ThemeForegroundBrush
     }
 
     component CountLine: RowLayout {
@@ -36,14 +36,14 @@ Flyout {
                 text: Loc.Item[line.captionKey]
                 font.pixelSize: 13
                 opacity: 0.85
-                color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+                color: Theme.ThemeForegroundBrush
             }
             Text {
                 objectName: "Customize" + line.name + "Count"
                 text: line.count
                 font.pointSize: 13.5 * 72 / 96
                 font.weight: Font.Bold
-                color: Theme.ThemeDisplayAccentBrush ?? "#FFFFFFFF"
+                color: Theme.ThemeDisplayAccentBrush
             }
         }
         RowLayout {
@@ -98,7 +98,7 @@ Flyout {
                         leftPadding: autoBox.indicator.width + autoBox.spacing
                         text: autoBox.text
                         font: autoBox.font
-                        color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+                        color: Theme.ThemeForegroundBrush
                         verticalAlignment: Text.AlignVCenter
                     }
                 }
@@ -164,7 +164,7 @@ Flyout {
             Layout.topMargin: 2
             Layout.bottomMargin: 2
             implicitHeight: 1
-            color: Theme.ThemeBorderBrush ?? "transparent"
+            color: Theme.ThemeBorderBrush
         }
 
         CountLine {

@@ -7,8 +7,8 @@ import Korvalinde
 Rectangle {
     id: dashboard
 
-    required property var viewModel
-    required property var controller
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
 
     objectName: "Dashboard"
     implicitHeight: viewModel.TopDashboardHeight + 21 // padding 10 above and below, the bottom rule

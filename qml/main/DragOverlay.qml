@@ -6,9 +6,9 @@ import Korvalinde
 Item {
     id: canvas
 
-    required property var viewModel
-    required property var controller
-    readonly property var drag: controller.SoundGrid.drag
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
+    readonly property SortDragController drag: controller.SoundGrid.drag
 
     Binding { target: canvas.controller.SoundGrid; property: "canvas"; value: canvas }
 
@@ -26,7 +26,7 @@ Item {
         border.color: Theme.ThemeDisplayAccentBrush
 
         Item {
-            readonly property var button: canvas.viewModel.ActiveDraggedButton
+            readonly property SoundButtonViewModel button: canvas.viewModel.ActiveDraggedButton
             anchors.fill: parent
             anchors.margins: 1.5 + 6
 

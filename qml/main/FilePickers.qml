@@ -7,7 +7,7 @@ import Korvalinde
 Item {
     id: pickers
 
-    required property var shell
+    required property MainWindowShell shell
     property int request: 0
 
     Platform.FileDialog {

@@ -9,17 +9,17 @@ import Korvalinde
 Rectangle {
     id: footer
 
-    required property var viewModel
-    required property var controller
-    readonly property var commands: controller.Commands
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
+    readonly property MainWindowCommands commands: controller.Commands
 
     implicitHeight: Math.max(left.height, right.height) + 16 + 1
-    color: Theme.ThemeMenuBackgroundBrush ?? "transparent"
+    color: Theme.ThemeMenuBackgroundBrush
 
     Rectangle {
         width: parent.width
         height: 1
-        color: Theme.ThemeBorderBrush ?? "transparent"
+        color: Theme.ThemeBorderBrush
     }
 
     component Picker: ComboBox {
@@ -31,22 +31,22 @@ Rectangle {
         contentItem: Text {
             text: picker.displayText
             font: picker.font
-            color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+            color: Theme.ThemeForegroundBrush
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
         }
         background: Rectangle {
             radius: 4
-            color: Theme.ThemePanelBackgroundBrush ?? "transparent"
+            color: Theme.ThemePanelBackgroundBrush
             border.width: 1
-            border.color: Theme.ThemeBorderBrush ?? "transparent"
+            border.color: Theme.ThemeBorderBrush
         }
     }
 
     component Muted: Text {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         font.pointSize: 11.5 * 72 / 96
-        color: Theme.ThemeFooterMutedBrush ?? "#FFFFFFFF"
+        color: Theme.ThemeFooterMutedBrush
     }
 
     component TimerButton: T.Button {
@@ -61,15 +61,15 @@ Rectangle {
         hoverEnabled: true
         background: Rectangle {
             radius: 4
-            color: Theme.ThemeMenuBackgroundBrush ?? "transparent"
+            color: Theme.ThemeMenuBackgroundBrush
             border.width: 1
-            border.color: Theme.ThemeBorderBrush ?? "transparent"
+            border.color: Theme.ThemeBorderBrush
             opacity: timerButton.down ? 0.8 : 1
         }
         contentItem: Text {
             text: timerButton.text
             font: timerButton.font
-            color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+            color: Theme.ThemeForegroundBrush
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
@@ -155,7 +155,7 @@ Rectangle {
             font.pointSize: 11.5 * 72 / 96
             font.weight: Font.Bold
             horizontalAlignment: Text.AlignRight
-            color: Theme.ThemeFooterVolumeBrush ?? "#FFFFFFFF"
+            color: Theme.ThemeFooterVolumeBrush
         }
     }
 
@@ -185,7 +185,7 @@ Rectangle {
                 font.pixelSize: 16
                 font.family: "DejaVu Sans Mono"
                 font.weight: Font.Bold
-                color: Theme.ThemeDisplayAccentBrush ?? "#FFFFFFFF"
+                color: Theme.ThemeDisplayAccentBrush
             }
             TimerModeButton {
                 objectName: "TimerModeButton"
@@ -221,7 +221,7 @@ Rectangle {
             rightPadding: 8
             font.pointSize: 11 * 72 / 96
             text: "|"
-            color: Theme.ThemeFooterDividerBrush ?? "#FFFFFFFF"
+            color: Theme.ThemeFooterDividerBrush
         }
         Muted {
             font.pointSize: 11 * 72 / 96

@@ -6,8 +6,8 @@ import Korvalinde
 Menu {
     id: menu
 
-    required property var commands
-    property var group: null
+    required property MainWindowCommands commands
+    property GroupItem group: null
 
     // Opens the menu for a group at the pointer.
     function openFor(target) {

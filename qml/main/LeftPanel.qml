@@ -8,17 +8,17 @@ import Korvalinde
 Rectangle {
     id: panel
 
-    required property var viewModel
-    required property var controller
-    readonly property var commands: controller.Commands
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
+    readonly property MainWindowCommands commands: controller.Commands
 
-    color: Theme.ThemePanelBackgroundBrush ?? "transparent"
+    color: Theme.ThemePanelBackgroundBrush
 
     Rectangle {
         anchors.right: parent.right
         width: 1
         height: parent.height
-        color: Theme.ThemeBorderBrush ?? "transparent"
+        color: Theme.ThemeBorderBrush
     }
 
     GroupButtonContextMenu {
@@ -52,7 +52,7 @@ Rectangle {
                 model: panel.viewModel.Groups
                 GroupToggle {
                     id: toggle
-                    required property var modelData
+                    required property GroupItem modelData
                     objectName: "GroupButton_" + modelData.Letter
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignHCenter
@@ -74,9 +74,9 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             radius: 4
-            color: Theme.ThemeMenuBackgroundBrush ?? "transparent"
+            color: Theme.ThemeMenuBackgroundBrush
             border.width: 1
-            border.color: Theme.ThemeBorderBrush ?? "transparent"
+            border.color: Theme.ThemeBorderBrush
 
             ListView {
                 id: pageList
@@ -119,9 +119,9 @@ Rectangle {
                     hoverEnabled: true
                     background: Rectangle {
                         radius: 4
-                        color: Theme.ThemeMenuBackgroundBrush ?? "transparent"
+                        color: Theme.ThemeMenuBackgroundBrush
                         border.width: 1
-                        border.color: Theme.ThemeBorderBrush ?? "transparent"
+                        border.color: Theme.ThemeBorderBrush
                         opacity: zoom.down ? 0.8 : 1
                     }
                     contentItem: Item {
@@ -131,7 +131,7 @@ Rectangle {
                             height: 16
                             pathData: zoom.modelData.path
                             stretch: IconPath.Uniform
-                            stroke: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+                            stroke: Theme.ThemeForegroundBrush
                             strokeWidth: 1.5
                             capStyle: Qt.RoundCap
                             joinStyle: Qt.RoundJoin

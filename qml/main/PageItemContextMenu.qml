@@ -6,8 +6,8 @@ import Korvalinde
 Menu {
     id: menu
 
-    required property var commands
-    required property var shell
+    required property MainWindowCommands commands
+    required property MainWindowShell shell
     property string page: ""
 
     function openFor(target) {

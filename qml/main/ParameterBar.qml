@@ -8,17 +8,17 @@ import Korvalinde
 Rectangle {
     id: bar
 
-    required property var viewModel
-    required property var controller
-    readonly property var commands: controller.Commands
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
+    readonly property MainWindowCommands commands: controller.Commands
 
-    color: Theme.ThemePanelBackgroundBrush ?? "transparent"
+    color: Theme.ThemePanelBackgroundBrush
 
     Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 1
-        color: Theme.ThemeBorderBrush ?? "transparent"
+        color: Theme.ThemeBorderBrush
     }
 
     Item {
@@ -48,7 +48,7 @@ Rectangle {
             font.pixelSize: 13
             font.weight: Font.Bold
             elide: Text.ElideRight
-            color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+            color: Theme.ThemeForegroundBrush
             HoverHandler {
                 id: nowPlayingHover
             }
@@ -88,7 +88,7 @@ Rectangle {
                         height: 15
                         icon: "tune"
                         stretch: IconPath.Uniform
-                        fill: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+                        fill: Theme.ThemeForegroundBrush
                     }
                 }
                 onClicked: audioFlyout.opened ? audioFlyout.close() : audioFlyout.open()
@@ -109,7 +109,7 @@ Rectangle {
                     x: 6
                     width: 1
                     height: 18
-                    color: Theme.ThemeDisplayParamDividerBrush ?? "transparent"
+                    color: Theme.ThemeDisplayParamDividerBrush
                 }
             }
 
@@ -143,7 +143,7 @@ Rectangle {
                         rightPadding: 4
                         text: "|"
                         font.pixelSize: 13
-                        color: Theme.ThemeDisplayParamDividerBrush ?? "#FFFFFFFF"
+                        color: Theme.ThemeDisplayParamDividerBrush
                     }
                 }
             }

@@ -7,9 +7,9 @@ import Korvalinde
 Flickable {
     id: area
 
-    required property var viewModel
-    required property var controller
-    readonly property var grid: controller.SoundGrid
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
+    readonly property SoundGridController grid: controller.SoundGrid
     readonly property real padding: 8
 
     clip: true
@@ -37,7 +37,7 @@ Flickable {
         Repeater {
             model: area.viewModel.CueGroups
             CueGroupCard {
-                required property var modelData
+                required property CueGroupViewModel modelData
                 group: modelData
                 viewModel: area.viewModel
                 controller: area.controller

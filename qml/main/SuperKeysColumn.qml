@@ -7,8 +7,8 @@ import Korvalinde
 Item {
     id: column
 
-    required property var viewModel
-    required property var controller
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
 
     objectName: "SuperKeysColumn"
     width: 230
@@ -65,7 +65,7 @@ Item {
             // One cell of the uniform 2 x 2 grid; the key stands 2 in from each side.
             Item {
                 id: cell
-                required property var modelData
+                required property SoundButtonViewModel modelData
                 required property int index
                 objectName: "SuperKeyCell" + index
                 width: keyArea.width / 2

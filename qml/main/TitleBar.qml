@@ -9,17 +9,17 @@ import Korvalinde
 Rectangle {
     id: bar
 
-    required property var viewModel
-    required property var controller
-    readonly property var commands: controller.Commands
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
+    readonly property MainWindowCommands commands: controller.Commands
 
-    color: Theme.ThemeMenuBackgroundBrush ?? "transparent"
+    color: Theme.ThemeMenuBackgroundBrush
 
     Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         height: 1
-        color: Theme.ThemeBorderBrush ?? "transparent"
+        color: Theme.ThemeBorderBrush
     }
 
     MouseArea {
@@ -53,7 +53,7 @@ Rectangle {
             font.pixelSize: 12
             font.weight: Font.Bold
             elide: Text.ElideRight
-            color: Theme.ThemeForegroundBrush ?? "#FFFFFFFF"
+            color: Theme.ThemeForegroundBrush
         }
     }
 

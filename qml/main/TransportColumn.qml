@@ -8,7 +8,7 @@ import Korvalinde
 Column {
     id: column
 
-    required property var viewModel
+    required property MainWindowViewModel viewModel
 
     objectName: "TransportColumn"
     width: 230

@@ -7,8 +7,8 @@ import Korvalinde
 Item {
     id: band
 
-    required property var viewModel
-    required property var controller
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
 
     objectName: "WaveformTimeline"
     height: 50

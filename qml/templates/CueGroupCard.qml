@@ -8,10 +8,10 @@ import Korvalinde
 Item {
     id: card
 
-    required property var group
-    required property var viewModel
-    required property var controller
-    required property var grid
+    required property CueGroupViewModel group
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
+    required property SoundGridController grid
 
     objectName: "CueGroupCard"
     height: frame.height + 10
@@ -147,7 +147,7 @@ Item {
                 id: cells
                 model: card.group.Buttons
                 SoundCell {
-                    required property var modelData
+                    required property SoundButtonViewModel modelData
                     required property int index
                     readonly property int slotRow: card.grid.cellRow(index, card.columns)
                     readonly property int slotColumn: card.grid.cellColumn(index, card.columns)

@@ -8,9 +8,9 @@ ListEntry {
 
     required property string modelData
     required property int index
-    required property var viewModel
-    required property var commands
-    required property var pageMenu
+    required property MainWindowViewModel viewModel
+    required property MainWindowCommands commands
+    required property PageItemContextMenu pageMenu
 
     objectName: "PageEntry_" + index
     width: ListView.view ? ListView.view.width : implicitWidth

@@ -10,10 +10,10 @@ import Korvalinde
 Item {
     id: cell
 
-    required property var button
-    required property var viewModel
-    required property var controller
-    required property var grid
+    required property SoundButtonViewModel button
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
+    required property SoundGridController grid
 
     // How the grid's hit test and scroll find cells.
     readonly property string dropTargetKind: "sound-cell"

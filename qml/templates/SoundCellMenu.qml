@@ -6,9 +6,9 @@ import Korvalinde
 Menu {
     id: menu
 
-    required property var button
-    required property var viewModel
-    required property var controller
+    required property SoundButtonViewModel button
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
 
     objectName: "SoundCellMenu"
     readonly property bool loaded: button ? button.HasFile : false

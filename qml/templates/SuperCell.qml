@@ -7,9 +7,9 @@ import Korvalinde
 Item {
     id: cell
 
-    required property var button
-    required property var viewModel
-    required property var controller
+    required property SoundButtonViewModel button
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
 
     readonly property string dropTargetKind: "super-cell"
     readonly property alias hovered: mouse.containsMouse

@@ -5,15 +5,15 @@ import Korvalinde
 Item {
     id: panel
 
-    required property var viewModel
-    required property var controller
+    required property MainWindowViewModel viewModel
+    required property MainWindowController controller
 
     objectName: "SuperCellPanel"
 
     Repeater {
         model: panel.viewModel.SuperButtons
         SuperCell {
-            required property var modelData
+            required property SoundButtonViewModel modelData
             required property int index
             button: modelData
             viewModel: panel.viewModel
