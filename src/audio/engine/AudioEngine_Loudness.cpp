@@ -151,7 +151,13 @@ private:
         // One database connection for a run of files, closed when the queue runs dry.
         std::optional<SettingsService::FileLoudnessReader> reader;
         for (;;) {
-            if (pending_.empty()) reader.reset();
+            if (pending_.empty() && reader) {
+                // Closed outside the lock: a page queued meanwhile from the UI thread never waits on it.
+                lock.unlock();
+                reader.reset();
+                lock.lock();
+                continue;
+            }
             wake_.wait(lock, [&] { return stop_ || !pending_.empty(); });
             if (stop_) return;
             const std::string path = std::move(pending_.front());
