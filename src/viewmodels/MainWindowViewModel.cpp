@@ -30,6 +30,7 @@ MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISet
       saver_(std::make_unique<ShowFileSaver>(*runtime.Executor))
 {
     m_Pages = new StringListModel(this);
+    CreatePlayer();
 
     // The link is started before it is followed. Received lines come on a link thread and are
     // applied on the UI thread in arrival order; a view model that is gone or shut down gets none.

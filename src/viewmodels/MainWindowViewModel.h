@@ -15,6 +15,7 @@
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/seams/ShowLink.h"
+#include "viewmodels/session/CuePlayer.h"
 
 #include <QPointer>
 #include <QSet>
@@ -335,15 +336,9 @@ public:
     void UpdateAllPlayingVolumes();
     void UpdatePlayingStreamDevice(SoundButtonViewModel* button, PlaybackMode mode);
     void LoadWaveformForFile(const QString& filePath, SoundButtonViewModel* button);
-    struct CueVolumes {
-        float Broadcast = 0.0f;
-        float Monitor = 0.0f;
-    };
-    // Volume targets of a cue for the broadcast stream and its monitor partner.
-    CueVolumes ComputeCueVolumes(const SoundButtonViewModel& button) const;
     bool IsSuperButton(const SoundButtonViewModel* button) const { return superButtons_->contains(button); }
-    // A one-shot timer of durationMs + 100 ms: the setter gets true now and false when it fires.
-    std::unique_ptr<ITimer> StartEffectTimer(double durationMs, std::function<void(bool)> setter);
+    // Fires, stops and fades the cues of the show.
+    CuePlayer& Player() const { return *player_; }
 
     // --- status tick and meters ---
     void StartTimer();
@@ -421,24 +416,8 @@ protected:
     // Both stopwatch captions for the current language and state (also after a language switch).
     void UpdateStopwatchCaptions();
 
-    enum class FadeIndicator { FadeOut, Autofade, Crossfade, FadeIn };
-    // Lights the indicator until 100 ms after durationMs; a newer fade of the kind extends it.
-    void RestartFadeIndicator(FadeIndicator indicator, double durationMs);
-    // Fades both streams out; the handles are forgotten when the fade is over, unless the button
-    // was fired again meanwhile.
-    void FadeOutWithRelease(SoundButtonViewModel* button, double seconds);
     // Stops and frees both streams of the button and forgets the handles.
-    void StopAndFreeStreams(SoundButtonViewModel* button);
-    // The streams of one start of a cue, made ready to play (loop window, start position) on
-    // whichever thread opens them; 0 for what could not be made.
-    struct CueStreams {
-        int Handle = 0;
-        int Monitor = 0;
-    };
-    static CueStreams OpenCueStreams(IAudioEngineFacade& engine, const std::string& path, const SoundButton& model,
-                                     int device, bool withMonitor);
-    // Starts the streams opened for the button (UI thread); the button shows stopped if they fail.
-    void StartCueStreams(SoundButtonViewModel* button, CueStreams streams);
+    void StopAndFreeStreams(SoundButtonViewModel* button) { player_->StopAndFreeStreams(button); }
     // The five timeline labels at 0, 1/4, 1/2, 3/4 and the whole of a cue's length in seconds.
     void SetTimelineLabels(double lengthSeconds);
     // Elapsed, total and remaining time, the progress, the running-out warning and the timeline
@@ -446,8 +425,6 @@ protected:
     void ShowCueClock(const SoundButton& cue, double duration, double position);
     // Elapsed, total, remaining and the timeline back to "00:00".
     void ResetTimeTexts();
-    // Runs fn on the UI thread after durationMs; dropped at shutdown.
-    void StartOneShot(double durationMs, std::function<void()> fn);
     // Runs fn on the UI thread after the current event; dropped when the view model is gone or shut down.
     void PostToUi(std::function<void(MainWindowViewModel&)> fn);
 
@@ -457,10 +434,12 @@ signals:
 
 private:
     void CreateCommands();
+    // The cue player of this show and what it tells the window and the link.
+    void CreatePlayer();
 
     // Shared steps of editing, transport and playlist operations.
     // Stops a playing button's streams (they stay allocated) and marks it idle.
-    void StopButtonStreams(SoundButtonViewModel* button);
+    void StopButtonStreams(SoundButtonViewModel* button) { player_->StopButtonStreams(button); }
     // Takes the sound off a button, keeping its lock, hotkey, volume and cue points.
     void ClearButtonSound(SoundButtonViewModel* button);
     // The button is on a page of the show or is a super button.
@@ -554,21 +533,13 @@ private:
     quint64 showChanges_ = 0;
     std::unique_ptr<ShowFileSaver> saver_;
 
-    // Fade indicators and one-shot playback timers.
-    std::unique_ptr<ITimer> fadeOutTimer_;
-    std::unique_ptr<ITimer> autofadeTimer_;
-    std::unique_ptr<ITimer> crossfadeTimer_;
-    std::unique_ptr<ITimer> fadeInTimer_;
-    struct OneShot {
-        std::unique_ptr<ITimer> timer;
-        bool done = false;
-    };
-    std::vector<std::unique_ptr<OneShot>> oneShots_;
+    // The window's side of what the cue player shows.
+    class PlayerDisplay;
+    std::unique_ptr<ICueDisplay> playerDisplay_;
+    std::unique_ptr<CuePlayer> player_;
 
     // Only the newest waveform request is shown.
     quint64 waveformRequest_ = 0;
-    // Numbers the starts whose streams a worker opens.
-    quint64 startRequest_ = 0;
     // Backup copies being made, by their path relative to the project folder.
     QSet<QString> backupsInFlight_;
 

@@ -1,14 +1,10 @@
-// Firing, cueing and stopping cues; their volumes, routing, fade indicators and waveform.
+// The cue player of the show and what it shows here; cueing and the waveform of the cue on show.
 #include "viewmodels/MainWindowViewModel.h"
 
 #include "core/util/Console.h"
-#include "viewmodels/CueWindow.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 
-#include <algorithm>
-#include <cmath>
 #include <exception>
-#include <limits>
 
 namespace kv {
 
@@ -23,98 +19,93 @@ constexpr double kWaveformHeight = 42;
 
 } // namespace
 
-// --- volumes ---
+// --- the cue player ---
 
-MainWindowViewModel::CueVolumes MainWindowViewModel::ComputeCueVolumes(const SoundButtonViewModel& button) const
-{
-    // Single precision throughout; each factor becomes a float before it is multiplied in.
-    const bool headphones = RoutingIs(m_SelectedPlaybackMode, PlaybackMode::HeadphonesOnly);
-    float broadcast = static_cast<float>((headphones ? m_MonitorVolume : m_BroadcastVolume) / 100.0);
-    float monitor = static_cast<float>(m_MonitorVolume / 100.0);
-    const float group =
-        static_cast<float>((IsSuperButton(&button) ? m_SuperKeysVolume : m_MainButtonsVolume) / 100.0);
-    broadcast *= group;
-    monitor *= group;
-    const SoundButton& model = button.Model();
-    if (model.VolumeEnabled) {
-        broadcast *= model.Volume;
-        monitor *= model.Volume;
-    }
-    if (m_IsTalkMode && model.DuckEnabled) {
-        const float duck = static_cast<float>((100.0 - m_GlobalDuckingDepth) / 100.0);
-        broadcast *= duck;
-        monitor *= duck;
-    }
-    return {broadcast, monitor};
-}
+class MainWindowViewModel::PlayerDisplay final : public ICueDisplay {
+public:
+    explicit PlayerDisplay(MainWindowViewModel& vm) : vm_(vm) {}
 
-void MainWindowViewModel::UpdateAllPlayingVolumes()
+    SoundButtonViewModel* CuedButton() const override { return vm_.m_CuedButton; }
+    void SetCuedButton(SoundButtonViewModel* button) override { vm_.SetCuedButton(button); }
+    void Cue(SoundButtonViewModel* button) override { vm_.CueSound(button); }
+    void ShowNowPlaying(const QString& text) override { vm_.SetNowPlayingText(text); }
+    void ShowWaveform(const QString& filePath, SoundButtonViewModel* button) override
+    {
+        vm_.LoadWaveformForFile(filePath, button);
+    }
+    void ShowFadeIndicator(FadeIndicator indicator, bool on) override
+    {
+        switch (indicator) {
+        case FadeIndicator::FadeOut: vm_.SetIsFadeOutActive(on); break;
+        case FadeIndicator::Autofade: vm_.SetIsAutofadeActive(on); break;
+        case FadeIndicator::Crossfade: vm_.SetIsCrossfadeActive(on); break;
+        case FadeIndicator::FadeIn: vm_.SetIsFadeInActive(on); break;
+        }
+    }
+    void ShowCueClock(const SoundButton& cue, double duration, double position) override
+    {
+        vm_.ShowCueClock(cue, duration, position);
+    }
+    void ShowRestarted() override
+    {
+        vm_.SetGlobalPlayProgress(0);
+        vm_.SetElapsedTimeText(QStringLiteral("00:00"));
+    }
+    void ShowSilence() override
+    {
+        vm_.ResetLevelMeters();
+        vm_.SetGlobalPlayProgress(0);
+        vm_.SetIsAnyAudioPlaying(false);
+    }
+
+private:
+    MainWindowViewModel& vm_;
+};
+
+void MainWindowViewModel::CreatePlayer()
 {
-    auto& engine = AudioEngineFacade();
-    auto apply = [&](SoundButtonViewModel* button) {
-        if (!button->IsPlaying() || button->AudioHandle() == 0) return;
-        const CueVolumes v = ComputeCueVolumes(*button);
-        engine.SetVolume(button->AudioHandle(), v.Broadcast, button->MonitorAudioHandle(), v.Monitor);
+    playerDisplay_ = std::make_unique<PlayerDisplay>(*this);
+    const CueSwitches switches{
+        .Routing = m_SelectedPlaybackMode,
+        .BroadcastVolume = m_BroadcastVolume,
+        .MonitorVolume = m_MonitorVolume,
+        .MainButtonsVolume = m_MainButtonsVolume,
+        .SuperKeysVolume = m_SuperKeysVolume,
+        .GlobalDuckingDepth = m_GlobalDuckingDepth,
+        .GlobalFadeInTime = m_GlobalFadeInTime,
+        .GlobalFadeOutTime = m_GlobalFadeOutTime,
+        .GlobalAutofadeTime = m_GlobalAutofadeTime,
+        .GlobalCrossfadeTime = m_GlobalCrossfadeTime,
+        .IsCueMode = m_IsCueMode,
+        .IsSortMode = m_IsSortMode,
+        .IsRapidFire = m_IsRapidFire,
+        .IsMultiPlay = m_IsMultiPlay,
+        .IsFadeIn = m_IsFadeIn,
+        .IsFadeOut = m_IsFadeOut,
+        .IsAutofade = m_IsAutofade,
+        .IsCrossfade = m_IsCrossfade,
+        .IsTalkMode = m_IsTalkMode,
+        .IsPlaylistMode = m_IsPlaylistMode,
+        .ShowPath = m_CurrentFilePath,
     };
-    for (GroupItem* group : groups_->toList())
-        for (const auto& [page, buttons] : group->PageButtons.Entries())
-            for (SoundButtonViewModel* button : *buttons) apply(button);
-    for (SoundButtonViewModel* button : superButtons_->toList()) apply(button);
-}
+    player_ = std::make_unique<CuePlayer>(switches, ShowButtons{*soundButtons_, *superButtons_, *groups_}, *playerDisplay_,
+                                          loc_, settings_, runtime_,
+                                          []() -> IAudioEngineFacade& { return AudioEngineFacade(); });
 
-// --- fade indicators and delayed release ---
-
-std::unique_ptr<ITimer> MainWindowViewModel::StartEffectTimer(double durationMs, std::function<void(bool)> setter)
-{
-    auto timer = runtime_.Timers->CreateTimer(this, [setter] { setter(false); });
-    timer->SetSingleShot(true);
-    const double interval = std::max(0.0, durationMs) + 100.0;
-    timer->SetInterval(std::chrono::milliseconds(static_cast<long long>(std::min(interval, 1e12))));
-    setter(true);
-    timer->Start();
-    return timer;
-}
-
-void MainWindowViewModel::RestartFadeIndicator(FadeIndicator indicator, double durationMs)
-{
-    std::unique_ptr<ITimer>* slot = nullptr;
-    std::function<void(bool)> setter;
-    switch (indicator) {
-    case FadeIndicator::FadeOut:
-        slot = &fadeOutTimer_;
-        setter = [this](bool on) { SetIsFadeOutActive(on); };
-        break;
-    case FadeIndicator::Autofade:
-        slot = &autofadeTimer_;
-        setter = [this](bool on) { SetIsAutofadeActive(on); };
-        break;
-    case FadeIndicator::Crossfade:
-        slot = &crossfadeTimer_;
-        setter = [this](bool on) { SetIsCrossfadeActive(on); };
-        break;
-    case FadeIndicator::FadeIn:
-        slot = &fadeInTimer_;
-        setter = [this](bool on) { SetIsFadeInActive(on); };
-        break;
-    }
-    if (*slot) (*slot)->Stop();
-    *slot = StartEffectTimer(durationMs, std::move(setter));
-}
-
-void MainWindowViewModel::StartOneShot(double durationMs, std::function<void()> fn)
-{
-    if (shutDown_) return;
-    std::erase_if(oneShots_, [](const std::unique_ptr<OneShot>& o) { return o->done; });
-    auto entry = std::make_unique<OneShot>();
-    OneShot* raw = entry.get();
-    entry->timer = runtime_.Timers->CreateTimer(this, [raw, fn = std::move(fn)] {
-        fn();
-        raw->done = true;
+    // The standby hears of every fire and stop of everything on the host.
+    connect(player_.get(), &CuePlayer::firing, this, [this](SoundButtonViewModel* button) {
+        if (link_.IsEnabled() && link_.IsHost()) link_.SendMessageAsync(FireMessage(button).toStdString());
     });
-    entry->timer->SetSingleShot(true);
-    entry->timer->SetInterval(std::chrono::milliseconds(static_cast<long long>(std::max(0.0, durationMs))));
-    entry->timer->Start();
-    oneShots_.push_back(std::move(entry));
+    connect(player_.get(), &CuePlayer::stoppingAll, this, [this] {
+        if (link_.IsEnabled() && link_.IsHost()) link_.SendMessageAsync("STOP_ALL");
+    });
+    connect(player_.get(), &CuePlayer::started, this, [this](SoundButtonViewModel* button) {
+        if (m_IsPlaylistMode && !IsSuperButton(button)) {
+            if (!playlistPlayedButtons_.contains(QPointer<SoundButtonViewModel>(button)))
+                playlistPlayedButtons_.append(button);
+            PrecueNextPlaylistButton(button);
+        }
+    });
 }
 
 void MainWindowViewModel::PostToUi(std::function<void(MainWindowViewModel&)> fn)
@@ -124,226 +115,13 @@ void MainWindowViewModel::PostToUi(std::function<void(MainWindowViewModel&)> fn)
     });
 }
 
-void MainWindowViewModel::FadeOutWithRelease(SoundButtonViewModel* button, double seconds)
+void MainWindowViewModel::PlayButton(SoundButtonViewModel* button) { player_->Fire(button); }
+
+void MainWindowViewModel::UpdateAllPlayingVolumes() { player_->UpdateAllPlayingVolumes(); }
+
+void MainWindowViewModel::UpdatePlayingStreamDevice(SoundButtonViewModel* button, PlaybackMode mode)
 {
-    const int ms = SecondsToMilliseconds(seconds);
-    const int handle = button->AudioHandle();
-    AudioEngineFacade().FadeOutAndStop(handle, ms, button->MonitorAudioHandle());
-    // The engine stops and frees the streams at the end of the slide; here only the handles are
-    // forgotten, and only if the button has not been fired again meanwhile.
-    StartOneShot(ms, [target = QPointer<SoundButtonViewModel>(button), handle] {
-        if (target && target->AudioHandle() == handle) {
-            target->SetAudioHandle(0);
-            target->SetMonitorAudioHandle(0);
-        }
-    });
-}
-
-void MainWindowViewModel::StopAndFreeStreams(SoundButtonViewModel* button)
-{
-    auto& engine = AudioEngineFacade();
-    const int handle = button->AudioHandle();
-    const int monitor = button->MonitorAudioHandle();
-    if (handle != 0) {
-        engine.Stop(handle, monitor);
-        engine.FreeStream(handle, monitor);
-    } else if (monitor != 0) {
-        engine.Stop(monitor, 0);
-        engine.FreeStream(monitor, 0);
-    }
-    button->SetAudioHandle(0);
-    button->SetMonitorAudioHandle(0);
-}
-
-// --- firing ---
-
-MainWindowViewModel::CueStreams MainWindowViewModel::OpenCueStreams(IAudioEngineFacade& engine, const std::string& path,
-                                                                    const SoundButton& model, int device, bool withMonitor)
-{
-    CueStreams streams;
-    streams.Handle = engine.CreateStream(path, &model, device);
-    if (streams.Handle == 0) return streams;
-    SetCueLoopWindow(engine, streams.Handle, model);
-    if (withMonitor) {
-        streams.Monitor = CreateMonitorStream(engine, path, model);
-        engine.RegisterMonitorHandle(streams.Handle, streams.Monitor);
-    }
-    if (const double start = CueStartPosition(model); start > 0) engine.SetPosition(streams.Handle, start, streams.Monitor);
-    return streams;
-}
-
-void MainWindowViewModel::StartCueStreams(SoundButtonViewModel* button, CueStreams streams)
-{
-    auto& engine = AudioEngineFacade();
-    if (streams.Handle == 0) {
-        button->SetIsPlaying(false);
-        return;
-    }
-    const int handle = streams.Handle;
-    const int monitor = streams.Monitor;
-    button->SetAudioHandle(handle);
-    button->SetMonitorAudioHandle(monitor);
-
-    const SoundButton& model = button->Model();
-    button->SetIsFadeOutTriggered(false);
-    if (model.IsLoop) {
-        engine.SetLoopFlag(handle, true);
-        if (monitor != 0) engine.SetLoopFlag(monitor, true);
-    }
-
-    const CueVolumes v = ComputeCueVolumes(*button);
-    bool fades = true;
-    double fadeSeconds = 0;
-    FadeIndicator indicator = FadeIndicator::FadeIn;
-    if (model.FadeIn > 0) {
-        fadeSeconds = model.FadeIn;
-        indicator = m_IsCrossfade ? FadeIndicator::Crossfade : FadeIndicator::FadeIn;
-    } else if (m_IsCrossfade) {
-        fadeSeconds = m_GlobalCrossfadeTime;
-        indicator = FadeIndicator::Crossfade;
-    } else if (m_IsFadeIn) {
-        fadeSeconds = m_GlobalFadeInTime;
-    } else {
-        fades = false;
-    }
-
-    bool started = false;
-    if (fades) {
-        RestartFadeIndicator(indicator, SecondsToMilliseconds(fadeSeconds));
-        started = engine.FadeIn(handle, v.Broadcast, SecondsToMilliseconds(fadeSeconds), monitor, v.Monitor);
-    } else {
-        engine.SetVolume(handle, v.Broadcast, monitor, v.Monitor);
-        started = engine.Play(handle, monitor);
-    }
-    if (!started) {
-        // The handles stay: the next start frees them.
-        button->SetIsPlaying(false);
-        return;
-    }
-
-    button->SetIsPlaying(true);
-    button->SetHasPlayed(true);
-    SetNowPlayingText(kNowPlayingPrefix + button->DisplayTitle());
-    LoadWaveformForFile(button->FilePath(), button);
-
-    if (m_IsPlaylistMode && !IsSuperButton(button)) {
-        if (!playlistPlayedButtons_.contains(QPointer<SoundButtonViewModel>(button)))
-            playlistPlayedButtons_.append(button);
-        PrecueNextPlaylistButton(button);
-    }
-}
-
-void MainWindowViewModel::PlayButton(SoundButtonViewModel* button)
-{
-    try {
-        // A closed show starts nothing.
-        if (shutDown_ || !button || !button->HasFile() || m_IsSortMode) return;
-        if (button->Model().IsLocked && !button->IsPlaying()) return;
-        if (m_IsCueMode) {
-            CueSound(button);
-            return;
-        }
-
-        if (link_.IsEnabled() && link_.IsHost()) link_.SendMessageAsync(FireMessage(button).toStdString());
-
-        SetCuedButton(button);
-        auto& engine = AudioEngineFacade();
-
-        if (button->IsPlaying()) {
-            if (m_IsRapidFire) {
-                const int handle = button->AudioHandle();
-                const int monitor = button->MonitorAudioHandle();
-                engine.SetPosition(handle, CueStartPosition(button->Model()), monitor);
-                const CueVolumes v = ComputeCueVolumes(*button);
-                engine.SetVolume(handle, v.Broadcast, monitor, v.Monitor);
-                engine.Play(handle, monitor);
-                return;
-            }
-            if (m_IsFadeOut || m_IsAutofade || m_IsCrossfade) {
-                const FadeIndicator indicator = m_IsFadeOut  ? FadeIndicator::FadeOut
-                                                : m_IsAutofade ? FadeIndicator::Autofade
-                                                               : FadeIndicator::Crossfade;
-                // Stopping a cue always takes the fade-out time, whichever switch is on.
-                RestartFadeIndicator(indicator, SecondsToMilliseconds(m_GlobalFadeOutTime));
-                FadeOutWithRelease(button, m_GlobalFadeOutTime);
-            } else {
-                StopAndFreeStreams(button);
-            }
-            button->SetIsPlaying(false);
-            button->SetPlayProgress(0);
-            return;
-        }
-
-        if (!m_IsMultiPlay) {
-            for (SoundButtonViewModel* other : soundButtons_->toList()) {
-                if (other == button || !other->IsPlaying()) continue;
-                if (m_IsCrossfade) {
-                    RestartFadeIndicator(FadeIndicator::Crossfade, SecondsToMilliseconds(m_GlobalCrossfadeTime));
-                    FadeOutWithRelease(other, m_GlobalCrossfadeTime);
-                } else if (m_IsAutofade) {
-                    RestartFadeIndicator(FadeIndicator::Autofade, SecondsToMilliseconds(m_GlobalAutofadeTime));
-                    FadeOutWithRelease(other, m_GlobalAutofadeTime);
-                } else if (m_IsFadeOut) {
-                    RestartFadeIndicator(FadeIndicator::FadeOut, SecondsToMilliseconds(m_GlobalFadeOutTime));
-                    FadeOutWithRelease(other, m_GlobalFadeOutTime);
-                } else {
-                    StopAndFreeStreams(other);
-                }
-                other->SetIsPlaying(false);
-                other->SetPlayProgress(0);
-            }
-        }
-
-        // A stream left over from an earlier start (ended, reset or still fading) goes first.
-        if (button->AudioHandle() != 0) StopAndFreeStreams(button);
-
-        const int device = RoutingIs(m_SelectedPlaybackMode, PlaybackMode::HeadphonesOnly) ? engine.MonitorDeviceIndex()
-                                                                         : engine.BroadcastDeviceIndex();
-        const bool withMonitor = RoutingIs(m_SelectedPlaybackMode, PlaybackMode::Both) && engine.MonitorDeviceIndex() >= 0;
-        const std::string path = button->ResolveAudioPath(m_CurrentFilePath, settings_).toStdString();
-        if (engine.IsReadyToStream(path, withMonitor ? 2 : 1)) {
-            button->SetPendingStart(0);
-            StartCueStreams(button, OpenCueStreams(engine, path, button->Model(), device, withMonitor));
-            return;
-        }
-
-        // A file changed on disk or never opened ahead: a worker opens its streams (the pass over
-        // the file for its length and loudness) and the cue starts as soon as they are ready.
-        // Meanwhile the cell shows it playing, so that pressing it again or any stop cancels the start.
-        const quint64 request = ++startRequest_;
-        button->SetPendingStart(request);
-        button->SetIsPlaying(true);
-        button->SetPlayProgress(0);
-        IAudioEngineFacade* opener = &engine;
-        runtime_.Executor->Run([self = QPointer<MainWindowViewModel>(this), target = QPointer<SoundButtonViewModel>(button),
-                                opener, path, model = button->Model(), device, withMonitor, request] {
-            CueStreams streams;
-            try {
-                streams = OpenCueStreams(*opener, path, model, device, withMonitor);
-            } catch (const std::exception& e) {
-                WriteConsoleLine(std::string("Error playing button: ") + e.what());
-            }
-            PostToApplicationThread([self, target, opener, streams, request] {
-                if (self && !self->shutDown_ && target && target->PendingStart() == request && target->IsPlaying()
-                    && target->AudioHandle() == 0) {
-                    target->SetPendingStart(0);
-                    try {
-                        self->StartCueStreams(target, streams);
-                    } catch (const std::exception& e) {
-                        WriteConsoleLine(std::string("Error playing button: ") + e.what());
-                    }
-                    return;
-                }
-                // Stopped, fired again or closed meanwhile: these streams are never heard.
-                if (streams.Handle != 0)
-                    opener->FreeStream(streams.Handle, streams.Monitor);
-                else if (streams.Monitor != 0)
-                    opener->FreeStream(streams.Monitor, 0);
-            });
-        });
-    } catch (const std::exception& e) {
-        WriteConsoleLine(std::string("Error playing button: ") + e.what());
-    }
+    player_->UpdatePlayingStreamDevice(button, mode);
 }
 
 namespace {
@@ -391,87 +169,9 @@ void MainWindowViewModel::CueSound(SoundButtonViewModel* button)
     }
 }
 
-void MainWindowViewModel::PlayCuedOrStop()
-{
-    if (m_CuedButton && !m_CuedButton->IsPlaying())
-        PlayButton(m_CuedButton);
-    else
-        StopAll();
-}
+void MainWindowViewModel::PlayCuedOrStop() { player_->PlayCuedOrStop(); }
 
-void MainWindowViewModel::StopAll()
-{
-    if (link_.IsEnabled() && link_.IsHost()) link_.SendMessageAsync("STOP_ALL");
-    if (m_IsFadeOut) RestartFadeIndicator(FadeIndicator::FadeOut, SecondsToMilliseconds(m_GlobalFadeOutTime));
-
-    auto stop = [this](SoundButtonViewModel* button) {
-        if (!button->IsPlaying() && button->AudioHandle() == 0) return;
-        if (button->AudioHandle() != 0) {
-            if (m_IsFadeOut)
-                FadeOutWithRelease(button, m_GlobalFadeOutTime);
-            else
-                StopAndFreeStreams(button);
-        }
-        button->SetIsPlaying(false);
-        button->SetPlayProgress(0);
-    };
-    for (GroupItem* group : groups_->toList())
-        for (const auto& [page, buttons] : group->PageButtons.Entries())
-            for (SoundButtonViewModel* button : ButtonList(*buttons)) stop(button);
-    for (SoundButtonViewModel* button : superButtons_->toList()) stop(button);
-
-    // The same literal in every language; the view translates it.
-    SetNowPlayingText(QStringLiteral("Now Playing: None"));
-    ResetLevelMeters();
-    SetGlobalPlayProgress(0);
-    SetIsAnyAudioPlaying(false);
-}
-
-// --- routing ---
-
-void MainWindowViewModel::UpdatePlayingStreamDevice(SoundButtonViewModel* button, PlaybackMode mode)
-{
-    if (!button) return;
-    auto& engine = AudioEngineFacade();
-    const int handle = button->AudioHandle();
-    auto dropPartner = [&] {
-        const int monitor = button->MonitorAudioHandle();
-        if (monitor == 0) return;
-        engine.Stop(monitor, 0);
-        engine.FreeStream(monitor, 0);
-        button->SetMonitorAudioHandle(0);
-    };
-
-    switch (mode) {
-    case PlaybackMode::SpeakersOnly:
-        engine.SetStreamDevice(handle, engine.BroadcastDeviceIndex());
-        dropPartner();
-        break;
-    case PlaybackMode::HeadphonesOnly:
-        engine.SetStreamDevice(handle, engine.MonitorDeviceIndex());
-        dropPartner();
-        break;
-    case PlaybackMode::Both: {
-        engine.SetStreamDevice(handle, engine.BroadcastDeviceIndex());
-        if (button->MonitorAudioHandle() != 0) {
-            engine.SetStreamDevice(button->MonitorAudioHandle(), engine.MonitorDeviceIndex());
-            break;
-        }
-        if (engine.MonitorDeviceIndex() < 0) break;
-        const std::string path = button->ResolveAudioPath(m_CurrentFilePath, settings_).toStdString();
-        const int monitor = CreateMonitorStream(engine, path, button->Model());
-        if (monitor == 0) break;
-        button->SetMonitorAudioHandle(monitor);
-        engine.RegisterMonitorHandle(handle, monitor);
-        if (button->Model().IsLoop) engine.SetLoopFlag(monitor, true);
-        // The copy joins the cue where the broadcast copy is now.
-        engine.SetPosition(monitor, engine.GetPosition(handle), 0);
-        engine.SetVolume(monitor, ComputeCueVolumes(*button).Monitor, 0, -1);
-        engine.Play(monitor, 0);
-        break;
-    }
-    }
-}
+void MainWindowViewModel::StopAll() { player_->StopAll(); }
 
 // --- waveform ---
 

@@ -184,10 +184,9 @@ void MainWindowViewModel::Shutdown()
     link_.UnsubscribeMessageReceived(linkSubscription_);
     linkSubscription_ = 0;
 
-    for (std::unique_ptr<ITimer>* timer : {&timer_, &dispatcherTimer_, &statusRevertTimer_, &fadeOutTimer_,
-                                           &autofadeTimer_, &crossfadeTimer_, &fadeInTimer_})
+    for (std::unique_ptr<ITimer>* timer : {&timer_, &dispatcherTimer_, &statusRevertTimer_})
         if (*timer) (*timer)->Stop();
-    for (const auto& oneShot : oneShots_) oneShot->timer->Stop();
+    player_->Shutdown();
     for (const auto& timedStart : timedStartTimers_) timedStart->Stop();
 
     // Nothing of a closed show may go on sounding.

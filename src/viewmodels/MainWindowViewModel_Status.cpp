@@ -48,14 +48,7 @@ void MainWindowViewModel::ToggleCueMode()
 
 void MainWindowViewModel::ToggleLoopMode()
 {
-    auto& engine = AudioEngineFacade();
-    auto apply = [&](SoundButtonViewModel* button) {
-        if (!button->IsPlaying() || button->AudioHandle() == 0) return;
-        engine.SetLoopFlag(button->AudioHandle(), m_IsLoopMode);
-        if (button->MonitorAudioHandle() != 0) engine.SetLoopFlag(button->MonitorAudioHandle(), m_IsLoopMode);
-    };
-    for (SoundButtonViewModel* button : soundButtons_->toList()) apply(button);
-    for (SoundButtonViewModel* button : superButtons_->toList()) apply(button);
+    player_->ApplyLoopFlags(m_IsLoopMode);
     SetTransientStatusText(Text(m_IsLoopMode ? "status_loop_on" : "status_loop_off"), 2);
 }
 

@@ -137,33 +137,7 @@ void MainWindowViewModel::ResetLevelMeters()
 bool MainWindowViewModel::ApplyCueWindow(SoundButtonViewModel* cue, bool audible, double duration, double position,
                                          bool advancePlaylist)
 {
-    if (!audible) return false;
-    auto& engine = AudioEngineFacade();
-    const SoundButton& model = cue->Model();
-    const CueWindow window = CueWindowOf(model, duration);
-    const int h = cue->AudioHandle();
-
-    // Automatic fade-out before the cue end, once per playback; looping cues too.
-    if (!cue->IsFadeOutTriggered() && FadeOutDue(window, model.FadeOut, position, PlaybackRate(model))) {
-        const int ms = SecondsToMilliseconds(model.FadeOut);
-        cue->SetIsFadeOutTriggered(true);
-        RestartFadeIndicator(FadeIndicator::FadeOut, ms);
-        engine.FadeOutAndStop(h, ms, cue->MonitorAudioHandle());
-        StartOneShot(ms, [cue = QPointer<SoundButtonViewModel>(cue), h] {
-            if (cue && cue->IsPlaying() && cue->AudioHandle() == h) {
-                cue->SetIsPlaying(false);
-                cue->SetPlayProgress(0);
-                cue->SetIsFadeOutTriggered(false);
-            }
-        });
-    }
-
-    if (!CueEndReached(window, position, model.IsLoop)) return false;
-    StopAndFreeStreams(cue);
-    cue->SetIsPlaying(false);
-    cue->SetPlayProgress(0);
-    cue->SetIsFadeOutTriggered(false);
-    cue->SetHasPlayed(true);
+    if (!player_->ApplyCueWindow(cue, audible, duration, position)) return false;
     if (advancePlaylist) PostToUi([](MainWindowViewModel& vm) { vm.PlayNext(); });
     return true;
 }
