@@ -30,7 +30,7 @@ MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISet
       saver_(std::make_unique<ShowFileSaver>(*runtime.Executor))
 {
     m_Pages = new StringListModel(this);
-    CreatePlayer();
+    CreateSessionParts();
 
     // The link is started before it is followed. Received lines come on a link thread and are
     // applied on the UI thread in arrival order; a view model that is gone or shut down gets none.
@@ -196,7 +196,7 @@ void MainWindowViewModel::RetireButton(SoundButtonViewModel* button)
         button->SetPlayProgress(0);
     }
 
-    if (m_CuedButton == button) SetCuedButton(nullptr);
+    if (CuedButton() == button) SetCuedButton(nullptr);
     if (m_ActiveDraggedButton == button) SetActiveDraggedButton(nullptr);
     if (clipboardButton_ == button) {
         // The clipboard outlives the show it was taken from: a sound copied before its page was
@@ -305,14 +305,6 @@ void MainWindowViewModel::SetSelectedPage(const QString& value)
     SetProperty(m_SelectedPage, value, {"SelectedPage"}, [this](const QString& p) { OnSelectedPageChanged(p); });
 }
 
-void MainWindowViewModel::SetCuedButton(SoundButtonViewModel* const& value)
-{
-    SetProperty(m_CuedButton, value, {"CuedButton"},
-                [this](SoundButtonViewModel* const& oldButton, SoundButtonViewModel* const& newButton) {
-                    OnCuedButtonChanged(oldButton, newButton);
-                });
-}
-
 void MainWindowViewModel::SetCurrentFilePath(const QString& value)
 {
     SetProperty(m_CurrentFilePath, value, {"CurrentFilePath", "WindowTitle"},
@@ -357,17 +349,6 @@ void MainWindowViewModel::SetIsUltraCompactDashboard(const bool& value)
     SetProperty(m_IsUltraCompactDashboard, value, {"IsUltraCompactDashboard", "ShowSideVuMeters"});
 }
 
-void MainWindowViewModel::SetNowPlayingText(const QString& value)
-{
-    SetProperty(m_NowPlayingText, value, {"NowPlayingText"},
-                [this](const QString& oldText, const QString& newText) { OnNowPlayingTextChanged(oldText, newText); });
-}
-
-void MainWindowViewModel::SetGlobalPlayProgress(const double& value)
-{
-    SetProperty(m_GlobalPlayProgress, value, {"GlobalPlayProgress", "PlayheadColumnWidths"});
-}
-
 void MainWindowViewModel::SetPreferSuperKeyWaveform(const bool& value)
 {
     SetProperty(m_PreferSuperKeyWaveform, value, {"PreferSuperKeyWaveform"},
@@ -410,7 +391,7 @@ Qt::Alignment MainWindowViewModel::RightVuAlignment() const
 
 QString MainWindowViewModel::PlayheadColumnWidths() const
 {
-    const PlayheadWeights w = PlayheadColumnWeights(m_GlobalPlayProgress);
+    const PlayheadWeights w = PlayheadColumnWeights(GlobalPlayProgress());
     return QString::fromStdString(FormatComposite("{0:0.000}*, {1:0.000}*", {w.Played, w.Rest}));
 }
 
@@ -453,22 +434,6 @@ void MainWindowViewModel::OnSelectedPlaybackModeChanged(PlaybackModeItem* item)
         if (b->IsPlaying() && b->AudioHandle() != 0) UpdatePlayingStreamDevice(b, item->Mode());
     for (SoundButtonViewModel* b : superButtons_->toList())
         if (b->IsPlaying() && b->AudioHandle() != 0) UpdatePlayingStreamDevice(b, item->Mode());
-}
-
-void MainWindowViewModel::OnCuedButtonChanged(SoundButtonViewModel* oldButton, SoundButtonViewModel* newButton)
-{
-    if (oldButton) oldButton->SetIsCued(false);
-    if (newButton) newButton->SetIsCued(true);
-}
-
-void MainWindowViewModel::OnNowPlayingTextChanged(const QString&, const QString& newText)
-{
-    if (newText.isNull()) return;
-    bool showsCue = newText.startsWith(QStringLiteral("Now Playing:")) || newText.startsWith(QStringLiteral("Cued:"))
-        || newText.startsWith(QStringLiteral("Scheduled:")) || newText == Text("label_now_playing_none")
-        || newText == QStringLiteral("Now Playing: None");
-    // A pending revert of a transient text must not replace the cue text just shown.
-    if (showsCue && statusRevertTimer_) statusRevertTimer_->Stop();
 }
 
 void MainWindowViewModel::OnPreferSuperKeyWaveformChanged(bool value)

@@ -16,6 +16,7 @@
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/seams/ShowLink.h"
 #include "viewmodels/session/CuePlayer.h"
+#include "viewmodels/session/PlaybackStatus.h"
 
 #include <QPointer>
 #include <QSet>
@@ -52,10 +53,10 @@ class MainWindowViewModel : public ViewModelBase {
     KV_PROPERTY(bool, IsCrossfade, isCrossfadeChanged, false);
     KV_PROPERTY(bool, IsFadeIn, isFadeInChanged, false);
     KV_PROPERTY(bool, IsFadeOut, isFadeOutChanged, false);
-    KV_SIMPLE_PROPERTY(bool, IsAutofadeActive, isAutofadeActiveChanged, false);
-    KV_SIMPLE_PROPERTY(bool, IsCrossfadeActive, isCrossfadeActiveChanged, false);
-    KV_SIMPLE_PROPERTY(bool, IsFadeInActive, isFadeInActiveChanged, false);
-    KV_SIMPLE_PROPERTY(bool, IsFadeOutActive, isFadeOutActiveChanged, false);
+    KV_PART_PROPERTY(bool, IsAutofadeActive, isAutofadeActiveChanged, player_)
+    KV_PART_PROPERTY(bool, IsCrossfadeActive, isCrossfadeActiveChanged, player_)
+    KV_PART_PROPERTY(bool, IsFadeInActive, isFadeInActiveChanged, player_)
+    KV_PART_PROPERTY(bool, IsFadeOutActive, isFadeOutActiveChanged, player_)
     KV_SIMPLE_PROPERTY(bool, HasClipboard, hasClipboardChanged, false);
 
     // Volumes (percent) and fade times (seconds)
@@ -86,7 +87,7 @@ class MainWindowViewModel : public ViewModelBase {
     Q_PROPERTY(kv::ObjectListModel* SoundButtons READ SoundButtonsModel CONSTANT)
     Q_PROPERTY(kv::ObjectListModel* CueGroups READ CueGroupsModel CONSTANT)
     Q_PROPERTY(kv::ObjectListModel* SuperButtons READ SuperButtonsModel CONSTANT)
-    KV_PROPERTY(kv::SoundButtonViewModel*, CuedButton, cuedButtonChanged, nullptr);
+    KV_PART_PROPERTY(kv::SoundButtonViewModel*, CuedButton, cuedButtonChanged, player_)
     KV_SIMPLE_PROPERTY(kv::SoundButtonViewModel*, ActiveDraggedButton, activeDraggedButtonChanged, nullptr);
     KV_SIMPLE_PROPERTY(QString, ActiveDraggedPage, activeDraggedPageChanged, );
     KV_SIMPLE_PROPERTY(int, PageSoundsCount, pageSoundsCountChanged, 0);
@@ -117,45 +118,45 @@ class MainWindowViewModel : public ViewModelBase {
     KV_DERIVED_PROPERTY(Qt::Alignment, RightVuAlignment, rightVuAlignmentChanged)
 
     // Times, meters and waveform
-    KV_PROPERTY(QString, NowPlayingText, nowPlayingTextChanged, QStringLiteral("Now Playing: None"));
-    KV_SIMPLE_PROPERTY(QString, TotalTimeText, totalTimeTextChanged, QStringLiteral("00:00"));
-    KV_SIMPLE_PROPERTY(QString, ElapsedTimeText, elapsedTimeTextChanged, QStringLiteral("00:00"));
-    KV_SIMPLE_PROPERTY(QString, RemainingTimeText, remainingTimeTextChanged, QStringLiteral("00:00"));
-    KV_SIMPLE_PROPERTY(bool, IsTimeRunningOut, isTimeRunningOutChanged, false);
-    KV_SIMPLE_PROPERTY(QString, TimelineLabel0, timelineLabel0Changed, QStringLiteral("00:00"));
-    KV_SIMPLE_PROPERTY(QString, TimelineLabel1, timelineLabel1Changed, QStringLiteral("00:00"));
-    KV_SIMPLE_PROPERTY(QString, TimelineLabel2, timelineLabel2Changed, QStringLiteral("00:00"));
-    KV_SIMPLE_PROPERTY(QString, TimelineLabel3, timelineLabel3Changed, QStringLiteral("00:00"));
-    KV_SIMPLE_PROPERTY(QString, TimelineLabel4, timelineLabel4Changed, QStringLiteral("00:00"));
-    KV_PROPERTY(double, GlobalPlayProgress, globalPlayProgressChanged, 0.0);
+    KV_PART_PROPERTY(QString, NowPlayingText, nowPlayingTextChanged, status_)
+    KV_PART_PROPERTY(QString, TotalTimeText, totalTimeTextChanged, status_)
+    KV_PART_PROPERTY(QString, ElapsedTimeText, elapsedTimeTextChanged, status_)
+    KV_PART_PROPERTY(QString, RemainingTimeText, remainingTimeTextChanged, status_)
+    KV_PART_PROPERTY(bool, IsTimeRunningOut, isTimeRunningOutChanged, status_)
+    KV_PART_PROPERTY(QString, TimelineLabel0, timelineLabel0Changed, status_)
+    KV_PART_PROPERTY(QString, TimelineLabel1, timelineLabel1Changed, status_)
+    KV_PART_PROPERTY(QString, TimelineLabel2, timelineLabel2Changed, status_)
+    KV_PART_PROPERTY(QString, TimelineLabel3, timelineLabel3Changed, status_)
+    KV_PART_PROPERTY(QString, TimelineLabel4, timelineLabel4Changed, status_)
+    KV_PART_PROPERTY(double, GlobalPlayProgress, globalPlayProgressChanged, status_)
     KV_DERIVED_PROPERTY(QString, PlayheadColumnWidths, playheadColumnWidthsChanged)
-    KV_SIMPLE_PROPERTY(QString, WaveformPathData, waveformPathDataChanged, QStringLiteral("M 0,18 L 300,18"));
+    KV_PART_PROPERTY(QString, WaveformPathData, waveformPathDataChanged, status_)
     KV_PROPERTY(bool, PreferSuperKeyWaveform, preferSuperKeyWaveformChanged, false);
-    KV_SIMPLE_PROPERTY(bool, IsBothPlaying, isBothPlayingChanged, false);
-    KV_SIMPLE_PROPERTY(bool, IsAudioPlaying, isAudioPlayingChanged, false);
-    KV_SIMPLE_PROPERTY(bool, IsAnyAudioPlaying, isAnyAudioPlayingChanged, false);
-    KV_SIMPLE_PROPERTY(int, ActiveAudioHandle, activeAudioHandleChanged, 0);
-    KV_SIMPLE_PROPERTY(float, LeftLevel, leftLevelChanged, 0.0f);
-    KV_SIMPLE_PROPERTY(float, RightLevel, rightLevelChanged, 0.0f);
-    KV_SIMPLE_PROPERTY(float, LeftPeak, leftPeakChanged, 0.0f);
-    KV_SIMPLE_PROPERTY(float, RightPeak, rightPeakChanged, 0.0f);
-    KV_SIMPLE_PROPERTY(float, LeftOutputLevel, leftOutputLevelChanged, 0.0f);
-    KV_SIMPLE_PROPERTY(float, RightOutputLevel, rightOutputLevelChanged, 0.0f);
-    KV_SIMPLE_PROPERTY(float, LeftOutputPeak, leftOutputPeakChanged, 0.0f);
-    KV_SIMPLE_PROPERTY(float, RightOutputPeak, rightOutputPeakChanged, 0.0f);
-    KV_SIMPLE_PROPERTY(QString, LeftDbText, leftDbTextChanged, QStringLiteral("-\u221E"));
-    KV_SIMPLE_PROPERTY(QString, RightDbText, rightDbTextChanged, QStringLiteral("-\u221E"));
-    KV_SIMPLE_PROPERTY(QString, LeftOutputDbText, leftOutputDbTextChanged, QStringLiteral("-\u221E"));
-    KV_SIMPLE_PROPERTY(QString, RightOutputDbText, rightOutputDbTextChanged, QStringLiteral("-\u221E"));
-    KV_SIMPLE_PROPERTY(QString, LeftDbColor, leftDbColorChanged, QStringLiteral("#10B981"));
-    KV_SIMPLE_PROPERTY(QString, RightDbColor, rightDbColorChanged, QStringLiteral("#10B981"));
-    KV_SIMPLE_PROPERTY(QString, LeftOutputDbColor, leftOutputDbColorChanged, QStringLiteral("#10B981"));
-    KV_SIMPLE_PROPERTY(QString, RightOutputDbColor, rightOutputDbColorChanged, QStringLiteral("#10B981"));
-    KV_SIMPLE_PROPERTY(double, MainOutVolume, mainOutVolumeChanged, 0.0);
-    KV_SIMPLE_PROPERTY(double, MainInVolume, mainInVolumeChanged, 0.0);
-    KV_SIMPLE_PROPERTY(double, MasterVolume, masterVolumeChanged, 0.0);
-    KV_SIMPLE_PROPERTY(double, SuperOutVolume, superOutVolumeChanged, 0.0);
-    KV_SIMPLE_PROPERTY(double, SuperInVolume, superInVolumeChanged, 0.0);
+    KV_PART_PROPERTY(bool, IsBothPlaying, isBothPlayingChanged, status_)
+    KV_PART_PROPERTY(bool, IsAudioPlaying, isAudioPlayingChanged, status_)
+    KV_PART_PROPERTY(bool, IsAnyAudioPlaying, isAnyAudioPlayingChanged, status_)
+    KV_PART_PROPERTY(int, ActiveAudioHandle, activeAudioHandleChanged, status_)
+    KV_PART_PROPERTY(float, LeftLevel, leftLevelChanged, status_)
+    KV_PART_PROPERTY(float, RightLevel, rightLevelChanged, status_)
+    KV_PART_PROPERTY(float, LeftPeak, leftPeakChanged, status_)
+    KV_PART_PROPERTY(float, RightPeak, rightPeakChanged, status_)
+    KV_PART_PROPERTY(float, LeftOutputLevel, leftOutputLevelChanged, status_)
+    KV_PART_PROPERTY(float, RightOutputLevel, rightOutputLevelChanged, status_)
+    KV_PART_PROPERTY(float, LeftOutputPeak, leftOutputPeakChanged, status_)
+    KV_PART_PROPERTY(float, RightOutputPeak, rightOutputPeakChanged, status_)
+    KV_PART_PROPERTY(QString, LeftDbText, leftDbTextChanged, status_)
+    KV_PART_PROPERTY(QString, RightDbText, rightDbTextChanged, status_)
+    KV_PART_PROPERTY(QString, LeftOutputDbText, leftOutputDbTextChanged, status_)
+    KV_PART_PROPERTY(QString, RightOutputDbText, rightOutputDbTextChanged, status_)
+    KV_PART_PROPERTY(QString, LeftDbColor, leftDbColorChanged, status_)
+    KV_PART_PROPERTY(QString, RightDbColor, rightDbColorChanged, status_)
+    KV_PART_PROPERTY(QString, LeftOutputDbColor, leftOutputDbColorChanged, status_)
+    KV_PART_PROPERTY(QString, RightOutputDbColor, rightOutputDbColorChanged, status_)
+    KV_PART_PROPERTY(double, MainOutVolume, mainOutVolumeChanged, status_)
+    KV_PART_PROPERTY(double, MainInVolume, mainInVolumeChanged, status_)
+    KV_PART_PROPERTY(double, MasterVolume, masterVolumeChanged, status_)
+    KV_PART_PROPERTY(double, SuperOutVolume, superOutVolumeChanged, status_)
+    KV_PART_PROPERTY(double, SuperInVolume, superInVolumeChanged, status_)
 
     // Stopwatch
     KV_SIMPLE_PROPERTY(QString, TimerDisplayText, timerDisplayTextChanged, QStringLiteral("00:00:00"));
@@ -296,7 +297,7 @@ public:
 public:
 
     // --- status line ---
-    void UpdateDefaultNowPlayingText();
+    void UpdateDefaultNowPlayingText() { status_->UpdateDefaultNowPlayingText(); }
 
     // --- host/standby show messages ---
     // The open show is a mirror of the host's project, loaded by a show message.
@@ -330,27 +331,28 @@ public:
 
     // --- firing and stopping cues ---
     void PlayButton(SoundButtonViewModel* button);
-    void CueSound(SoundButtonViewModel* button);
+    void CueSound(SoundButtonViewModel* button) { status_->Cue(button); }
     void PlayCuedOrStop();
     void StopAll();
     void UpdateAllPlayingVolumes();
     void UpdatePlayingStreamDevice(SoundButtonViewModel* button, PlaybackMode mode);
-    void LoadWaveformForFile(const QString& filePath, SoundButtonViewModel* button);
+    void LoadWaveformForFile(const QString& filePath, SoundButtonViewModel* button)
+    {
+        status_->LoadWaveformForFile(filePath, button);
+    }
     bool IsSuperButton(const SoundButtonViewModel* button) const { return superButtons_->contains(button); }
     // Fires, stops and fades the cues of the show.
     CuePlayer& Player() const { return *player_; }
+    // The status text, the cue on show and the meters, with the tick that keeps them.
+    PlaybackStatus& Status() const { return *status_; }
 
     // --- status tick and meters ---
-    void StartTimer();
-    void UpdatePlaybackStatus();
-    // The cue window's automatic fade-out and stop at the cue end for one running cue, given its
-    // stream's duration and position; true when the cue stopped.
-    bool ApplyCueWindow(SoundButtonViewModel* cue, bool audible, double duration, double position,
-                        bool advancePlaylist);
-    static float AmplitudeToDbScale(float amplitude);
-    static QString FormatDbText(float amplitude);
-    static QString GetDbColor(float amplitude);
-    void ResetLevelMeters();
+    void StartTimer() { status_->Start(); }
+    void UpdatePlaybackStatus() { status_->Update(); }
+    static float AmplitudeToDbScale(float amplitude) { return PlaybackStatus::AmplitudeToDbScale(amplitude); }
+    static QString FormatDbText(float amplitude) { return PlaybackStatus::FormatDbText(amplitude); }
+    static QString GetDbColor(float amplitude) { return PlaybackStatus::GetDbColor(amplitude); }
+    void ResetLevelMeters() { status_->ResetLevelMeters(); }
 
     // --- show file ---
     // False (with a console line) when the file could not be written; path and mark then stay.
@@ -372,7 +374,10 @@ public:
 
     // --- operations of the transport, playlist, status line and show messages ---
     void PrecueNextPlaylistButton(SoundButtonViewModel* current);
-    void SetTransientStatusText(const QString& text, double seconds);
+    void SetTransientStatusText(const QString& text, double seconds)
+    {
+        status_->SetTransientStatusText(text, seconds);
+    }
     void ToggleMonitorMode();
     void TriggerFadeIn();
     void TriggerFadeOut();
@@ -418,13 +423,8 @@ protected:
 
     // Stops and frees both streams of the button and forgets the handles.
     void StopAndFreeStreams(SoundButtonViewModel* button) { player_->StopAndFreeStreams(button); }
-    // The five timeline labels at 0, 1/4, 1/2, 3/4 and the whole of a cue's length in seconds.
-    void SetTimelineLabels(double lengthSeconds);
-    // Elapsed, total and remaining time, the progress, the running-out warning and the timeline
-    // of the cue on show at a file position, in real (played) time.
-    void ShowCueClock(const SoundButton& cue, double duration, double position);
     // Elapsed, total, remaining and the timeline back to "00:00".
-    void ResetTimeTexts();
+    void ResetTimeTexts() { status_->ResetTimeTexts(); }
     // Runs fn on the UI thread after the current event; dropped when the view model is gone or shut down.
     void PostToUi(std::function<void(MainWindowViewModel&)> fn);
 
@@ -434,8 +434,8 @@ signals:
 
 private:
     void CreateCommands();
-    // The cue player of this show and what it tells the window and the link.
-    void CreatePlayer();
+    // The parts of the show session and what they tell the window, the link and the playlist.
+    void CreateSessionParts();
 
     // Shared steps of editing, transport and playlist operations.
     // Stops a playing button's streams (they stay allocated) and marks it idle.
@@ -466,9 +466,7 @@ private:
     void OnIsDoubleClickToPlayChanged(bool value);
     void OnSelectedPlaybackModeChanged(PlaybackModeItem* item);
     void OnSelectedGroupChanged(GroupItem* group);
-    void OnCuedButtonChanged(SoundButtonViewModel* oldButton, SoundButtonViewModel* newButton);
     void OnCurrentFilePathChanged(const QString& path);
-    void OnNowPlayingTextChanged(const QString& oldText, const QString& newText);
     void OnPreferSuperKeyWaveformChanged(bool value);
 
     // Change tracking of the show.
@@ -524,22 +522,17 @@ private:
 
     Stopwatch stopwatch_;
     std::unique_ptr<ITimer> dispatcherTimer_;
-    std::unique_ptr<ITimer> statusRevertTimer_;
 
-    // Status tick and autosave.
-    std::unique_ptr<ITimer> timer_;
+    // Status ticks since the last autosave.
     int autoSaveCounter_ = 0;
     // Counts the changes that mark the show, so a background save knows whether it saved the latest.
     quint64 showChanges_ = 0;
     std::unique_ptr<ShowFileSaver> saver_;
 
-    // The window's side of what the cue player shows.
-    class PlayerDisplay;
-    std::unique_ptr<ICueDisplay> playerDisplay_;
+    // The parts of the show session.
     std::unique_ptr<CuePlayer> player_;
+    std::unique_ptr<PlaybackStatus> status_;
 
-    // Only the newest waveform request is shown.
-    quint64 waveformRequest_ = 0;
     // Backup copies being made, by their path relative to the project folder.
     QSet<QString> backupsInFlight_;
 

@@ -102,7 +102,7 @@ void MainWindowViewModel::TogglePlaylistMode()
         if (playing) {
             playlistPlayedButtons_.append(playing);
             PrecueNextPlaylistButton(playing);
-        } else if (!m_CuedButton) {
+        } else if (!CuedButton()) {
             const QList<SoundButtonViewModel*> playlist = PagePlaylist();
             if (!playlist.isEmpty()) SetCuedButton(playlist.first());
         }
@@ -123,15 +123,15 @@ int CurrentPosition(const QList<SoundButtonViewModel*>& buttons, const SoundButt
 void MainWindowViewModel::PlayNext()
 {
     if (m_IsPlaylistMode) {
-        if (m_CuedButton && m_CuedButton->HasFile())
-            PlayButton(m_CuedButton);
+        if (CuedButton() && CuedButton()->HasFile())
+            PlayButton(CuedButton());
         else
             StopAll();
         return;
     }
     const QList<SoundButtonViewModel*> buttons = PageButtonsWithFile();
     if (buttons.isEmpty()) return;
-    const int i = CurrentPosition(buttons, m_CuedButton);
+    const int i = CurrentPosition(buttons, CuedButton());
     PlayButton(buttons.at((i + 1) % buttons.size()));
 }
 
@@ -139,7 +139,7 @@ void MainWindowViewModel::PlayPrev()
 {
     const QList<SoundButtonViewModel*> buttons = PageButtonsWithFile();
     if (buttons.isEmpty()) return;
-    const int i = CurrentPosition(buttons, m_CuedButton);
+    const int i = CurrentPosition(buttons, CuedButton());
     PlayButton(buttons.at(i - 1 < 0 ? buttons.size() - 1 : i - 1));
 }
 

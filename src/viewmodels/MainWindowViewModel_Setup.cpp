@@ -146,7 +146,7 @@ void MainWindowViewModel::SwitchLanguage(const QString& languageCode)
     loc_.SetCurrentLanguage(code);
     settings_.SaveSetting("Language", code);
 
-    if (!m_IsAnyAudioPlaying) SetNowPlayingText(Text("label_now_playing_none"));
+    if (!IsAnyAudioPlaying()) SetNowPlayingText(Text("label_now_playing_none"));
 
     if (playbackModes_->size() == 3) {
         const bool hadSelection = m_SelectedPlaybackMode != nullptr;
@@ -184,8 +184,8 @@ void MainWindowViewModel::Shutdown()
     link_.UnsubscribeMessageReceived(linkSubscription_);
     linkSubscription_ = 0;
 
-    for (std::unique_ptr<ITimer>* timer : {&timer_, &dispatcherTimer_, &statusRevertTimer_})
-        if (*timer) (*timer)->Stop();
+    if (dispatcherTimer_) dispatcherTimer_->Stop();
+    status_->Shutdown();
     player_->Shutdown();
     for (const auto& timedStart : timedStartTimers_) timedStart->Stop();
 

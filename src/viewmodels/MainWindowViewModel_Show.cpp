@@ -154,7 +154,7 @@ void MainWindowViewModel::ShowPageButtons(ButtonList& list)
             button->SetIsPlaying(false);
             button->SetPlayProgress(0);
         }
-        if (m_CuedButton == button) SetCuedButton(nullptr);
+        if (CuedButton() == button) SetCuedButton(nullptr);
         if (m_ActiveDraggedButton == button) SetActiveDraggedButton(nullptr);
     }
     soundButtons_->assign(shown);

@@ -9,37 +9,6 @@
 
 namespace kv {
 
-void MainWindowViewModel::SetTransientStatusText(const QString& text, double seconds)
-{
-    SetNowPlayingText(text);
-    const auto interval = std::chrono::milliseconds(std::llround(std::max(0.0, seconds) * 1000));
-    if (statusRevertTimer_) {
-        statusRevertTimer_->Stop();
-    } else {
-        statusRevertTimer_ = runtime_.Timers->CreateTimer(this, [this] {
-            statusRevertTimer_->Stop();
-            UpdateDefaultNowPlayingText();
-        });
-        statusRevertTimer_->SetSingleShot(true);
-    }
-    statusRevertTimer_->SetInterval(interval);
-    statusRevertTimer_->Start();
-}
-
-void MainWindowViewModel::UpdateDefaultNowPlayingText()
-{
-    for (SoundButtonViewModel* button : soundButtons_->toList()) {
-        if (!button->IsPlaying()) continue;
-        SetNowPlayingText(m_IsPaused ? Text("status_paused") : QStringLiteral("Now Playing: ") + button->DisplayTitle());
-        return;
-    }
-    if (m_CuedButton) {
-        SetNowPlayingText(QStringLiteral("Cued: ") + m_CuedButton->DisplayTitle());
-        return;
-    }
-    SetNowPlayingText(Text("label_now_playing_none"));
-}
-
 void MainWindowViewModel::ToggleCueMode()
 {
     if (!m_IsCueMode) return;

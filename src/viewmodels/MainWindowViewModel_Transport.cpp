@@ -16,8 +16,7 @@ void MainWindowViewModel::TogglePause()
 
     if (m_IsPaused) {
         // The paused text stays until another text replaces it.
-        if (statusRevertTimer_) statusRevertTimer_->Stop();
-        SetNowPlayingText(Text("status_paused"));
+        status_->SetLastingStatusText(Text("status_paused"));
     } else {
         SetTransientStatusText(Text("status_resumed"), 2);
     }
@@ -30,7 +29,7 @@ void MainWindowViewModel::ResetPage()
     const QList<SoundButtonViewModel*> page = soundButtons_->toList();
     player_->ResetPage(page);
 
-    const bool uncued = m_CuedButton && page.contains(m_CuedButton);
+    const bool uncued = CuedButton() && page.contains(CuedButton());
     if (uncued) SetCuedButton(nullptr);
 
     SetTransientStatusText(Text("status_page_reset"), 2);

@@ -42,3 +42,14 @@ public:                                                                         
                                                                                                   \
 private:                                                                                          \
     kv::RelayCommand* m_##Name = nullptr
+
+// Kept by an owned part with a property of the same name: reads and writes go to the part, whose
+// announcements the owner relays as its own.
+#define KV_PART_PROPERTY(Type, Name, Notify, Part)                                                \
+    Q_PROPERTY(Type Name READ Name WRITE Set##Name NOTIFY Notify)                                 \
+public:                                                                                           \
+    Type Name() const { return Part->Name(); }                                                    \
+    void Set##Name(Type const& value) { Part->Set##Name(value); }                                 \
+    Q_SIGNAL void Notify();                                                                       \
+                                                                                                  \
+private:

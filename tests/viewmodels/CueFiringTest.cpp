@@ -405,20 +405,20 @@ TEST_F(CueFiring, CueSoundShowsWhatPlaysAndWhatIsCued)
 {
     SoundButtonViewModel* a = h.Cue(0, QStringLiteral("Intro"));
     SoundButtonViewModel* b = h.Cue(1, QStringLiteral("Outro"));
-    h.vm->CueSound(b);
+    h.vm->Status().Cue(b);
     EXPECT_EQ(h.vm->NowPlayingText(), "Cued: Outro");
     h.Drain();
     EXPECT_EQ(h.engine.peakRequests, (Calls{"/audio/Outro.wav 500 0 0"}));
 
     h.vm->Player().Fire(a);
-    h.vm->CueSound(b);
+    h.vm->Status().Cue(b);
     EXPECT_EQ(h.vm->NowPlayingText(), "Now Playing: Intro (Cued: Outro)");
-    h.vm->CueSound(b); // un-cue while something plays
+    h.vm->Status().Cue(b); // un-cue while something plays
     EXPECT_EQ(h.vm->NowPlayingText(), "Now Playing: Intro");
     EXPECT_EQ(h.vm->WaveformPathData(), "M 0,21 L 500,21");
 
     // Space: the cued button fires; with nothing cued, or the cued one playing, everything stops.
-    h.vm->CueSound(b);
+    h.vm->Status().Cue(b);
     h.vm->Player().PlayCuedOrStop();
     EXPECT_TRUE(b->IsPlaying());
     EXPECT_FALSE(a->IsPlaying());
@@ -441,7 +441,7 @@ TEST_F(CueFiring, StopAllStopsEveryPageAndTheSuperButtons)
     h.vm->Player().Fire(other);
     SoundButtonViewModel* ended = h.Cue(8, QStringLiteral("ended"));
     ended->SetAudioHandle(77); // a stream that ended by itself
-    h.vm->CueSound(a);
+    h.vm->Status().Cue(a);
     h.engine.ClearCalls();
     h.link.sent.clear();
 
@@ -557,8 +557,8 @@ TEST_F(CueFiring, OnlyTheNewestWaveformIsShown)
     a->Model().CustomTrim = true;
     a->Model().CueStart = 2;
     a->Model().CueEnd = 9;
-    h.vm->LoadWaveformForFile(a->FilePath(), a);
-    h.vm->LoadWaveformForFile(b->FilePath(), b);
+    h.vm->Status().LoadWaveformForFile(a->FilePath(), a);
+    h.vm->Status().LoadWaveformForFile(b->FilePath(), b);
     // The older request finishes last.
     h.runtime.RunQueuedWorkNewestFirst();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
@@ -566,8 +566,8 @@ TEST_F(CueFiring, OnlyTheNewestWaveformIsShown)
     EXPECT_EQ(h.engine.peakRequests, (Calls{"/audio/b.wav 500 0 0", "/audio/a.wav 500 2 9"}));
 
     // Clearing is a request too: a late result does not bring an old waveform back.
-    h.vm->LoadWaveformForFile(a->FilePath(), a);
-    h.vm->LoadWaveformForFile(QString(), nullptr);
+    h.vm->Status().LoadWaveformForFile(a->FilePath(), a);
+    h.vm->Status().LoadWaveformForFile(QString(), nullptr);
     EXPECT_EQ(h.vm->WaveformPathData(), "M 0,21 L 500,21");
     h.Drain();
     EXPECT_EQ(h.vm->WaveformPathData(), "M 0,21 L 500,21");

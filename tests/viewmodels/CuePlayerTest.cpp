@@ -17,31 +17,20 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-// Records what the player shows.
-class RecordingDisplay final : public kv::ICueDisplay {
-public:
-    SoundButtonViewModel* CuedButton() const override { return cued; }
-    void SetCuedButton(SoundButtonViewModel* button) override { cued = button; }
-    void Cue(SoundButtonViewModel* button) override { log.push_back("cue " + Title(button)); }
-    void ShowNowPlaying(const QString& text) override { log.push_back("text " + text.toStdString()); }
-    void ShowWaveform(const QString& filePath, SoundButtonViewModel*) override
+// Records what the player announces for the dashboard.
+struct DisplayLog {
+    explicit DisplayLog(kv::CuePlayer& player)
     {
-        log.push_back("wave " + filePath.toStdString());
+        using P = kv::CuePlayer;
+        QObject::connect(&player, &P::cueRequested, &player,
+                         [this](SoundButtonViewModel* b) { log.push_back("cue " + b->DisplayTitle().toStdString()); });
+        QObject::connect(&player, &P::nowPlaying, &player,
+                         [this](const QString& text) { log.push_back("text " + text.toStdString()); });
+        QObject::connect(&player, &P::waveformWanted, &player, [this](const QString& path, SoundButtonViewModel*) {
+            log.push_back("wave " + path.toStdString());
+        });
+        QObject::connect(&player, &P::silenced, &player, [this] { log.push_back("silence"); });
     }
-    void ShowFadeIndicator(kv::FadeIndicator indicator, bool on) override
-    {
-        log.push_back("indicator " + std::to_string(static_cast<int>(indicator)) + (on ? " on" : " off"));
-    }
-    void ShowCueClock(const kv::SoundButton&, double duration, double position) override
-    {
-        log.push_back("clock " + std::to_string(duration) + " " + std::to_string(position));
-    }
-    void ShowRestarted() override { log.push_back("restarted"); }
-    void ShowSilence() override { log.push_back("silence"); }
-
-    static std::string Title(const SoundButtonViewModel* b) { return b->DisplayTitle().toStdString(); }
-
-    SoundButtonViewModel* cued = nullptr;
     std::vector<std::string> log;
 };
 
@@ -90,7 +79,6 @@ protected:
     kv::ObjectList<SoundButtonViewModel> shown{&owner};
     kv::ObjectList<SoundButtonViewModel> supers{&owner};
     kv::ObjectList<kv::GroupItem> groups{&owner};
-    RecordingDisplay display;
 
     kv::PlaybackModeItem both{PlaybackMode::Both, QStringLiteral("Both")};
     kv::PlaybackModeItem* routing = &both;
@@ -104,11 +92,11 @@ protected:
                                          fadeOutTime, autofadeTime, crossfadeTime, cueMode, sortMode, rapidFire,
                                          multiPlay, fadeIn, fadeOut, autofade, crossfade, talk, playlist, showPath},
                          kv::ShowButtons{shown, supers, groups},
-                         display,
                          loc,
                          settings,
                          runtime.Runtime(),
                          [this]() -> kv::IAudioEngineFacade& { return engine; }};
+    DisplayLog display{player};
 };
 
 } // namespace
@@ -122,7 +110,8 @@ TEST_F(CuePlayerAlone, AFireStartsTheCueAndShowsItWithoutAWindow)
     player.Fire(b);
 
     EXPECT_TRUE(b->IsPlaying());
-    EXPECT_EQ(display.cued, b);
+    EXPECT_EQ(player.CuedButton(), b);
+    EXPECT_TRUE(b->IsCued());
     EXPECT_EQ(display.log, (std::vector<std::string>{"text Now Playing: intro", "wave /audio/intro.wav"}));
     EXPECT_EQ(firing.count(), 1);
     ASSERT_EQ(started.count(), 1);

@@ -16,12 +16,11 @@ const QString kNowPlayingPrefix = QStringLiteral("Now Playing: ");
 
 } // namespace
 
-CuePlayer::CuePlayer(CueSwitches switches, ShowButtons buttons, ICueDisplay& display, LocalizationService& localization,
+CuePlayer::CuePlayer(CueSwitches switches, ShowButtons buttons, LocalizationService& localization,
                      ISettingsStore& settings, ViewModelRuntime runtime, EngineSource engine, QObject* parent)
-    : QObject(parent),
+    : ViewModelBase(parent),
       sw_(switches),
       buttons_(buttons),
-      display_(display),
       loc_(localization),
       settings_(settings),
       runtime_(runtime),
@@ -30,6 +29,25 @@ CuePlayer::CuePlayer(CueSwitches switches, ShowButtons buttons, ICueDisplay& dis
 }
 
 CuePlayer::~CuePlayer() = default;
+
+void CuePlayer::SetCuedButton(SoundButtonViewModel* const& value)
+{
+    SetProperty(m_CuedButton, value, {"CuedButton"},
+                [](SoundButtonViewModel* const& oldButton, SoundButtonViewModel* const& newButton) {
+                    if (oldButton) oldButton->SetIsCued(false);
+                    if (newButton) newButton->SetIsCued(true);
+                });
+}
+
+void CuePlayer::SetFadeIndicator(FadeIndicator indicator, bool on)
+{
+    switch (indicator) {
+    case FadeIndicator::FadeOut: SetIsFadeOutActive(on); break;
+    case FadeIndicator::Autofade: SetIsAutofadeActive(on); break;
+    case FadeIndicator::Crossfade: SetIsCrossfadeActive(on); break;
+    case FadeIndicator::FadeIn: SetIsFadeInActive(on); break;
+    }
+}
 
 void CuePlayer::Shutdown()
 {
@@ -95,11 +113,11 @@ void CuePlayer::RestartFadeIndicator(FadeIndicator indicator, double durationMs)
     std::unique_ptr<ITimer>& slot = fadeIndicatorTimers_[static_cast<int>(indicator)];
     if (slot) slot->Stop();
     // A one-shot timer of durationMs + 100 ms: the indicator lights now and goes out when it fires.
-    slot = runtime_.Timers->CreateTimer(this, [this, indicator] { display_.ShowFadeIndicator(indicator, false); });
+    slot = runtime_.Timers->CreateTimer(this, [this, indicator] { SetFadeIndicator(indicator, false); });
     slot->SetSingleShot(true);
     const double interval = std::max(0.0, durationMs) + 100.0;
     slot->SetInterval(std::chrono::milliseconds(static_cast<long long>(std::min(interval, 1e12))));
-    display_.ShowFadeIndicator(indicator, true);
+    SetFadeIndicator(indicator, true);
     slot->Start();
 }
 
@@ -237,8 +255,8 @@ void CuePlayer::StartCueStreams(SoundButtonViewModel* button, CueStreams streams
 
     button->SetIsPlaying(true);
     button->SetHasPlayed(true);
-    display_.ShowNowPlaying(kNowPlayingPrefix + button->DisplayTitle());
-    display_.ShowWaveform(button->FilePath(), button);
+    emit nowPlaying(kNowPlayingPrefix + button->DisplayTitle());
+    emit waveformWanted(button->FilePath(), button);
     emit started(button);
 }
 
@@ -251,13 +269,13 @@ void CuePlayer::Fire(SoundButtonViewModel* button)
         if (shutDown_ || !button || !button->HasFile() || sw_.IsSortMode) return;
         if (button->Model().IsLocked && !button->IsPlaying()) return;
         if (sw_.IsCueMode) {
-            display_.Cue(button);
+            emit cueRequested(button);
             return;
         }
 
         emit firing(button);
 
-        display_.SetCuedButton(button);
+        SetCuedButton(button);
         auto& engine = Engine();
 
         if (button->IsPlaying()) {
@@ -358,7 +376,7 @@ void CuePlayer::Fire(SoundButtonViewModel* button)
 
 void CuePlayer::PlayCuedOrStop()
 {
-    SoundButtonViewModel* cued = display_.CuedButton();
+    SoundButtonViewModel* cued = m_CuedButton;
     if (cued && !cued->IsPlaying())
         Fire(cued);
     else
@@ -387,8 +405,8 @@ void CuePlayer::StopAll()
     for (SoundButtonViewModel* button : buttons_.Supers.toList()) stop(button);
 
     // The same literal in every language; the view translates it.
-    display_.ShowNowPlaying(QStringLiteral("Now Playing: None"));
-    display_.ShowSilence();
+    emit nowPlaying(QStringLiteral("Now Playing: None"));
+    emit silenced();
 }
 
 // --- manual fades, pause, restart, reset and seek ---
@@ -429,8 +447,8 @@ void CuePlayer::FadeIn()
 
         target->SetIsPlaying(true);
         target->SetHasPlayed(true);
-        display_.ShowNowPlaying(kNowPlayingPrefix + target->DisplayTitle() + QStringLiteral(" (Fade In)"));
-        display_.ShowWaveform(target->FilePath(), target);
+        emit nowPlaying(kNowPlayingPrefix + target->DisplayTitle() + QStringLiteral(" (Fade In)"));
+        emit waveformWanted(target->FilePath(), target);
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error during manual Fade In: ") + e.what());
     }
@@ -447,7 +465,7 @@ void CuePlayer::FadeOut()
     };
     for (SoundButtonViewModel* button : buttons_.Shown.toList()) fade(button);
     for (SoundButtonViewModel* button : buttons_.Supers.toList()) fade(button);
-    display_.ShowNowPlaying(QStringLiteral("Now Playing: None"));
+    emit nowPlaying(QStringLiteral("Now Playing: None"));
 }
 
 void CuePlayer::ApplyPause(bool paused)
@@ -480,7 +498,7 @@ void CuePlayer::Restart()
         if (!target && running(button)) target = button;
     });
     if (!target) {
-        if (SoundButtonViewModel* cued = display_.CuedButton()) Fire(cued);
+        if (SoundButtonViewModel* cued = m_CuedButton) Fire(cued);
         return;
     }
 
@@ -490,7 +508,7 @@ void CuePlayer::Restart()
     const int monitor = target->MonitorAudioHandle();
     engine.SetPosition(handle, CueStartPosition(model), monitor);
     if (engine.GetState(handle) != StreamPlaying) engine.Play(handle, monitor);
-    display_.ShowRestarted();
+    emit restarted();
 }
 
 void CuePlayer::ResetPage(const QList<SoundButtonViewModel*>& page)
@@ -533,7 +551,7 @@ void CuePlayer::SeekToRatio(double ratio)
     const double position = window.Start + window.Length * ratio;
     engine.SetPosition(target->AudioHandle(), position, target->MonitorAudioHandle());
 
-    display_.ShowCueClock(target->Model(), duration, position);
+    emit cueMoved(target, duration, position);
 }
 
 bool CuePlayer::ApplyCueWindow(SoundButtonViewModel* cue, bool audible, double duration, double position)

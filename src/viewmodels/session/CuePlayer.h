@@ -1,12 +1,13 @@
 #pragma once
 // Fires, stops and fades the cues of a show: the streams of each button, their volumes and routing,
-// the fade indicators and the cue window's automatic fade-out and stop. What it starts and stops it
-// shows on the display it is given; the operator's switches it only reads.
+// the cued button, the fade indicators and the cue window's automatic fade-out and stop. What the
+// dashboard should show of it, it announces; the operator's switches it only reads.
 #include "core/localisation/LocalizationService.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/seams/SettingsStore.h"
-#include "viewmodels/session/CueDisplay.h"
+#include "viewmodels/PropertyMacros.h"
+#include "viewmodels/ViewModelBase.h"
 #include "viewmodels/session/CueSwitches.h"
 #include "viewmodels/session/ShowButtons.h"
 
@@ -20,14 +21,22 @@
 
 namespace kv {
 
-class CuePlayer : public QObject {
+class CuePlayer : public ViewModelBase {
     Q_OBJECT
+    // The cue the next start of the cued button plays; the button shows it.
+    KV_PROPERTY(kv::SoundButtonViewModel*, CuedButton, cuedButtonChanged, nullptr);
+    // Lit while a fade of the kind runs, and 100 ms after.
+    KV_SIMPLE_PROPERTY(bool, IsAutofadeActive, isAutofadeActiveChanged, false);
+    KV_SIMPLE_PROPERTY(bool, IsCrossfadeActive, isCrossfadeActiveChanged, false);
+    KV_SIMPLE_PROPERTY(bool, IsFadeInActive, isFadeInActiveChanged, false);
+    KV_SIMPLE_PROPERTY(bool, IsFadeOutActive, isFadeOutActiveChanged, false);
+
 public:
     // The engine is looked up at each use: a test or a bench may put another in after the show opened.
     using EngineSource = std::function<IAudioEngineFacade&()>;
 
-    CuePlayer(CueSwitches switches, ShowButtons buttons, ICueDisplay& display, LocalizationService& localization,
-              ISettingsStore& settings, ViewModelRuntime runtime, EngineSource engine, QObject* parent = nullptr);
+    CuePlayer(CueSwitches switches, ShowButtons buttons, LocalizationService& localization, ISettingsStore& settings,
+              ViewModelRuntime runtime, EngineSource engine, QObject* parent = nullptr);
     ~CuePlayer() override;
 
     // --- firing and stopping ---
@@ -86,8 +95,19 @@ signals:
     void stoppingAll();
     // The button's streams started.
     void started(kv::SoundButtonViewModel* button);
+    // For the dashboard: a fire in cue mode (cue the button, or take the cue back); the status
+    // text; the waveform of a file (an empty path: none); the running cue moved to a position;
+    // it went back to its start; nothing sounds any more.
+    void cueRequested(kv::SoundButtonViewModel* button);
+    void nowPlaying(const QString& text);
+    void waveformWanted(const QString& filePath, kv::SoundButtonViewModel* button);
+    void cueMoved(const kv::SoundButtonViewModel* cue, double duration, double position);
+    void restarted();
+    void silenced();
 
 private:
+    enum class FadeIndicator { FadeOut, Autofade, Crossfade, FadeIn };
+    void SetFadeIndicator(FadeIndicator indicator, bool on);
     IAudioEngineFacade& Engine() const { return engine_(); }
     QString Text(const char* key) const { return QString::fromStdString(loc_.Item(key)); }
     // The device and monitor partner a new start of a cue gets under the present routing.
@@ -105,7 +125,6 @@ private:
 
     CueSwitches sw_;
     ShowButtons buttons_;
-    ICueDisplay& display_;
     LocalizationService& loc_;
     ISettingsStore& settings_;
     ViewModelRuntime runtime_;
