@@ -332,23 +332,6 @@ void MainWindowViewModel::SetGridColumns(const int& value)
     });
 }
 
-void MainWindowViewModel::SetIsRetroSkin(const bool& value)
-{
-    SetProperty(m_IsRetroSkin, value, {"IsRetroSkin", "IsCenterClockVisible"});
-}
-
-void MainWindowViewModel::SetIsCompactDashboard(const bool& value)
-{
-    SetProperty(m_IsCompactDashboard, value,
-                {"IsCompactDashboard", "IsCenterClockVisible", "ShowDiagnosticMeters", "LeftVuAlignment",
-                 "RightVuAlignment"});
-}
-
-void MainWindowViewModel::SetIsUltraCompactDashboard(const bool& value)
-{
-    SetProperty(m_IsUltraCompactDashboard, value, {"IsUltraCompactDashboard", "ShowSideVuMeters"});
-}
-
 void MainWindowViewModel::SetPreferSuperKeyWaveform(const bool& value)
 {
     SetProperty(m_PreferSuperKeyWaveform, value, {"PreferSuperKeyWaveform"},
@@ -371,22 +354,6 @@ QString MainWindowViewModel::WindowTitle() const
         title += Text("window_title_untitled");
     if (m_IsDirty) title += QStringLiteral(" *");
     return title;
-}
-
-bool MainWindowViewModel::IsCenterClockVisible() const { return !(m_IsRetroSkin && m_IsCompactDashboard); }
-
-bool MainWindowViewModel::ShowDiagnosticMeters() const { return !m_IsCompactDashboard; }
-
-bool MainWindowViewModel::ShowSideVuMeters() const { return !m_IsUltraCompactDashboard; }
-
-Qt::Alignment MainWindowViewModel::LeftVuAlignment() const
-{
-    return m_IsCompactDashboard ? Qt::AlignRight : Qt::AlignLeft;
-}
-
-Qt::Alignment MainWindowViewModel::RightVuAlignment() const
-{
-    return m_IsCompactDashboard ? Qt::AlignLeft : Qt::AlignRight;
 }
 
 QString MainWindowViewModel::PlayheadColumnWidths() const

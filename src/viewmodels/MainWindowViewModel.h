@@ -16,6 +16,7 @@
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/seams/ShowLink.h"
 #include "viewmodels/session/CuePlayer.h"
+#include "viewmodels/session/OutputLook.h"
 #include "viewmodels/session/PlaybackStatus.h"
 
 #include <QPointer>
@@ -104,18 +105,18 @@ class MainWindowViewModel : public ViewModelBase {
     KV_PROPERTY(double, CellFontSize, cellFontSizeChanged, 11.0);
     KV_PROPERTY(double, PageFontSize, pageFontSizeChanged, 13.0);
     KV_PROPERTY(bool, IsShowTimer, isShowTimerChanged, false);
-    KV_SIMPLE_PROPERTY(bool, IsVuVisible, isVuVisibleChanged, true);
+    KV_PART_PROPERTY(bool, IsVuVisible, isVuVisibleChanged, look_)
     KV_SIMPLE_PROPERTY(bool, IsFxPanelExpanded, isFxPanelExpandedChanged, false);
-    KV_PROPERTY(bool, IsRetroSkin, isRetroSkinChanged, false);
-    KV_PROPERTY(bool, IsCompactDashboard, isCompactDashboardChanged, false);
-    KV_PROPERTY(bool, IsUltraCompactDashboard, isUltraCompactDashboardChanged, false);
-    KV_SIMPLE_PROPERTY(double, TopDashboardHeight, topDashboardHeightChanged, 245.0);
+    KV_PART_PROPERTY(bool, IsRetroSkin, isRetroSkinChanged, look_)
+    KV_PART_PROPERTY(bool, IsCompactDashboard, isCompactDashboardChanged, look_)
+    KV_PART_PROPERTY(bool, IsUltraCompactDashboard, isUltraCompactDashboardChanged, look_)
+    KV_PART_PROPERTY(double, TopDashboardHeight, topDashboardHeightChanged, look_)
     KV_SIMPLE_PROPERTY(int, SpectrumStyle, spectrumStyleChanged, 0);
-    KV_DERIVED_PROPERTY(bool, IsCenterClockVisible, isCenterClockVisibleChanged)
-    KV_DERIVED_PROPERTY(bool, ShowDiagnosticMeters, showDiagnosticMetersChanged)
-    KV_DERIVED_PROPERTY(bool, ShowSideVuMeters, showSideVuMetersChanged)
-    KV_DERIVED_PROPERTY(Qt::Alignment, LeftVuAlignment, leftVuAlignmentChanged)
-    KV_DERIVED_PROPERTY(Qt::Alignment, RightVuAlignment, rightVuAlignmentChanged)
+    KV_PART_DERIVED_PROPERTY(bool, IsCenterClockVisible, isCenterClockVisibleChanged, look_)
+    KV_PART_DERIVED_PROPERTY(bool, ShowDiagnosticMeters, showDiagnosticMetersChanged, look_)
+    KV_PART_DERIVED_PROPERTY(bool, ShowSideVuMeters, showSideVuMetersChanged, look_)
+    KV_PART_DERIVED_PROPERTY(Qt::Alignment, LeftVuAlignment, leftVuAlignmentChanged, look_)
+    KV_PART_DERIVED_PROPERTY(Qt::Alignment, RightVuAlignment, rightVuAlignmentChanged, look_)
 
     // Times, meters and waveform
     KV_PART_PROPERTY(QString, NowPlayingText, nowPlayingTextChanged, status_)
@@ -345,6 +346,8 @@ public:
     CuePlayer& Player() const { return *player_; }
     // The status text, the cue on show and the meters, with the tick that keeps them.
     PlaybackStatus& Status() const { return *status_; }
+    // The dashboard's look under the present theme and window.
+    OutputLook& Look() const { return *look_; }
 
     // --- status tick and meters ---
     void StartTimer() { status_->Start(); }
@@ -532,6 +535,7 @@ private:
     // The parts of the show session.
     std::unique_ptr<CuePlayer> player_;
     std::unique_ptr<PlaybackStatus> status_;
+    std::unique_ptr<OutputLook> look_;
 
     // Backup copies being made, by their path relative to the project folder.
     QSet<QString> backupsInFlight_;

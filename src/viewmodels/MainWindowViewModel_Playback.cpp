@@ -1,4 +1,4 @@
-// The parts of the show session that play and show the cues, and the playback commands forwarded to them.
+// The parts of the show session, and the playback commands forwarded to them.
 #include "viewmodels/MainWindowViewModel.h"
 
 #include "core/util/Console.h"
@@ -54,9 +54,10 @@ void MainWindowViewModel::CreateSessionParts()
         .PreferSuperKeyWaveform = m_PreferSuperKeyWaveform,
     };
     status_ = std::make_unique<PlaybackStatus>(statusSwitches, buttons, *player_, loc_, runtime_, engine);
+    look_ = std::make_unique<OutputLook>();
 
     // The parts' properties are this view model's: their announcements are relayed as its own.
-    for (ObservableObject* part : std::initializer_list<ObservableObject*>{player_.get(), status_.get()}) {
+    for (ObservableObject* part : std::initializer_list<ObservableObject*>{player_.get(), status_.get(), look_.get()}) {
         connect(part, &ObservableObject::propertyChanging, this, [this](const QString& name) { OnPropertyChanging(name); });
         connect(part, &ObservableObject::propertyChanged, this, [this](const QString& name) { OnPropertyChanged(name); });
     }

@@ -131,7 +131,7 @@ void MainWindowViewModel::SetThemeResources(const QString& themeName)
 {
     IThemeApplication* application = IThemeApplication::Current();
     if (!application) return;
-    ThemeService::Apply(themeName, application, this);
+    ThemeService::Apply(themeName, application, look_.get());
     // Every cell recomputes its theme-dependent colours.
     for (SoundButtonViewModel* button : superButtons_->toList()) button->RaiseColorPropertiesChanged();
     for (GroupItem* group : groups_->toList())
@@ -170,8 +170,7 @@ void MainWindowViewModel::SwitchLanguage(const QString& languageCode)
 
 void MainWindowViewModel::OnWindowStateChanged(int windowState)
 {
-    constexpr int kMaximised = 2;
-    if (m_IsRetroSkin) SetIsVuVisible(windowState == kMaximised);
+    look_->OnWindowStateChanged(windowState);
 }
 
 void MainWindowViewModel::Shutdown()
