@@ -7,14 +7,6 @@
 
 namespace kv {
 
-void MainWindowViewModel::StopButtonStreams(SoundButtonViewModel* button)
-{
-    if (!button || !button->IsPlaying()) return;
-    if (button->AudioHandle() != 0) AudioEngineFacade().Stop(button->AudioHandle(), button->MonitorAudioHandle());
-    button->SetIsPlaying(false);
-    button->SetPlayProgress(0);
-}
-
 // --- clipboard ---
 
 void MainWindowViewModel::CutSound(SoundButtonViewModel* button)

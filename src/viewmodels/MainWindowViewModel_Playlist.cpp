@@ -19,7 +19,7 @@ PlaylistRunner::Hooks MainWindowViewModel::PlaylistHooks()
     PlaylistRunner::Hooks hooks;
     hooks.Fire = [this](SoundButtonViewModel* button) { PlayButton(button); };
     hooks.StopAll = [this] { StopAll(); };
-    hooks.CuedButton = [this] { return m_CuedButton; };
+    hooks.CuedButton = [this] { return CuedButton(); };
     hooks.SetCuedButton = [this](SoundButtonViewModel* button) { SetCuedButton(button); };
     hooks.StatusText = [this](const QString& text, double seconds) { SetTransientStatusText(text, seconds); };
     hooks.SettingsChanged = [this] { SaveApplicationSettings(); };

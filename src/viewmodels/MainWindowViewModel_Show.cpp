@@ -17,7 +17,7 @@ ShowNavigator::Hooks MainWindowViewModel::NavigatorHooks()
             button->SetIsPlaying(false);
             button->SetPlayProgress(0);
         }
-        if (m_CuedButton == button) SetCuedButton(nullptr);
+        if (CuedButton() == button) SetCuedButton(nullptr);
         if (m_ActiveDraggedButton == button) SetActiveDraggedButton(nullptr);
     };
     hooks.StopButton = [this](SoundButtonViewModel* button) { StopButtonStreams(button); };
