@@ -14,7 +14,7 @@
 #include "app/LibraryManagerWindow.h"
 #include "app/SearchWindow.h"
 #include "app/MainWindowKeys.h"
-#include "app/MainWindowShell.h"
+#include "app/QmlMainWindowShell.h"
 #include "app/LayoutChange.h"
 #include "app/SoundGridController.h"
 #include "app/WindowChrome.h"

@@ -9,7 +9,7 @@
 #include "app/SearchWindow.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/ISettingsService.h"
-#include "viewmodels/main/MainWindowShell.h"
+#include "viewmodels/main/IMainWindowShell.h"
 #include "viewmodels/themes/ThemeService.h"
 #include "viewmodels/tools/SearchWindowViewModel.h"
 
