@@ -12,13 +12,13 @@
 
 namespace kv {
 
-MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISettingsStore& settings,
-                                         IShowLink& link, ViewModelRuntime runtime, QObject* parent)
+MainWindowViewModel::MainWindowViewModel(const UiServices& services, IShowLink& link, QObject* parent)
     : ViewModelBase(parent),
-      loc_(localization),
-      settings_(settings),
+      services_(services),
+      loc_(*services.Localization),
+      settings_(*services.Settings),
       link_(link),
-      runtime_(runtime),
+      runtime_(services.Runtime),
       groups_(new ObjectList<GroupItem>(this)),
       soundButtons_(new ObjectList<SoundButtonViewModel>(this)),
       cueGroups_(new ObjectList<CueGroupViewModel>(this)),
@@ -26,8 +26,8 @@ MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISet
       playbackModes_(new ObjectList<PlaybackModeItem>(this)),
       broadcastDevices_(new StringListModel(this)),
       monitorDevices_(new StringListModel(this)),
-      stopwatch_(*runtime.Clock),
-      saver_(std::make_unique<ShowFileSaver>(*runtime.Executor))
+      stopwatch_(*runtime_.Clock),
+      saver_(std::make_unique<ShowFileSaver>(*runtime_.Executor))
 {
     m_Pages = new StringListModel(this);
 
@@ -181,6 +181,7 @@ void MainWindowViewModel::SubscribeButton(SoundButtonViewModel* button)
 SoundButtonViewModel* MainWindowViewModel::CreateButton(int index)
 {
     auto* button = new SoundButtonViewModel(index, this);
+    button->SetEngine(Engine());
     SubscribeButton(button);
     return button;
 }

@@ -15,6 +15,7 @@
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/seams/ShowLink.h"
+#include "viewmodels/seams/UiServices.h"
 
 #include <QPointer>
 #include <QSet>
@@ -197,14 +198,16 @@ class MainWindowViewModel : public ViewModelBase {
     Q_PROPERTY(kv::RelayCommand* SelectGroupCommand READ SelectGroupCommand CONSTANT)
 
 public:
-    MainWindowViewModel(LocalizationService& localization, ISettingsStore& settings, IShowLink& link,
-                        ViewModelRuntime runtime = ViewModelRuntime::System(), QObject* parent = nullptr);
+    MainWindowViewModel(const UiServices& services, IShowLink& link, QObject* parent = nullptr);
     ~MainWindowViewModel() override;
 
     // Set by the main window: shows a text in a modal warning dialog.
     static inline std::function<void(const QString&)> ShowWarningMessage;
 
     LocalizationService& Loc() const { return loc_; }
+    // The services the show runs on; the tool windows opened from it use them too.
+    const UiServices& Services() const { return services_; }
+    IAudioEngineFacade& Engine() const { return *services_.Engine; }
 
     ObjectList<GroupItem>& Groups() const { return *groups_; }
     ObjectList<SoundButtonViewModel>& SoundButtons() const { return *soundButtons_; }
@@ -353,7 +356,7 @@ public:
     bool ApplyCueWindow(SoundButtonViewModel* cue, bool audible, double duration, double position,
                         bool advancePlaylist);
     static float AmplitudeToDbScale(float amplitude);
-    static QString FormatDbText(float amplitude);
+    static QString FormatDbText(float amplitude, const QLocale& culture);
     static QString GetDbColor(float amplitude);
     void ResetLevelMeters();
 
@@ -506,6 +509,7 @@ private:
     // Brings a page up to the grid and shows its first grid's worth of buttons (renumbered).
     void ShowPageButtons(ButtonList& list);
 
+    UiServices services_;
     LocalizationService& loc_;
     ISettingsStore& settings_;
     std::optional<HotkeyMap> globalHotkeys_; // read on first use

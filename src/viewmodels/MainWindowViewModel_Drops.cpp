@@ -29,7 +29,7 @@ void MainWindowViewModel::LoadSoundIntoViewModel(SoundButtonViewModel* button, c
     }
     button->RefreshDisplay();
 
-    IAudioEngineFacade* engine = &AudioEngineFacade();
+    IAudioEngineFacade* engine = &Engine();
     runtime_.Executor->Run([self = QPointer<MainWindowViewModel>(this), target = QPointer<SoundButtonViewModel>(button),
                             engine, path] {
         std::optional<double> seconds;

@@ -14,7 +14,7 @@ namespace kv {
 void MainWindowViewModel::StopButtonStreams(SoundButtonViewModel* button)
 {
     if (!button || !button->IsPlaying()) return;
-    if (button->AudioHandle() != 0) AudioEngineFacade().Stop(button->AudioHandle(), button->MonitorAudioHandle());
+    if (button->AudioHandle() != 0) Engine().Stop(button->AudioHandle(), button->MonitorAudioHandle());
     button->SetIsPlaying(false);
     button->SetPlayProgress(0);
 }
@@ -99,7 +99,7 @@ void MainWindowViewModel::LoadQuickPlaylist(SoundButtonViewModel* start, const Q
     const int first = static_cast<int>(shown.indexOf(start));
     if (first < 0) return;
 
-    auto& engine = AudioEngineFacade();
+    auto& engine = Engine();
     int placed = 0;
     for (int k = first; k < shown.size() && placed < files.size(); ++k) {
         SoundButtonViewModel* button = shown.at(k);
@@ -226,7 +226,7 @@ void MainWindowViewModel::SortSoundsAlphabetically(const QString& page)
                        QString::fromStdString(button->Model().ColorHex), button->IsLoop(),
                        button->IsSelectedForPlaylist()});
     }
-    const QCollator collator = UiCollator();
+    const QCollator collator = QCollator(services_.Culture->Locale());
     std::stable_sort(sounds.begin(), sounds.end(),
                      [&collator](const Sound& a, const Sound& b) { return collator.compare(a.title, b.title) < 0; });
 

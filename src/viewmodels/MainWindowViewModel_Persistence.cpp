@@ -217,6 +217,7 @@ bool MainWindowViewModel::LoadSet(const QString& path)
     };
     auto newButton = [&](int index, const ButtonDto* dto) {
         auto* button = new SoundButtonViewModel(index, this);
+        button->SetEngine(Engine());
         if (dto) Fill(*button, *dto);
         return button;
     };

@@ -50,7 +50,7 @@ MainWindowViewModel::CueVolumes MainWindowViewModel::ComputeCueVolumes(const Sou
 
 void MainWindowViewModel::UpdateAllPlayingVolumes()
 {
-    auto& engine = AudioEngineFacade();
+    auto& engine = Engine();
     auto apply = [&](SoundButtonViewModel* button) {
         if (!button->IsPlaying() || button->AudioHandle() == 0) return;
         const CueVolumes v = ComputeCueVolumes(*button);
@@ -128,7 +128,7 @@ void MainWindowViewModel::FadeOutWithRelease(SoundButtonViewModel* button, doubl
 {
     const int ms = SecondsToMilliseconds(seconds);
     const int handle = button->AudioHandle();
-    AudioEngineFacade().FadeOutAndStop(handle, ms, button->MonitorAudioHandle());
+    Engine().FadeOutAndStop(handle, ms, button->MonitorAudioHandle());
     // The engine stops and frees the streams at the end of the slide; here only the handles are
     // forgotten, and only if the button has not been fired again meanwhile.
     StartOneShot(ms, [target = QPointer<SoundButtonViewModel>(button), handle] {
@@ -141,7 +141,7 @@ void MainWindowViewModel::FadeOutWithRelease(SoundButtonViewModel* button, doubl
 
 void MainWindowViewModel::StopAndFreeStreams(SoundButtonViewModel* button)
 {
-    auto& engine = AudioEngineFacade();
+    auto& engine = Engine();
     const int handle = button->AudioHandle();
     const int monitor = button->MonitorAudioHandle();
     if (handle != 0) {
@@ -174,7 +174,7 @@ MainWindowViewModel::CueStreams MainWindowViewModel::OpenCueStreams(IAudioEngine
 
 void MainWindowViewModel::StartCueStreams(SoundButtonViewModel* button, CueStreams streams)
 {
-    auto& engine = AudioEngineFacade();
+    auto& engine = Engine();
     if (streams.Handle == 0) {
         button->SetIsPlaying(false);
         return;
@@ -247,7 +247,7 @@ void MainWindowViewModel::PlayButton(SoundButtonViewModel* button)
         if (link_.IsEnabled() && link_.IsHost()) link_.SendMessageAsync(FireMessage(button).toStdString());
 
         SetCuedButton(button);
-        auto& engine = AudioEngineFacade();
+        auto& engine = Engine();
 
         if (button->IsPlaying()) {
             if (m_IsRapidFire) {
@@ -432,7 +432,7 @@ void MainWindowViewModel::StopAll()
 void MainWindowViewModel::UpdatePlayingStreamDevice(SoundButtonViewModel* button, PlaybackMode mode)
 {
     if (!button) return;
-    auto& engine = AudioEngineFacade();
+    auto& engine = Engine();
     const int handle = button->AudioHandle();
     auto dropPartner = [&] {
         const int monitor = button->MonitorAudioHandle();
@@ -490,7 +490,7 @@ void MainWindowViewModel::LoadWaveformForFile(const QString& filePath, SoundButt
         start = source->Model().CueStart;
         end = source->Model().CueEnd;
     }
-    IAudioEngineFacade* engine = &AudioEngineFacade();
+    IAudioEngineFacade* engine = &Engine();
     runtime_.Executor->Run([self = QPointer<MainWindowViewModel>(this), engine, path = filePath.toStdString(), start,
                             end, request] {
         std::string text;

@@ -48,7 +48,7 @@ void MainWindowViewModel::ToggleCueMode()
 
 void MainWindowViewModel::ToggleLoopMode()
 {
-    auto& engine = AudioEngineFacade();
+    auto& engine = Engine();
     auto apply = [&](SoundButtonViewModel* button) {
         if (!button->IsPlaying() || button->AudioHandle() == 0) return;
         engine.SetLoopFlag(button->AudioHandle(), m_IsLoopMode);

@@ -91,13 +91,13 @@ float MainWindowViewModel::AmplitudeToDbScale(float amplitude)
     return (d + 60.0f) / 12.0f * 0.05f;
 }
 
-QString MainWindowViewModel::FormatDbText(float amplitude)
+QString MainWindowViewModel::FormatDbText(float amplitude, const QLocale& culture)
 {
     if (!(amplitude > 0.001f)) return kMinusInfinity;
     const float d = Decibels(amplitude);
     if (d < -60.0f) return kMinusInfinity;
     // One decimal with the user's decimal separator.
-    return CultureFixedDecimal(d, 1);
+    return CultureFixedDecimal(d, 1, culture);
 }
 
 QString MainWindowViewModel::GetDbColor(float amplitude)
@@ -138,7 +138,7 @@ bool MainWindowViewModel::ApplyCueWindow(SoundButtonViewModel* cue, bool audible
                                          bool advancePlaylist)
 {
     if (!audible) return false;
-    auto& engine = AudioEngineFacade();
+    auto& engine = Engine();
     const SoundButton& model = cue->Model();
     const CueWindow window = CueWindowOf(model, duration);
     const int h = cue->AudioHandle();
@@ -170,7 +170,7 @@ bool MainWindowViewModel::ApplyCueWindow(SoundButtonViewModel* cue, bool audible
 
 void MainWindowViewModel::UpdatePlaybackStatus()
 {
-    auto& engine = AudioEngineFacade();
+    auto& engine = Engine();
     auto stateOf = [&](SoundButtonViewModel* b) { return engine.GetState(b->AudioHandle()); };
     auto isRunning = [&](SoundButtonViewModel* b) {
         if (!b->IsPlaying() || b->AudioHandle() == 0) return false;
@@ -292,15 +292,15 @@ void MainWindowViewModel::UpdatePlaybackStatus()
                 mainOut = mainGain * (m * in);
                 SetLeftLevel(AmplitudeToDbScale(l));
                 SetRightLevel(AmplitudeToDbScale(r));
-                SetLeftDbText(FormatDbText(l));
-                SetRightDbText(FormatDbText(r));
+                SetLeftDbText(FormatDbText(l, services_.Culture->Locale()));
+                SetRightDbText(FormatDbText(r, services_.Culture->Locale()));
                 SetLeftDbColor(GetDbColor(l));
                 SetRightDbColor(GetDbColor(r));
                 const float g = mainGain * m;
                 SetLeftOutputLevel(AmplitudeToDbScale(l * g));
                 SetRightOutputLevel(AmplitudeToDbScale(r * g));
-                SetLeftOutputDbText(FormatDbText(l * g));
-                SetRightOutputDbText(FormatDbText(r * g));
+                SetLeftOutputDbText(FormatDbText(l * g, services_.Culture->Locale()));
+                SetRightOutputDbText(FormatDbText(r * g, services_.Culture->Locale()));
                 SetLeftOutputDbColor(GetDbColor(l * g));
                 SetRightOutputDbColor(GetDbColor(r * g));
                 SetLeftPeak(Hold(m_LeftPeak, m_LeftLevel));

@@ -33,7 +33,7 @@ void MainWindowViewModel::TriggerFadeIn()
         if (!target) return;
         if (!m_IsMultiPlay) StopAll();
 
-        auto& engine = AudioEngineFacade();
+        auto& engine = Engine();
         // A stream left over from an earlier start (ended or reset) would otherwise be lost.
         if (target->AudioHandle() != 0) StopAndFreeStreams(target);
         const int device = RoutingIs(m_SelectedPlaybackMode, PlaybackMode::HeadphonesOnly) ? engine.MonitorDeviceIndex()
@@ -87,7 +87,7 @@ void MainWindowViewModel::TogglePause()
 {
     if (link_.IsEnabled() && link_.IsHost()) link_.SendMessageAsync(m_IsPaused ? "PAUSE_ALL" : "RESUME_ALL");
 
-    auto& engine = AudioEngineFacade();
+    auto& engine = Engine();
     auto apply = [&](SoundButtonViewModel* button) {
         const int handle = button->AudioHandle();
         if (handle == 0) return;
@@ -134,7 +134,7 @@ void MainWindowViewModel::PlayRestart()
         return;
     }
 
-    auto& engine = AudioEngineFacade();
+    auto& engine = Engine();
     const SoundButton& model = target->Model();
     const int handle = target->AudioHandle();
     const int monitor = target->MonitorAudioHandle();
@@ -146,7 +146,7 @@ void MainWindowViewModel::PlayRestart()
 
 void MainWindowViewModel::ResetPage()
 {
-    auto& engine = AudioEngineFacade();
+    auto& engine = Engine();
     const QList<SoundButtonViewModel*> page = soundButtons_->toList();
     for (SoundButtonViewModel* button : page) {
         if (button->IsPlaying() && button->AudioHandle() != 0) {
@@ -176,7 +176,7 @@ void MainWindowViewModel::SeekToRatio(double ratio)
 {
     if (!(ratio >= 0 && ratio <= 1)) return;
 
-    auto& engine = AudioEngineFacade();
+    auto& engine = Engine();
     auto seekable = [&engine](const SoundButtonViewModel* b) {
         if (!b->IsPlaying() || b->AudioHandle() == 0) return false;
         const int state = engine.GetState(b->AudioHandle());

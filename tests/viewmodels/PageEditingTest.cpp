@@ -21,11 +21,6 @@ void Fill(SoundButtonViewModel* b, const QString& title)
 
 QStringList PageNames(const MainWindowHarness& h) { return h.vm->SelectedGroup()->Pages()->toStringList(); }
 
-struct EnglishCulture {
-    EnglishCulture() { kv::InstallUiCulture(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    ~EnglishCulture() { kv::InstallUiCulture(std::nullopt); }
-};
-
 } // namespace
 
 TEST(Clipboard, CutAndCopyWithLocks)
@@ -391,8 +386,8 @@ TEST(Pages, ClearKeepsHotkeysLocksAndVolumes)
 
 TEST(Pages, SortMovesOnlyTheSoundFields)
 {
-    EnglishCulture english;
     MainWindowHarness h;
+    h.culture.Set(QLocale(QLocale::English, QLocale::UnitedStates));
     const struct {
         int position;
         const char* title;
@@ -422,8 +417,8 @@ TEST(Pages, SortMovesOnlyTheSoundFields)
 
 TEST(Pages, SortKeepsTheOrderOfEqualTitles)
 {
-    EnglishCulture english;
     MainWindowHarness h;
+    h.culture.Set(QLocale(QLocale::English, QLocale::UnitedStates));
     Fill(h.Shown(0), "Same");
     h.Shown(0)->SetFilePath("/audio/first.wav");
     Fill(h.Shown(1), "Alpha");
