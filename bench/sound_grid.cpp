@@ -76,7 +76,15 @@ void MeasureSwitch(const char* what, int rows, int columns, QQuickWindow* window
         step(i);
         Settle(window);
     }
+    // The scene graph's sync and render run on the UI thread with the software renderer.
+    long long renderNs = 0, renderStart = 0;
+    const auto sync = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
+                                       [&] { renderStart = kvbench::CpuAndWall::ThreadCpuNs(); }, Qt::DirectConnection);
+    const auto rendered = QObject::connect(window, &QQuickWindow::afterRendering, window,
+                                           [&] { renderNs += kvbench::CpuAndWall::ThreadCpuNs() - renderStart; },
+                                           Qt::DirectConnection);
     kvbench::CpuAndWall clock;
+    const long long thread0 = kvbench::CpuAndWall::ThreadCpuNs();
     double switchCpu = 0, eventsCpu = 0, frameCpu = 0;
     int n = 0;
     while (n < 10 || (clock.WallMs() < 1000 && n < 200)) {
@@ -91,6 +99,11 @@ void MeasureSwitch(const char* what, int rows, int columns, QQuickWindow* window
         frameCpu += part.CpuMs();
     }
     std::printf("%s %dx%d: cpu %.1f ms, wall %.1f ms\n", what, rows, columns, clock.CpuMs() / n, clock.WallMs() / n);
+    QObject::disconnect(sync);
+    QObject::disconnect(rendered);
+    std::printf("  ui thread cpu %.1f ms, of it scene graph sync and render %.1f ms\n",
+                static_cast<double>(kvbench::CpuAndWall::ThreadCpuNs() - thread0) / 1e6 / n,
+                static_cast<double>(renderNs) / 1e6 / n);
     std::printf("  of it cpu: switch %.1f ms, events %.1f ms, frame %.1f ms\n", switchCpu / n, eventsCpu / n, frameCpu / n);
     std::fflush(stdout);
 }

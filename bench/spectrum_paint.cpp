@@ -6,15 +6,19 @@
 #include "controls/SpectrumVisualizer.h"
 #include "PaintingBenchMain.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
 #include <QThread>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -73,6 +77,20 @@ void HudBackdrop(benchmark::State& state)
 }
 BENCHMARK(HudBackdrop)->ArgsProduct({{0, 1}, {0, 1}, {1, 0}})->ArgNames({"mecha", "cached", "lit"})->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
+// Holds the work given to it until told to start it on the pool.
+class DeferredExecutor final : public kv::IExecutor {
+public:
+    void Run(std::function<void()> work) override { held_.push_back(std::move(work)); }
+    void StartAll()
+    {
+        for (auto& work : held_) QThreadPool::globalInstance()->start(std::move(work));
+        held_.clear();
+    }
+
+private:
+    std::vector<std::function<void()>> held_;
+};
+
 // The backdrop as the window paints it: the panel item, lit, at its usual size.
 void PrintHudFigures(bool mecha)
 {
@@ -96,13 +114,21 @@ void PrintHudFigures(bool mecha)
     std::printf("hud backdrop %s: cpu %.2f ms/frame, wall %.2f ms/frame\n", look, warm.CpuMs, warm.WallMs);
 
     // A change of size (or look, or pixel ratio) leaves the layers cold. The panel draws them on a pool
-    // thread at once; the first frame after the change, once they are ready, only lays them on.
+    // thread at once and hands them over through the event queue; the first frame after the change, once
+    // they are ready, only lays them on.
+    auto awaitLayers = [&panel] {
+        while (!panel.HasLayersReadyFor(1.0)) {
+            QCoreApplication::processEvents();
+            QThread::usleep(200);
+        }
+        QCoreApplication::processEvents();
+    };
     constexpr int kChanges = 100;
     double cpu = 0, wall = 0, buildCpu = 0, buildWall = 0;
     for (int i = 0; i < kChanges; ++i) {
         kvbench::CpuAndWall build;
         panel.setSize(QSizeF(900 + (i % 2), 230));
-        while (!panel.HasLayersReadyFor(1.0)) QThread::usleep(200);
+        awaitLayers();
         buildCpu += build.CpuMs();
         buildWall += build.WallMs();
         kvbench::CpuAndWall first;
@@ -113,18 +139,34 @@ void PrintHudFigures(bool mecha)
     std::printf("hud backdrop %s cold cache: cpu %.2f ms, wall %.2f ms\n", look, cpu / kChanges, wall / kChanges);
     std::printf("hud backdrop %s cache build on a pool thread: cpu %.2f ms, wall %.2f ms\n", look, buildCpu / kChanges,
                 buildWall / kChanges);
-    // The worst case: the frame follows the change at once, before the pool thread is done (it waits for
-    // the layers, or draws them itself when the pool thread has not begun).
-    cpu = wall = 0;
-    for (int i = 0; i < kChanges; ++i) {
-        kvbench::CpuAndWall first;
-        panel.setSize(QSizeF(900 + (i % 2), 230));
-        frame(panel);
-        cpu += first.CpuMs();
-        wall += first.WallMs();
+    // The worst case: the frame follows the change at once, before the layers are drawn; it lays on the
+    // last ones, stretched. First with the drawing held back until the frame is done, which is the frame's
+    // own cost; then with the layers drawn meanwhile on the one core there is, whose CPU the process's
+    // figure then counts too. The UI thread's CPU is beside each.
+    DeferredExecutor held;
+    for (bool meanwhile : {false, true}) {
+        panel.SetLayerExecutor(meanwhile ? nullptr : &held);
+        cpu = wall = 0;
+        double uiCpu = 0;
+        for (int i = 0; i < kChanges; ++i) {
+            QThread::msleep(2);
+            kvbench::CpuAndWall first;
+            const long long uiStart = kvbench::CpuAndWall::ThreadCpuNs();
+            panel.setSize(QSizeF(900 + (i % 2), 230));
+            frame(panel);
+            uiCpu += static_cast<double>(kvbench::CpuAndWall::ThreadCpuNs() - uiStart) / 1e6;
+            cpu += first.CpuMs();
+            wall += first.WallMs();
+            held.StartAll();
+            awaitLayers();
+        }
+        const char* when = meanwhile ? ", layers drawn meanwhile on the same core" : "";
+        std::printf("hud backdrop %s cold cache, frame at once after the change%s: cpu %.2f ms, wall %.2f ms\n", look,
+                    when, cpu / kChanges, wall / kChanges);
+        std::printf("hud backdrop %s cold cache, frame at once after the change%s, UI thread: cpu %.2f ms\n", look, when,
+                    uiCpu / kChanges);
     }
-    std::printf("hud backdrop %s cold cache, frame at once after the change: cpu %.2f ms, wall %.2f ms\n", look,
-                cpu / kChanges, wall / kChanges);
+    panel.SetLayerExecutor(nullptr);
 }
 
 void PrintFigures()

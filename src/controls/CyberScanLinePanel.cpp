@@ -381,8 +381,14 @@ HudLayers RenderHudLayers(const HudFrame& frame, qreal devicePixelRatio)
     return layers;
 }
 
-HudLayerJob::HudLayerJob(const HudFrame& frame, qreal devicePixelRatio)
-    : frame_(frame), devicePixelRatio_(devicePixelRatio), key_(HudLayers::KeyOf(frame, devicePixelRatio))
+bool HasSameLook(const HudLayers::LayerKey& a, const HudLayers::LayerKey& b)
+{
+    return a.IsMechaDark == b.IsMechaDark && a.IsCyberHud == b.IsCyberHud && a.Neon == b.Neon;
+}
+
+HudLayerJob::HudLayerJob(const HudFrame& frame, qreal devicePixelRatio, std::function<void(const HudLayers&)> drawn)
+    : frame_(frame), devicePixelRatio_(devicePixelRatio), key_(HudLayers::KeyOf(frame, devicePixelRatio)),
+      drawn_(std::move(drawn))
 {
     // The layers draw neither stars nor paths, whose owner may change them meanwhile.
     frame_.Stars = nullptr;
@@ -397,20 +403,18 @@ void HudLayerJob::Run()
         state_ = State::Running;
     }
     HudLayers layers = RenderHudLayers(frame_, devicePixelRatio_);
-    std::lock_guard locked(lock_);
-    layers_ = std::move(layers);
-    state_ = State::Done;
-    done_.notify_all();
+    {
+        std::lock_guard locked(lock_);
+        layers_ = layers; // the images are shared, not copied
+        state_ = State::Done;
+    }
+    if (drawn_) drawn_(layers);
 }
 
-bool HudLayerJob::Take(const HudLayers::LayerKey& key, HudLayers& layers)
+bool HudLayerJob::TakeIfDone(HudLayers& layers)
 {
-    std::unique_lock locked(lock_);
-    if (key != key_ || state_ == State::Queued || state_ == State::Taken) {
-        state_ = State::Taken;
-        return false;
-    }
-    done_.wait(locked, [this] { return state_ == State::Done; });
+    std::lock_guard locked(lock_);
+    if (state_ != State::Done) return false;
     layers = std::move(layers_);
     state_ = State::Taken;
     return true;
@@ -428,20 +432,26 @@ bool HudLayerJob::IsDone() const
     return state_ == State::Done;
 }
 
-void DrawHudBackdrop(QPainter& painter, const HudFrame& f, const HudLayers* layers)
+void DrawHudBackdrop(QPainter& painter, const HudFrame& f, const HudLayers* layers, MissingLayers missing)
 {
     if (!Draws(f)) return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor P = PrimaryColour(f), S = SecondaryColour(f);
-    const bool cached = layers && layers->Key == HudLayers::KeyOf(f, painter.device()->devicePixelRatioF());
-    if (cached) painter.drawImage(QPointF(0, 0), layers->Under);
-    else DrawUnderLayer(painter, f);
+    const HudLayers::LayerKey key = HudLayers::KeyOf(f, painter.device()->devicePixelRatioF());
+    const bool cached = layers && layers->Key == key;
+    const bool stretched = !cached && missing == MissingLayers::StandIn && layers && HasSameLook(layers->Key, key) &&
+                           !layers->Under.isNull();
+    auto lay = [&](const QImage& image, void (*draw)(QPainter&, const HudFrame&)) {
+        if (cached) painter.drawImage(QPointF(0, 0), image);
+        else if (stretched) painter.drawImage(QRectF(QPointF(0, 0), f.Size), image);
+        else if (missing == MissingLayers::Draw) draw(painter, f);
+    };
+    lay(layers ? layers->Under : QImage(), &DrawUnderLayer);
     if (f.IsCyberHud) DrawStarsAndLinks(painter, f, P, S);
     if (f.ShowMovingScanLine && f.ScanLineY > -30 && f.ScanLineY < f.Size.height() + 30)
         DrawScanLine(painter, f.Size.width(), f.ScanLineY, P);
-    if (cached) painter.drawImage(QPointF(0, 0), layers->Over);
-    else DrawOverLayer(painter, f);
+    lay(layers ? layers->Over : QImage(), &DrawOverLayer);
     if (f.IsMasterLit && f.Paths) DrawHudPaths(painter, *f.Paths, f.Time, f.IsMechaDark);
     painter.restore();
 }
@@ -463,7 +473,10 @@ CyberScanLinePanel::CyberScanLinePanel(QQuickItem* parent) : QQuickPaintedItem(p
     UpdateTicking();
 }
 
-CyberScanLinePanel::~CyberScanLinePanel() = default;
+CyberScanLinePanel::~CyberScanLinePanel()
+{
+    if (pendingLayers_) pendingLayers_->Drop();
+}
 
 void CyberScanLinePanel::SetNeonColor(const QColor& colour)
 {
@@ -578,24 +591,56 @@ HudFrame CyberScanLinePanel::LayerFrame() const
     return frame;
 }
 
-// The pixel ratio is the window's; without a window the frame is expected at 1. A frame at another ratio
-// draws its layers itself.
-void CyberScanLinePanel::PrepareLayers()
+// The pixel ratio is the window's; without a window the frame is expected at 1.
+qreal CyberScanLinePanel::ExpectedDevicePixelRatio() const
+{
+    return window() ? window()->effectiveDevicePixelRatio() : 1.0;
+}
+
+void CyberScanLinePanel::PrepareLayers() { PrepareLayersAt(ExpectedDevicePixelRatio()); }
+
+void CyberScanLinePanel::PrepareLayersAt(qreal dpr)
 {
     const HudFrame frame = LayerFrame();
-    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const HudLayers::LayerKey key = HudLayers::KeyOf(frame, dpr);
     if (layers_.Key == key || (pendingLayers_ && pendingLayers_->Key() == key)) return;
+    // A job already being drawn goes on: its layers may still stand in for the frames until these come.
     if (pendingLayers_) pendingLayers_->Drop();
     pendingLayers_.reset();
-    if (!IsActive() || !(frame.Size.width() > 0) || !(frame.Size.height() > 0)) return;
-    pendingLayers_ = std::make_shared<HudLayerJob>(frame, dpr);
-    QThreadPool::globalInstance()->start([job = pendingLayers_] { job->Run(); });
+    if (!Draws(frame)) return;
+    QPointer<CyberScanLinePanel> self(this);
+    pendingLayers_ = std::make_shared<HudLayerJob>(frame, dpr, [self](const HudLayers& layers) {
+        PostToApplicationThread([self, layers] {
+            if (self) self->LayersDrawn(layers);
+        });
+    });
+    auto work = [job = pendingLayers_] { job->Run(); };
+    if (layerExecutor_) layerExecutor_->Run(std::move(work));
+    else QThreadPool::globalInstance()->start(std::move(work));
 }
+
+void CyberScanLinePanel::LayersDrawn(const HudLayers& layers)
+{
+    const HudLayers::LayerKey want = HudLayers::KeyOf(LayerFrame(), ExpectedDevicePixelRatio());
+    if (layers_.Key == want) return;
+    if (layers.Key == want) {
+        layers_ = layers;
+        if (pendingLayers_ && pendingLayers_->Key() == want) pendingLayers_.reset();
+    } else if (HasSameLook(layers.Key, want)) {
+        layers_ = layers; // later than those held, so nearer the present size
+    } else {
+        return;
+    }
+    update();
+}
+
+void CyberScanLinePanel::SetLayerExecutor(IExecutor* executor) { layerExecutor_ = executor; }
 
 bool CyberScanLinePanel::HasLayersReadyFor(qreal devicePixelRatio) const
 {
-    const HudLayers::LayerKey key = HudLayers::KeyOf(LayerFrame(), devicePixelRatio);
+    const HudFrame frame = LayerFrame();
+    if (!Draws(frame)) return true;
+    const HudLayers::LayerKey key = HudLayers::KeyOf(frame, devicePixelRatio);
     return layers_.Key == key || (pendingLayers_ && pendingLayers_->Key() == key && pendingLayers_->IsDone());
 }
 
@@ -615,18 +660,19 @@ void CyberScanLinePanel::paint(QPainter* painter)
 {
     const HudFrame frame = Frame();
     const qreal dpr = painter->device()->devicePixelRatioF();
-    // The glows, vignette and frame depend only on the size and the look: drawn once, laid on each frame.
-    // Normally a pool thread has drawn them since the change; when it has not begun they are drawn here.
+    // The glows, vignette and frame depend only on the size and the look: drawn once, on a worker, and
+    // laid on each frame. A frame never waits for them: until they are ready it lays on the last ones.
     const HudLayers::LayerKey key = HudLayers::KeyOf(frame, dpr);
-    if (layers_.Key != key && pendingLayers_) {
+    if (layers_.Key != key) {
         HudLayers ready;
-        if (pendingLayers_->Take(key, ready)) layers_ = std::move(ready);
-        pendingLayers_.reset();
+        if (pendingLayers_ && pendingLayers_->Key() == key && pendingLayers_->TakeIfDone(ready)) {
+            layers_ = std::move(ready);
+            pendingLayers_.reset();
+        } else {
+            PrepareLayersAt(dpr); // a ratio nobody announced
+        }
     }
-    paint::PaintWholeFrame(*painter, [&] {
-        if (layers_.Key != key) layers_ = RenderHudLayers(frame, dpr);
-        DrawHudBackdrop(*painter, frame, &layers_);
-    });
+    paint::PaintWholeFrame(*painter, [&] { DrawHudBackdrop(*painter, frame, &layers_, MissingLayers::StandIn); });
 }
 
 int CyberScanLinePanel::TimerInterval() const { return ticker_.Interval(); }

@@ -5,7 +5,8 @@
 // set. UI thread only: a 33 ms timer, alive while the item is shown in a window with a look set and audio
 // playing, advances the animation clock; otherwise the picture stands still and nothing ticks. The circuit
 // lines show only while the master VU meter's backlight is on. The layers that depend only on the size
-// and look are drawn on a pool thread as soon as either changes, ahead of the frame that lays them on.
+// and look are drawn on a pool thread as soon as either changes, ahead of the frame that lays them on; a
+// frame never waits for them nor draws them itself: until they come it stretches the last ones of its look.
 #include "controls/ShownTicker.h"
 #include "core/util/ReproducibleRandom.h"
 #include "viewmodels/seams/Runtime.h"
@@ -18,7 +19,7 @@
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
 
-#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -116,16 +117,20 @@ struct HudLayers {
 };
 HudLayers RenderHudLayers(const HudFrame& frame, qreal devicePixelRatio);
 
+// Whether layers drawn for one key serve, stretched, a frame of another: the same look and colour.
+bool HasSameLook(const HudLayers::LayerKey& a, const HudLayers::LayerKey& b);
+
 // Layers drawn on a pool thread ahead of the frame that needs them. Any thread.
 class HudLayerJob {
 public:
-    HudLayerJob(const HudFrame& frame, qreal devicePixelRatio);
+    // `drawn` gets the layers on the drawing thread once they are drawn, also when dropped meanwhile.
+    HudLayerJob(const HudFrame& frame, qreal devicePixelRatio, std::function<void(const HudLayers&)> drawn = {});
     const HudLayers::LayerKey& Key() const { return key_; }
-    // The pool thread's part; does nothing once the job was taken or dropped.
+    // The worker's part; does nothing when the job was dropped before it began.
     void Run();
-    // The layers for the key, waiting while they are being drawn; false when they are not this job's or
-    // drawing has not begun (the job is then dropped and the caller draws them itself).
-    bool Take(const HudLayers::LayerKey& key, HudLayers& layers);
+    // The layers once drawn, handed over once; false while they are still being drawn.
+    bool TakeIfDone(HudLayers& layers);
+    // Nobody waits for these layers any more: not drawn unless begun already.
     void Drop();
     bool IsDone() const;
 
@@ -134,14 +139,22 @@ private:
     HudFrame frame_;
     qreal devicePixelRatio_;
     HudLayers::LayerKey key_;
+    std::function<void(const HudLayers&)> drawn_;
     mutable std::mutex lock_;
-    std::condition_variable done_;
     State state_ = State::Queued;
     HudLayers layers_;
 };
 
-// One frame; layers made for another size or look are not used, and without them everything is drawn.
-void DrawHudBackdrop(QPainter& painter, const HudFrame& frame, const HudLayers* layers = nullptr);
+// How a frame goes on without layers made for its size and look.
+enum class MissingLayers {
+    Draw, // drawn here: a still picture that must be whole
+    StandIn, // a frame that must not wait: layers of its look made for another size or pixel ratio are
+             // stretched over it; without those it shows only the stars and circuit lines until they come
+};
+
+// One frame; layers made for another size or look are not used as they are.
+void DrawHudBackdrop(QPainter& painter, const HudFrame& frame, const HudLayers* layers = nullptr,
+                     MissingLayers missing = MissingLayers::Draw);
 
 // The first meter named exactly "Master" in the item and everything below it, depth first in child
 // order, the item itself before its children; null when there is none.
@@ -188,8 +201,11 @@ public:
     // The frame paint() would draw now.
     HudFrame Frame() const;
     // Whether the size-only layers for the present size and look at this pixel ratio are drawn, so that
-    // the next frame only lays them on.
+    // the next frame only lays them on; also true when there is nothing to draw.
     bool HasLayersReadyFor(qreal devicePixelRatio) const;
+    // Where the layers are drawn: Qt's global thread pool unless set; null restores it. The executor
+    // must outlive the panel's jobs.
+    void SetLayerExecutor(IExecutor* executor);
 
     // The running tick's interval, 0 while there is none.
     int TimerInterval() const;
@@ -216,6 +232,11 @@ private:
     void EnsureScene();
     // Starts drawing the size-only layers on a pool thread when the size, look or pixel ratio changed.
     void PrepareLayers();
+    void PrepareLayersAt(qreal devicePixelRatio);
+    // Layers that a worker has drawn, on the panel's thread: kept when they suit the present frame
+    // better than those held, and a redraw asked for.
+    void LayersDrawn(const HudLayers& layers);
+    qreal ExpectedDevicePixelRatio() const;
     // The frame's size and look alone: what the layers depend on.
     HudFrame LayerFrame() const;
 
@@ -236,6 +257,7 @@ private:
     bool cachedIsMechaDark_ = false;
     HudLayers layers_;
     std::shared_ptr<HudLayerJob> pendingLayers_;
+    IExecutor* layerExecutor_ = nullptr;
     mutable QPointer<AnalogVuMeter> watchedMaster_;
     mutable QMetaObject::Connection masterConnection_;
     // The first step after a new start counts from then.

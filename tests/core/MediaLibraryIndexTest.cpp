@@ -216,6 +216,33 @@ TEST_F(MediaLibraryIndex, Loudness)
     EXPECT_FALSE(SettingsService::GetFileLoudness("/lib/unknown.wav"));
 }
 
+// The preparer keeps one reader open across a page of files while the library goes on writing.
+TEST_F(MediaLibraryIndex, OneReaderReadsManyFilesAndHoldsNoLockBetweenThem)
+{
+    SettingsService::AddLibraryFiles({file("/lib", "a.wav", "", -20.0), file("/lib", "b.wav", "", -30.0)});
+    SettingsService::FileLoudnessReader reader;
+    EXPECT_EQ(reader.Read("/lib/a.wav"), -20.0);
+    EXPECT_EQ(reader.Read("/lib/b.wav"), -30.0);
+    EXPECT_FALSE(reader.Read("/lib/unknown.wav"));
+
+    // A write between two reads goes through at once (a lock kept by the reader would hold it for
+    // the busy timeout) and the next read sees it.
+    const auto start = std::chrono::steady_clock::now();
+    SettingsService::UpdateFileLoudnessAndTags("/lib/a.wav", -12.5, "");
+    exec("UPDATE LibraryFiles SET LoudnessLUFS = NULL WHERE FileName = 'b.wav';");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kv::sqlite::BusyTimeoutMs));
+    EXPECT_EQ(reader.Read("/lib/a.wav"), -12.5);
+    EXPECT_FALSE(reader.Read("/lib/b.wav"));
+
+    // A failure is told once per file and the reader opens afresh for the next.
+    exec("DROP TABLE LibraryFiles;");
+    EXPECT_EQ(console([&] { EXPECT_FALSE(reader.Read("/lib/a.wav")); }).rfind("Error reading loudness for file /lib/a.wav: ", 0), 0u);
+    exec("CREATE TABLE LibraryFiles (FilePath TEXT PRIMARY KEY, LibraryPath TEXT, FileName TEXT, DurationSeconds REAL,"
+         " FileSize INTEGER, LoudnessLUFS REAL, AutoTags TEXT);");
+    exec("INSERT INTO LibraryFiles (FilePath, LoudnessLUFS) VALUES ('/lib/c.wav', -9.0);");
+    EXPECT_EQ(reader.Read("/lib/c.wav"), -9.0);
+}
+
 TEST_F(MediaLibraryIndex, FailuresWriteTheirConsoleLines)
 {
     exec("DROP TABLE LibraryFiles;");

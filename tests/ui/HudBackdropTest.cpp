@@ -321,14 +321,103 @@ TEST(HudPanel, ItsLayersAreDrawnAheadAndRedrawnForEveryChangeOfSizeLookColourAnd
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
         change.apply();
-        // Without a window the frame is expected at ratio 1 (a window announces its own ratio).
-        if (change.announced) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return panel.HasLayersReadyFor(1); }, 10000));
-        }
+        // Without a window the frame is expected at ratio 1 (a window announces its own ratio); a frame
+        // at another ratio asks for its layers and goes on without them.
+        if (!change.announced || change.dpr != 1) PanelPicture(panel, change.dpr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return panel.HasLayersReadyFor(change.dpr); }, 10000));
         const QImage painted = PanelPicture(panel, change.dpr);
         EXPECT_TRUE(painted == FreshPicture(panel, change.dpr));
         EXPECT_TRUE(panel.HasLayersReadyFor(change.dpr)) << "kept for the next frame";
     }
+}
+
+namespace {
+
+// The share of pixels whose channels differ by more than `tolerance`.
+double DifferingShare(const QImage& a, const QImage& b, int tolerance)
+{
+    if (a.size() != b.size()) return 1;
+    long long differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                std::abs(qBlue(p) - qBlue(q)) > tolerance || std::abs(qAlpha(p) - qAlpha(q)) > tolerance)
+                ++differing;
+        }
+    return static_cast<double>(differing) / (a.width() * a.height());
+}
+
+} // namespace
+
+// The frame right after a change neither waits for the new layers nor draws them: it lays on the last
+// ones of its look, stretched, and the new ones follow with a redraw once a worker has drawn them.
+TEST(HudPanel, TheFrameAfterAChangeStretchesTheLastLayersUntilTheNewOnesCome)
+{
+    kvtest::ManualRuntime runtime;
+    CyberScanLinePanel panel;
+    panel.SetLayerExecutor(runtime.Runtime().Executor);
+    panel.setSize(QSizeF(600, 150));
+    panel.SetIsCyberHud(true);
+    EXPECT_FALSE(panel.HasLayersReadyFor(1));
+    // The very first frame has nothing to stand in: the stars and circuit lines alone, no frame.
+    const QImage bare = PanelPicture(panel, 1);
+    EXPECT_LT(qAlpha(bare.pixel(300, 1)), 10) << "no frame drawn on the UI thread";
+    EXPECT_EQ(runtime.RunQueuedWork(), 1);
+    kvtest::ProcessEvents();
+    EXPECT_TRUE(panel.HasLayersReadyFor(1));
+    EXPECT_TRUE(PanelPicture(panel, 1) == FreshPicture(panel, 1));
+
+    panel.setSize(QSizeF(640, 170));
+    EXPECT_FALSE(panel.HasLayersReadyFor(1));
+    const QImage standIn = PanelPicture(panel, 1);
+    const QImage fresh = FreshPicture(panel, 1);
+    EXPECT_FALSE(standIn == fresh);
+    // The stretched frame lies where the new one does, only a little wider or blurred.
+    EXPECT_GT(qAlpha(standIn.pixel(320, 1)), 100);
+    EXPECT_GT(qAlpha(standIn.pixel(638, 85)), 100);
+    EXPECT_LT(DifferingShare(standIn, fresh, 24), 0.02);
+    EXPECT_FALSE(panel.HasLayersReadyFor(1)) << "the frame drew none";
+
+    // A change while the new layers are still being drawn: the first job is dropped unbegun.
+    panel.setSize(QSizeF(660, 180));
+    EXPECT_EQ(runtime.RunQueuedWork(), 2);
+    kvtest::ProcessEvents();
+    EXPECT_TRUE(panel.HasLayersReadyFor(1));
+    EXPECT_TRUE(PanelPicture(panel, 1) == FreshPicture(panel, 1));
+
+    // Another look has no layers to stand in until its own come.
+    panel.SetIsMechaDark(true);
+    EXPECT_LT(qAlpha(PanelPicture(panel, 1).pixel(330, 2)), 10);
+    runtime.RunQueuedWork();
+    kvtest::ProcessEvents();
+    EXPECT_EQ(qAlpha(PanelPicture(panel, 1).pixel(330, 2)), 255) << "the metal bevel";
+}
+
+TEST(HudLayerJob, DrawsOnceUnlessDroppedBeforeItBegins)
+{
+    HudFrame frame;
+    frame.Size = QSizeF(200, 80);
+    frame.IsCyberHud = true;
+    int drawn = 0;
+    HudLayerJob job(frame, 1.0, [&](const HudLayers& layers) {
+        ++drawn;
+        EXPECT_EQ(layers.Key, HudLayers::KeyOf(frame, 1.0));
+    });
+    HudLayers layers;
+    EXPECT_FALSE(job.TakeIfDone(layers));
+    job.Run();
+    EXPECT_EQ(drawn, 1);
+    EXPECT_TRUE(job.IsDone());
+    ASSERT_TRUE(job.TakeIfDone(layers));
+    EXPECT_EQ(layers.Over.size(), QSize(200, 80));
+    EXPECT_FALSE(job.TakeIfDone(layers)) << "handed over once";
+
+    HudLayerJob dropped(frame, 1.0, [&](const HudLayers&) { ++drawn; });
+    dropped.Drop();
+    dropped.Run();
+    EXPECT_EQ(drawn, 1);
+    EXPECT_FALSE(dropped.IsDone());
 }
 
 TEST(HudDrawing, CircuitLinesShowOnlyWithTheMasterLitAndNothingWithoutALook)

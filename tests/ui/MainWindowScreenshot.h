@@ -7,6 +7,7 @@
 #include "UiTestSupport.h"
 #include "app/MainWindow.h"
 #include "app/WelcomeWindow.h"
+#include "controls/CyberScanLinePanel.h"
 
 #include <QImage>
 #include <QQuickWindow>
@@ -39,6 +40,13 @@ struct MainWindowScreenshot {
         auto* item = Named<QQuickItem>(window, name);
         if (!item) return {};
         const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        // The HUD backdrop's layers are drawn on a worker after a change of size or look; until they
+        // come its frames show the last ones stretched, or none.
+        if (auto* hud = Named<kv::CyberScanLinePanel>(window, "HudOverlay")) {
+            const qreal ratio = window->effectiveDevicePixelRatio();
+            window->grabWindow(); // lays out at the present size, so that the layers are asked for it
+            EXPECT_TRUE(QTest::qWaitFor([&] { return hud->HasLayersReadyFor(ratio); }, 10000));
+        }
         const QImage full = window->grabWindow();
         const qreal dpr = full.devicePixelRatio();
         return full.copy(QRectF(area.topLeft() * dpr, area.size() * dpr).toRect());

@@ -38,12 +38,18 @@ audio::StampedCache<std::optional<double>>& StoredLoudnessCache()
     return cache;
 }
 
-std::optional<double> ReadStoredLoudness(const std::string& filePath)
+std::optional<double> ReadStoredLoudness(const std::string& filePath, SettingsService::FileLoudnessReader& reader)
 {
     const std::optional<audio::FileStamp> stamp = audio::stampFile(filePath);
-    const std::optional<double> stored = SettingsService::GetFileLoudness(filePath);
+    const std::optional<double> stored = reader.Read(filePath);
     if (stamp) StoredLoudnessCache().store(*stamp, stored);
     return stored;
+}
+
+std::optional<double> ReadStoredLoudness(const std::string& filePath)
+{
+    SettingsService::FileLoudnessReader reader;
+    return ReadStoredLoudness(filePath, reader);
 }
 
 double Estimate(const std::string& filePath, bool prescan)
@@ -142,23 +148,36 @@ private:
     void Run()
     {
         std::unique_lock lock(mutex_);
+        // One database connection for a run of files, closed when the queue runs dry.
+        std::optional<SettingsService::FileLoudnessReader> reader;
         for (;;) {
+            if (pending_.empty()) reader.reset();
             wake_.wait(lock, [&] { return stop_ || !pending_.empty(); });
             if (stop_) return;
             const std::string path = std::move(pending_.front());
             pending_.pop_front();
             busy_ = true;
             lock.unlock();
-            ReadStoredLoudness(path);
-            Estimate(path, true);
-            // A fire on both outputs takes two decoders; one short would send it through a worker.
-            const std::size_t wanted = AudioEngine::MonitorDeviceIndex() >= 0 ? 2 : 1;
-            for (std::size_t n = audio::streamPreparedCount(path); n < wanted; ++n)
-                if (!audio::streamPrepareFile(path)) break;
+            // A missing file has nothing to measure or open; its stored loudness is read when it is back.
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(path, ec)) {
+                if (!reader) reader.emplace();
+                ReadStoredLoudness(path, *reader);
+                Prepare(path);
+            }
             lock.lock();
             busy_ = false;
             if (pending_.empty()) idle_.notify_all();
         }
+    }
+
+    static void Prepare(const std::string& path)
+    {
+        Estimate(path, true);
+        // A fire on both outputs takes two decoders; one short would send it through a worker.
+        const std::size_t wanted = AudioEngine::MonitorDeviceIndex() >= 0 ? 2 : 1;
+        for (std::size_t n = audio::streamPreparedCount(path); n < wanted; ++n)
+            if (!audio::streamPrepareFile(path)) break;
     }
 
     std::mutex mutex_;

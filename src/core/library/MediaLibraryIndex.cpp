@@ -250,17 +250,37 @@ std::optional<LibraryFile> SettingsService::GetLibraryFile(const std::string& fi
     return std::nullopt;
 }
 
-std::optional<double> SettingsService::GetFileLoudness(const std::string& filePath)
+struct SettingsService::FileLoudnessReader::Open {
+    sqlite::Connection db {GetDatabasePath()};
+    sqlite::Statement select {db, SelectLoudness};
+};
+
+SettingsService::FileLoudnessReader::FileLoudnessReader() = default;
+SettingsService::FileLoudnessReader::~FileLoudnessReader() = default;
+
+std::optional<double> SettingsService::FileLoudnessReader::Read(const std::string& filePath)
 {
     try {
-        sqlite::Connection db(GetDatabasePath());
-        auto stmt = db.Prepare(SelectLoudness);
+        if (!open_) open_ = std::make_unique<Open>();
+        sqlite::Statement& stmt = open_->select;
+        stmt.Reset();
         stmt.Bind("$filepath", filePath);
-        if (stmt.Step() && !stmt.IsNull(0)) return stmt.ColumnDouble(0);
+        std::optional<double> loudness;
+        if (stmt.Step() && !stmt.IsNull(0)) loudness = stmt.ColumnDouble(0);
+        // Done with the row: the statement keeps no read lock until the next file.
+        stmt.Reset();
+        return loudness;
     } catch (const std::exception& e) {
+        // Opened again for the next file: a failure here may have been the connection's.
+        open_.reset();
         WriteConsoleLine("Error reading loudness for file " + filePath + ": " + e.what());
     }
     return std::nullopt;
+}
+
+std::optional<double> SettingsService::GetFileLoudness(const std::string& filePath)
+{
+    return FileLoudnessReader().Read(filePath);
 }
 
 void SettingsService::UpdateFileLoudnessAndTags(const std::string& filePath, double loudnessLUFS,

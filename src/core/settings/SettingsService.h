@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +83,20 @@ public:
     // The index row of exactly this path (case matters), if any.
     static std::optional<LibraryFile> GetLibraryFile(const std::string& filePath);
     static std::optional<double> GetFileLoudness(const std::string& filePath);
+    // The same read for many files in a row through one connection, open while the reader lives: a
+    // page of files costs one open, not one each. Holds no lock between reads.
+    class FileLoudnessReader {
+    public:
+        FileLoudnessReader();
+        ~FileLoudnessReader();
+        FileLoudnessReader(const FileLoudnessReader&) = delete;
+        FileLoudnessReader& operator=(const FileLoudnessReader&) = delete;
+        std::optional<double> Read(const std::string& filePath);
+
+    private:
+        struct Open;
+        std::unique_ptr<Open> open_;
+    };
     static void UpdateFileLoudnessAndTags(const std::string& filePath, double loudnessLUFS, const std::string& tags);
 };
 
