@@ -1,5 +1,4 @@
 #include "viewmodels/MainWindowViewModel.h"
-#include "viewmodels/PlayheadWeights.h"
 
 #include "core/util/NumberText.h"
 #include "viewmodels/PlayheadWeights.h"
@@ -12,24 +11,24 @@
 
 namespace kv {
 
-MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISettingsStore& settings,
-                                         IShowLink& link, ViewModelRuntime runtime, QObject* parent)
+MainWindowViewModel::MainWindowViewModel(const UiServices& services, IShowLink& link, QObject* parent)
     : ViewModelBase(parent),
-      loc_(localization),
-      settings_(settings),
+      services_(services),
+      loc_(*services.Localization),
+      settings_(*services.Settings),
       link_(link),
-      runtime_(runtime),
-      navigator_(new ShowNavigator(localization, NavigatorHooks(), this)),
+      runtime_(services.Runtime),
+      navigator_(new ShowNavigator(loc_, NavigatorHooks(), this)),
       groups_(&navigator_->Groups()),
       soundButtons_(&navigator_->SoundButtons()),
       cueGroups_(&navigator_->CueGroups()),
       superButtons_(new ObjectList<SoundButtonViewModel>(this)),
-      document_(new ShowDocument(localization, settings, link, runtime, *navigator_, *superButtons_, DocumentHooks(), this)),
-      playlist_(new PlaylistRunner(localization, *navigator_, *runtime.Random, PlaylistHooks(), this)),
+      document_(new ShowDocument(loc_, settings_, link, runtime_, *navigator_, *superButtons_, DocumentHooks(), this)),
+      playlist_(new PlaylistRunner(loc_, *navigator_, *runtime_.Random, PlaylistHooks(), this)),
       playbackModes_(new ObjectList<PlaybackModeItem>(this)),
       broadcastDevices_(new StringListModel(this)),
       monitorDevices_(new StringListModel(this)),
-      stopwatch_(*runtime.Clock)
+      stopwatch_(*runtime_.Clock)
 {
     CreateSessionParts();
 

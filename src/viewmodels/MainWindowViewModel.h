@@ -21,6 +21,7 @@
 #include "viewmodels/session/PlaylistRunner.h"
 #include "viewmodels/session/ShowDocument.h"
 #include "viewmodels/session/ShowNavigator.h"
+#include "viewmodels/seams/UiServices.h"
 
 #include <QPointer>
 #include <QSet>
@@ -203,14 +204,16 @@ class MainWindowViewModel : public ViewModelBase {
     Q_PROPERTY(kv::RelayCommand* SelectGroupCommand READ SelectGroupCommand CONSTANT)
 
 public:
-    MainWindowViewModel(LocalizationService& localization, ISettingsStore& settings, IShowLink& link,
-                        ViewModelRuntime runtime = ViewModelRuntime::System(), QObject* parent = nullptr);
+    MainWindowViewModel(const UiServices& services, IShowLink& link, QObject* parent = nullptr);
     ~MainWindowViewModel() override;
 
     // Set by the main window: shows a text in a modal warning dialog.
     static inline std::function<void(const QString&)> ShowWarningMessage;
 
     LocalizationService& Loc() const { return loc_; }
+    // The services the show runs on; the tool windows opened from it use them too.
+    const UiServices& Services() const { return services_; }
+    IAudioEngineFacade& Engine() const { return *services_.Engine; }
 
     ObjectList<GroupItem>& Groups() const { return *groups_; }
     ObjectList<SoundButtonViewModel>& SoundButtons() const { return *soundButtons_; }
@@ -356,9 +359,6 @@ public:
     // --- status tick and meters ---
     void StartTimer() { status_->Start(); }
     void UpdatePlaybackStatus() { status_->Update(); }
-    static float AmplitudeToDbScale(float amplitude) { return PlaybackStatus::AmplitudeToDbScale(amplitude); }
-    static QString FormatDbText(float amplitude) { return PlaybackStatus::FormatDbText(amplitude); }
-    static QString GetDbColor(float amplitude) { return PlaybackStatus::GetDbColor(amplitude); }
     void ResetLevelMeters() { status_->ResetLevelMeters(); }
 
     // --- show file ---
@@ -480,6 +480,7 @@ private:
     // Change tracking of the show.
     void OnOwnPropertyChanged(const QString& propertyName);
 
+    UiServices services_;
     LocalizationService& loc_;
     ISettingsStore& settings_;
     std::optional<HotkeyMap> globalHotkeys_; // read on first use

@@ -78,7 +78,7 @@ void MainWindowViewModel::LoadQuickPlaylist(SoundButtonViewModel* start, const Q
     const int first = static_cast<int>(shown.indexOf(start));
     if (first < 0) return;
 
-    auto& engine = AudioEngineFacade();
+    auto& engine = Engine();
     int placed = 0;
     for (int k = first; k < shown.size() && placed < files.size(); ++k) {
         SoundButtonViewModel* button = shown.at(k);

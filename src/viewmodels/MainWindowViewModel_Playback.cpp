@@ -41,7 +41,7 @@ void MainWindowViewModel::CreateSessionParts()
         .ShowPath = [this] { return document_->CurrentFilePath(); },
     };
     const ShowButtons buttons{*soundButtons_, *superButtons_, *groups_};
-    const CuePlayer::EngineSource engine = []() -> IAudioEngineFacade& { return AudioEngineFacade(); };
+    const CuePlayer::EngineSource engine = [this]() -> IAudioEngineFacade& { return Engine(); };
     player_ = std::make_unique<CuePlayer>(switches, buttons, loc_, settings_, runtime_, engine);
     const StatusSwitches statusSwitches{
         .Routing = m_SelectedPlaybackMode,
@@ -52,7 +52,7 @@ void MainWindowViewModel::CreateSessionParts()
         .IsPaused = m_IsPaused,
         .PreferSuperKeyWaveform = m_PreferSuperKeyWaveform,
     };
-    status_ = std::make_unique<PlaybackStatus>(statusSwitches, buttons, *player_, loc_, runtime_, engine);
+    status_ = std::make_unique<PlaybackStatus>(statusSwitches, buttons, *player_, loc_, *services_.Culture, runtime_, engine);
     look_ = std::make_unique<OutputLook>();
 
     // The parts' properties are this view model's: their announcements are relayed as its own.

@@ -77,7 +77,7 @@ void MainWindowViewModel::ScheduleTimedStart(SoundButtonViewModel* button, doubl
     }
 
     SetNowPlayingText(QStringLiteral("Scheduled: ") + button->DisplayTitle() + QStringLiteral(" in ")
-                      + CultureFixedDecimal(seconds, 1) + QLatin1Char('s'));
+                      + CultureFixedDecimal(seconds, 1, services_.Culture->Locale()) + QLatin1Char('s'));
 
     std::erase_if(timedStartTimers_, [](const std::unique_ptr<ITimer>& t) { return !t->IsActive(); });
     QPointer<SoundButtonViewModel> target(button);

@@ -30,7 +30,7 @@ void MainWindowViewModel::InitializeAudioDevices()
 {
     isInitializingDevices_ = true;
     try {
-        auto& engine = AudioEngineFacade();
+        auto& engine = Engine();
         const std::vector<AudioDeviceInfo> devices = engine.GetDevices();
 
         broadcastDevices_->clear();
@@ -96,7 +96,7 @@ int MainWindowViewModel::GetDeviceIndexByName(const QString& name) const
 {
     if (name.isEmpty() || name == kChooseDevice) return -1;
     const std::string wanted = name.toStdString();
-    const std::vector<AudioDeviceInfo> devices = AudioEngineFacade().GetDevices();
+    const std::vector<AudioDeviceInfo> devices = Engine().GetDevices();
     for (int i = 0; i < static_cast<int>(devices.size()); ++i)
         if (devices[i].IsEnabled && devices[i].Name == wanted) return i;
     return -1;
@@ -104,7 +104,7 @@ int MainWindowViewModel::GetDeviceIndexByName(const QString& name) const
 
 void MainWindowViewModel::UpdateAudioDevicesFromDropdowns()
 {
-    auto& engine = AudioEngineFacade();
+    auto& engine = Engine();
     const int broadcast = GetDeviceIndexByName(m_SelectedBroadcastDevice);
     const int monitor = GetDeviceIndexByName(m_SelectedMonitorDevice);
     if (broadcast == engine.BroadcastDeviceIndex() && monitor == engine.MonitorDeviceIndex()) return;

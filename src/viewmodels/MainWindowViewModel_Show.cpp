@@ -60,7 +60,7 @@ void MainWindowViewModel::PrepareShownFiles(const ButtonList& buttons)
     const QString setPath = BackupSetPath();
     for (SoundButtonViewModel* button : buttons)
         if (!button->FilePath().isEmpty()) paths.push_back(button->ResolveAudioPathBeside(setPath).toStdString());
-    AudioEngineFacade().PrepareFiles(paths);
+    Engine().PrepareFiles(paths);
 }
 
 QString MainWindowViewModel::BackupSetPath() const { return document_->BackupSetPath(); }

@@ -29,11 +29,10 @@ class StatusTick : public ::testing::Test {
 protected:
     StatusTick()
     {
-        kv::InstallUiCulture(QLocale(QLocale::English, QLocale::UnitedStates));
+        h.culture.Set(QLocale(QLocale::English, QLocale::UnitedStates));
         h.engine.Initialize(2, 3, 44100, 0);
         h.vm->Status().Start();
     }
-    ~StatusTick() override { kv::InstallUiCulture(std::nullopt); }
 
     SoundButtonViewModel* Cue(int index, const std::string& name, double seconds)
     {
@@ -419,7 +418,7 @@ TEST(StatusTickScale, DecibelTextsAndColours)
         const char* text;
         const char* colour;
     };
-    kv::InstallUiCulture(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
     const Case cases[] = {
         {0, "0.0", "#EF4444"},          {-3, "-3.0", "#EF4444"},     {-5.99, "-6.0", "#EF4444"},
         {-6.01, "-6.0", "#FBBF24"},     {-9, "-9.0", "#FBBF24"},     {-11.99, "-12.0", "#FBBF24"},
@@ -427,18 +426,17 @@ TEST(StatusTickScale, DecibelTextsAndColours)
         {-60.1, "-\u221E", "#10B981"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(kv::PlaybackStatus::FormatDbText(Amplitude(c.db)), QString::fromUtf8(c.text)) << c.db;
+        EXPECT_EQ(kv::PlaybackStatus::FormatDbText(Amplitude(c.db), english), QString::fromUtf8(c.text)) << c.db;
         EXPECT_EQ(kv::PlaybackStatus::GetDbColor(Amplitude(c.db)), QString::fromUtf8(c.colour)) << c.db;
     }
-    EXPECT_EQ(kv::PlaybackStatus::FormatDbText(0.0f), "-\u221E");
+    EXPECT_EQ(kv::PlaybackStatus::FormatDbText(0.0f, english), "-\u221E");
     EXPECT_EQ(kv::PlaybackStatus::GetDbColor(0.0f), "#10B981");
     EXPECT_EQ(kv::PlaybackStatus::GetDbColor(0.001f), "#10B981");
 
     // The decimal separator is the user's.
-    kv::InstallUiCulture(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(kv::PlaybackStatus::FormatDbText(Amplitude(-9)), "-9,0");
-    EXPECT_EQ(kv::PlaybackStatus::FormatDbText(Amplitude(-61)), "-\u221E");
-    kv::InstallUiCulture(std::nullopt);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(kv::PlaybackStatus::FormatDbText(Amplitude(-9), german), "-9,0");
+    EXPECT_EQ(kv::PlaybackStatus::FormatDbText(Amplitude(-61), german), "-\u221E");
 }
 
 TEST(StatusTickAutosave, EveryThirtiethTickSavesAShowWithAPath)

@@ -57,13 +57,14 @@ SoundButtonViewModel* FindPlayingButton(const QList<SoundButtonViewModel*>& show
 } // namespace
 
 PlaybackStatus::PlaybackStatus(StatusSwitches switches, ShowButtons buttons, CuePlayer& player,
-                               LocalizationService& localization, ViewModelRuntime runtime,
-                               CuePlayer::EngineSource engine, QObject* parent)
+                               LocalizationService& localization, const ICulture& culture,
+                               ViewModelRuntime runtime, CuePlayer::EngineSource engine, QObject* parent)
     : ViewModelBase(parent),
       sw_(switches),
       buttons_(buttons),
       player_(player),
       loc_(localization),
+      culture_(culture),
       runtime_(runtime),
       engine_(std::move(engine))
 {
@@ -240,13 +241,13 @@ float PlaybackStatus::AmplitudeToDbScale(float amplitude)
     return (d + 60.0f) / 12.0f * 0.05f;
 }
 
-QString PlaybackStatus::FormatDbText(float amplitude)
+QString PlaybackStatus::FormatDbText(float amplitude, const QLocale& culture)
 {
     if (!(amplitude > 0.001f)) return kMinusInfinity;
     const float d = Decibels(amplitude);
     if (d < -60.0f) return kMinusInfinity;
     // One decimal with the user's decimal separator.
-    return CultureFixedDecimal(d, 1);
+    return CultureFixedDecimal(d, 1, culture);
 }
 
 QString PlaybackStatus::GetDbColor(float amplitude)
@@ -408,15 +409,15 @@ void PlaybackStatus::Update()
                 mainOut = mainGain * (m * in);
                 SetLeftLevel(AmplitudeToDbScale(l));
                 SetRightLevel(AmplitudeToDbScale(r));
-                SetLeftDbText(FormatDbText(l));
-                SetRightDbText(FormatDbText(r));
+                SetLeftDbText(FormatDbText(l, culture_.Locale()));
+                SetRightDbText(FormatDbText(r, culture_.Locale()));
                 SetLeftDbColor(GetDbColor(l));
                 SetRightDbColor(GetDbColor(r));
                 const float g = mainGain * m;
                 SetLeftOutputLevel(AmplitudeToDbScale(l * g));
                 SetRightOutputLevel(AmplitudeToDbScale(r * g));
-                SetLeftOutputDbText(FormatDbText(l * g));
-                SetRightOutputDbText(FormatDbText(r * g));
+                SetLeftOutputDbText(FormatDbText(l * g, culture_.Locale()));
+                SetRightOutputDbText(FormatDbText(r * g, culture_.Locale()));
                 SetLeftOutputDbColor(GetDbColor(l * g));
                 SetRightOutputDbColor(GetDbColor(r * g));
                 SetLeftPeak(Hold(m_LeftPeak, m_LeftLevel));

@@ -5,6 +5,7 @@
 #include "core/localisation/LocalizationService.h"
 #include "viewmodels/PropertyMacros.h"
 #include "viewmodels/ViewModelBase.h"
+#include "viewmodels/seams/Culture.h"
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/session/CuePlayer.h"
 #include "viewmodels/session/ShowButtons.h"
@@ -71,7 +72,7 @@ class PlaybackStatus : public ViewModelBase {
 
 public:
     PlaybackStatus(StatusSwitches switches, ShowButtons buttons, CuePlayer& player, LocalizationService& localization,
-                   ViewModelRuntime runtime, CuePlayer::EngineSource engine, QObject* parent = nullptr);
+                   const ICulture& culture, ViewModelRuntime runtime, CuePlayer::EngineSource engine, QObject* parent = nullptr);
     ~PlaybackStatus() override;
 
     // Starts the 100 ms tick.
@@ -105,7 +106,7 @@ public:
     // --- meters ---
     void ResetLevelMeters();
     static float AmplitudeToDbScale(float amplitude);
-    static QString FormatDbText(float amplitude);
+    static QString FormatDbText(float amplitude, const QLocale& culture);
     static QString GetDbColor(float amplitude);
 
 signals:
@@ -126,6 +127,7 @@ private:
     ShowButtons buttons_;
     CuePlayer& player_;
     LocalizationService& loc_;
+    const ICulture& culture_;
     ViewModelRuntime runtime_;
     CuePlayer::EngineSource engine_;
 
