@@ -23,7 +23,7 @@ MainWindowViewModel::MainWindowViewModel(const UiServices& services, IShowLink& 
       soundButtons_(&navigator_->SoundButtons()),
       cueGroups_(&navigator_->CueGroups()),
       superButtons_(new ObjectList<SoundButtonViewModel>(this)),
-      document_(new ShowDocument(loc_, settings_, link, runtime_, *navigator_, *superButtons_, DocumentHooks(), this)),
+      document_(new ShowDocument(loc_, settings_, link, runtime_, *services_.Engine, *navigator_, *superButtons_, DocumentHooks(), this)),
       playlist_(new PlaylistRunner(loc_, *navigator_, *runtime_.Random, PlaylistHooks(), this)),
       playbackModes_(new ObjectList<PlaybackModeItem>(this)),
       broadcastDevices_(new StringListModel(this)),

@@ -183,10 +183,15 @@ TEST(LibraryManagerWindow, EveryRefreshButtonIsDisabledWhileOneRefreshRuns)
     w.AddLibrary("one");
     w.AddLibrary("two");
     ASSERT_EQ(w.Vm()->MediaLibraries().size(), 2);
+    // The list makes a row's delegate on its next layout, which a loaded machine can delay.
     QList<QQuickItem*> refresh;
-    for (QQuickItem* item : FindVisualChildren<QQuickItem>(w.window->contentItem()))
-        if (item->objectName() == QLatin1String("LibraryRefreshButton")) refresh.append(item);
-    ASSERT_EQ(refresh.size(), 2);
+    const auto findRefreshButtons = [&] {
+        refresh.clear();
+        for (QQuickItem* item : FindVisualChildren<QQuickItem>(w.window->contentItem()))
+            if (item->objectName() == QLatin1String("LibraryRefreshButton")) refresh.append(item);
+        return refresh.size() == 2;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(findRefreshButtons, 10000)) << refresh.size();
     EXPECT_TRUE(refresh[0]->isEnabled() && refresh[1]->isEnabled());
 
     QMetaObject::invokeMethod(refresh[1], "clicked");

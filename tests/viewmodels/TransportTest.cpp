@@ -333,3 +333,21 @@ TEST_F(Transport, SeekWithNothingRunningDoesNothing)
     EXPECT_TRUE(h.engine.calls.empty());
     EXPECT_EQ(h.vm->ElapsedTimeText(), "00:00");
 }
+
+TEST_F(Transport, EveryButtonOfTheShowReachesTheShowsEngine)
+{
+    // Another engine installed process-wide must not be the one the show's buttons talk to.
+    kvtest::FakeAudioEngine elsewhere;
+    auto* cue = h.Cue(0, "cue");
+    auto* super = h.Super(0);
+    h.vm->SetIsMultiPlay(true);
+    h.vm->Player().Fire(cue);
+    h.vm->Player().Fire(super);
+    h.Drain();
+    ASSERT_TRUE(cue->AudioHandle() != 0 && super->AudioHandle() != 0);
+    h.engine.ClearCalls();
+    cue->SetIsLoop(true);
+    super->SetIsLoop(true);
+    EXPECT_EQ(Only("Loop").size(), 2u);
+    EXPECT_TRUE(elsewhere.calls.empty());
+}
