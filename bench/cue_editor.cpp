@@ -5,7 +5,7 @@
 // again). On the UI thread: making the view model once the length is back, taking the waveform text,
 // and starting and stopping a preview. Targets: window shown <= 250 ms, waveform shown <= 2 s.
 // Wall-clock times with the file in the page cache.
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
 #include "viewmodels/seams/AudioEngineAdapter.h"
 #include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"
 

@@ -5,7 +5,7 @@
 // button hotkey on the last of 48 buttons; the view model plays on the engine fake, so the figures
 // are the key handling's own. Median and worst of 2000 presses each.
 #include "core/settings/SettingsService.h"
-#include "viewmodels/MainWindowKeyboard.h"
+#include "viewmodels/main/MainWindowKeyboard.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/tools/hotkeys/HotkeysViewModel.h"
 

@@ -12,7 +12,7 @@
 #include "app/WelcomeWindow.h"
 #include "core/projectfile/PersistenceService.h"
 #include "core/settings/SettingsService.h"
-#include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 
 #include "../tests/support/AudioFixtures.h"
 #include "../tests/support/ShowFixture.h"

@@ -7,7 +7,7 @@
 #include "app/CellStyle.h"
 #include "app/MainWindow.h"
 #include "app/WelcomeWindow.h"
-#include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 
 #include "CpuClock.h"
 

@@ -3,7 +3,7 @@
 // out again and one frame rendered offscreen. Target: 16 ms for the whole change.
 #include "app/App.h"
 #include "app/SelectIconWindow.h"
-#include "viewmodels/ShowModel.h"
+#include "viewmodels/session/ShowModel.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "app/CellStyle.h"
 
-#include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/grid/CellLooks.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
 
 #include <atomic>
 

@@ -1,7 +1,7 @@
 #include "app/HotkeyAppearanceWindow.h"
 
-#include "viewmodels/KeyNames.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
+#include "viewmodels/main/KeyNames.h"
 #include "viewmodels/tools/hotkeyappearance/HotkeyAppearanceViewModel.h"
 
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 // before its own editing and turns it into the key's name; nothing reaches the button before Save.
 // UI thread only.
 #include "app/ToolWindow.h"
-#include "viewmodels/MainWindowKeyboard.h"
+#include "viewmodels/main/MainWindowKeyboard.h"
 
 #include <QPointer>
 #include <QQuickItem>

@@ -1,7 +1,7 @@
 #include "app/HotkeysWindow.h"
 
 #include "core/localisation/LocalizationService.h"
-#include "viewmodels/KeyNames.h"
+#include "viewmodels/main/KeyNames.h"
 #include "viewmodels/tools/hotkeys/HotkeysViewModel.h"
 
 #include <QKeyEvent>

@@ -4,7 +4,7 @@
 // button neither clicks on Space nor starts waiting again. Each opening reads the stored map
 // afresh. UI thread only.
 #include "app/ToolWindow.h"
-#include "viewmodels/MainWindowKeyboard.h"
+#include "viewmodels/main/MainWindowKeyboard.h"
 #include "viewmodels/tools/hotkeys/HotkeysViewModel.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 // Writes of the window's layout into the view model (sizes, window state, the cell height it derives).
-#include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 
 #include <functional>
 

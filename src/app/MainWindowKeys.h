@@ -5,7 +5,7 @@
 // press that no control takes clears the keyboard focus, so keys reach the show again after
 // editing. That press is seen by the window before any item, so a surface that takes every press
 // for itself (the scrolling sound grid) releases the focus too. UI thread only.
-#include "viewmodels/MainWindowKeyboard.h"
+#include "viewmodels/main/MainWindowKeyboard.h"
 
 #include <QObject>
 #include <QPointer>

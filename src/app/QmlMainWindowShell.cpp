@@ -5,9 +5,9 @@
 #include "app/PickerAnswer.h"
 #include "app/PromptWindow.h"
 #include "app/SelectIconWindow.h"
-#include "viewmodels/MainWindowViewModel.h"
-#include "viewmodels/ShowModel.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
+#include "viewmodels/session/ShowModel.h"
 
 #include <QUrl>
 

@@ -3,8 +3,8 @@
 #include "app/LayoutChange.h"
 #include "app/VisualTree.h"
 
-#include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/grid/SoundGridLayout.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 
 #include <QQmlProperty>
 #include <QQuickWindow>

@@ -2,7 +2,7 @@
 // The rows of a text list as a view shows them, kept when the view is pointed at another list: a group
 // switch hands the page list another group's page names, and the list keeps its delegates and only
 // changes their texts instead of building new ones. Follows every change of the list it mirrors.
-#include "viewmodels/ObjectListModel.h"
+#include "viewmodels/mvvm/ObjectListModel.h"
 
 #include <QMetaObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 // The view models the service container hands out, and how a fresh main view model is opened.
 #include "app/ServiceContainer.h"
-#include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 
 #include <QString>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "controls/BrushRectangle.h"
 #include "controls/IconPath.h"
 #include "core/util/SvgPath.h"
-#include "viewmodels/PlayheadWeights.h"
+#include "viewmodels/grid/PlayheadWeights.h"
 
 #include <QPainter>
 

@@ -5,8 +5,8 @@
 #include "ViewModelFakes.h"
 
 #include "core/localisation/LocalizationService.h"
-#include "viewmodels/MainWindowViewModel.h"
-#include "viewmodels/UiSlices.h"
+#include "viewmodels/main/MainWindowViewModel.h"
+#include "viewmodels/mvvm/UiSlices.h"
 
 #include <QCoreApplication>
 #include <QStringList>

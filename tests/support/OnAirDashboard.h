@@ -2,7 +2,7 @@
 // A dashboard with a cue on air, set straight on the view model: levels and peaks, 40 % played of a
 // generated waveform, a main button and a super key playing at once, 45 s left.
 #include "audio/engine/AudioEngine.h"
-#include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 
 #include <cmath>
 #include <vector>

@@ -6,8 +6,8 @@
 #include "UiTestSupport.h"
 #include "app/MainWindow.h"
 #include "controls/AnalogVuMeter.h"
-#include "viewmodels/MainWindowViewModel.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 
 #include <QQuickWindow>
 #include <QTest>

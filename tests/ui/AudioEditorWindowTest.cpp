@@ -9,7 +9,7 @@
 #include "app/AudioEditorWindow.h"
 #include "app/VisualTree.h"
 #include "core/localisation/LocalizationService.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/themes/ThemeService.h"
 #include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"

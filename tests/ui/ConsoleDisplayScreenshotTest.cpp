@@ -7,7 +7,7 @@
 #include "ScreenshotSupport.h"
 #include "TempDir.h"
 #include "controls/AnalogVuMeterLooks.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
 #include "viewmodels/themes/ThemeService.h"
 
 #include <QDir>

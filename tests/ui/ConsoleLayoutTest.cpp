@@ -8,8 +8,8 @@
 #include "app/MainWindow.h"
 #include "app/WelcomeWindow.h"
 #include "core/localisation/LocalizationService.h"
-#include "viewmodels/MainWindowViewModel.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 
 #include <QTest>
 

@@ -7,7 +7,7 @@
 #include "SoundGridSupport.h"
 #include "TempDir.h"
 #include "core/localisation/LocalizationService.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
 #include "viewmodels/themes/ThemeService.h"
 
 #include <QDir>

@@ -9,8 +9,8 @@
 #include "controls/WaveformTimeline.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
-#include "viewmodels/MainWindowViewModel.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 
 #include <QPointer>
 #include <QSignalSpy>

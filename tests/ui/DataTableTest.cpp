@@ -1,7 +1,7 @@
 // The shared result grid: column widths with a "*" column, a header border dragged, read-only text cells
 // that follow their row, template cells built per row, row selection and the double tap.
 #include "UiTestSupport.h"
-#include "viewmodels/ObjectListModel.h"
+#include "viewmodels/mvvm/ObjectListModel.h"
 
 #include <QQuickWindow>
 #include <QTest>

@@ -9,8 +9,8 @@
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/ISettingsService.h"
 #include "viewmodels/main/MainWindowCommands.h"
+#include "viewmodels/mvvm/UiSlices.h"
 #include "viewmodels/seams/SettingsStore.h"
-#include "viewmodels/UiSlices.h"
 #include "viewmodels/seams/ShellOpener.h"
 #include "viewmodels/tools/librarymanager/VerificationResultItem.h"
 

@@ -7,7 +7,7 @@
 #include "app/LibraryManagerWindow.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/ISettingsService.h"
-#include "viewmodels/UiSlices.h"
+#include "viewmodels/mvvm/UiSlices.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/seams/ShellOpener.h"
 #include "viewmodels/themes/ThemeService.h"

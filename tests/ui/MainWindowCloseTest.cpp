@@ -8,7 +8,7 @@
 #include "app/WelcomeWindow.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
-#include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 
 #include <QDir>
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "app/VisualTree.h"
 #include "app/WindowChrome.h"
 #include "core/settings/SettingsService.h"
-#include "viewmodels/PlayheadWeights.h"
+#include "viewmodels/grid/PlayheadWeights.h"
 #include "viewmodels/themes/ThemeService.h"
 
 #include <QTest>

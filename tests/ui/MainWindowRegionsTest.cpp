@@ -7,8 +7,8 @@
 #include "app/SelectIconWindow.h"
 #include "app/WelcomeWindow.h"
 #include "core/localisation/LocalizationService.h"
-#include "viewmodels/MainWindowViewModel.h"
 #include "viewmodels/main/MainWindowCommands.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/tools/selecticon/SelectIconViewModel.h"
 

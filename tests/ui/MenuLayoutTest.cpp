@@ -5,8 +5,8 @@
 #include "UiTestSupport.h"
 #include "app/MainWindow.h"
 #include "core/localisation/LocalizationService.h"
-#include "viewmodels/MainWindowViewModel.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 #include "viewmodels/themes/ThemeService.h"
 
 #include <QQuickItem>

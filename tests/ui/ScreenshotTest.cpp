@@ -7,7 +7,7 @@
 #include "app/WelcomeWindow.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/tools/hotkeys/HotkeysViewModel.h"
 

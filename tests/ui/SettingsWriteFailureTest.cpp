@@ -5,7 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/WelcomeWindow.h"
 #include "core/settings/SettingsService.h"
-#include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -5,8 +5,8 @@
 #include "SoundGridSupport.h"
 #include "UiTestSupport.h"
 #include "app/CellStyle.h"
-#include "viewmodels/MainWindowViewModel.h"
-#include "viewmodels/TimeText.h"
+#include "viewmodels/converters/TimeText.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 
 #include <QPointer>
 

@@ -10,7 +10,7 @@
 #include "app/SoundGridController.h"
 #include "app/WelcomeWindow.h"
 #include "core/localisation/LocalizationService.h"
-#include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 
 #include <QDropEvent>
 #include <QMimeData>

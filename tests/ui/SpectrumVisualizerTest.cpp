@@ -9,7 +9,7 @@
 #include "ManualRuntime.h"
 #include "UiTestSupport.h"
 #include "controls/SpectrumVisualizer.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 
 #include <QImage>

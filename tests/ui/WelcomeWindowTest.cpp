@@ -11,7 +11,7 @@
 #include "core/localisation/LocalizationService.h"
 #include "core/projectfile/PersistenceService.h"
 #include "core/settings/SettingsService.h"
-#include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 #include "viewmodels/seams/Culture.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // the keys reach the show again; a press on the title itself, or on an open drop-down, keeps it.
 #include "SoundGridSupport.h"
 #include "UiTestSupport.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
 
 #include <QTest>
 

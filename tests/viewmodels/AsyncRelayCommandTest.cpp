@@ -1,6 +1,6 @@
 // A command whose run ends later: refused and not executable while pending, executable again after its
 // completion, which counts once.
-#include "viewmodels/AsyncRelayCommand.h"
+#include "viewmodels/mvvm/AsyncRelayCommand.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "ManualRuntime.h"
 #include "ViewModelFakes.h"
 
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
 #include "viewmodels/tools/audioeditor/AudioEditorLoader.h"
 #include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"
 

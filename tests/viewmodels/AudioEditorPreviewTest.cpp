@@ -5,7 +5,7 @@
 #include "ManualRuntime.h"
 #include "ViewModelFakes.h"
 
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"
 

@@ -7,7 +7,7 @@
 #include "ViewModelFakes.h"
 
 #include "audio/lib/TestHooks.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
 #include "viewmodels/seams/AudioEngineAdapter.h"
 #include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"
 

@@ -2,12 +2,12 @@
 // texts, presets, Save and the ways out that write nothing.
 #include "Console.h"
 #include "FakeAudioEngine.h"
-#include "MainWindowFixture.h"
 #include "FakeUiServices.h"
+#include "MainWindowFixture.h"
 #include "ManualRuntime.h"
 #include "ViewModelFakes.h"
 
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"
 #include "viewmodels/tools/audioeditor/WaveformPointer.h"

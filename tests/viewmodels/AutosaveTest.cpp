@@ -5,7 +5,7 @@
 #include "TempDir.h"
 
 #include "core/projectfile/PersistenceService.h"
-#include "viewmodels/ShowFileSaver.h"
+#include "viewmodels/session/ShowFileSaver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The cue window rules: where a cue starts and ends, its fade-out point, and time conversions.
-#include "viewmodels/CueWindow.h"
-#include "viewmodels/TimeText.h"
+#include "viewmodels/converters/TimeText.h"
+#include "viewmodels/session/CueWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // which order, and colour texts that are not colours.
 #include "MainWindowFixture.h"
 
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
 #include "viewmodels/tools/hotkeyappearance/HotkeyAppearanceViewModel.h"
 #include "viewmodels/tools/hotkeys/HotkeysViewModel.h"
 

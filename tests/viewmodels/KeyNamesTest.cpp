@@ -1,5 +1,5 @@
 // The shared table between Qt keys and stored key names.
-#include "viewmodels/KeyNames.h"
+#include "viewmodels/main/KeyNames.h"
 
 #include <gtest/gtest.h>
 

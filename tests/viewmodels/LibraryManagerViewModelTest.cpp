@@ -8,7 +8,7 @@
 #include "core/settings/Database.h"
 #include "core/settings/ISettingsService.h"
 #include "core/settings/SettingsService.h"
-#include "viewmodels/UiSlices.h"
+#include "viewmodels/mvvm/UiSlices.h"
 #include "viewmodels/seams/AudioEngineAdapter.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/seams/ShellOpener.h"

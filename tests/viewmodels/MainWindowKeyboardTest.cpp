@@ -2,7 +2,7 @@
 // volume keys with the keyboard's own repeat, the global hotkey map and the per-button hotkeys.
 #include "MainWindowFixture.h"
 
-#include "viewmodels/MainWindowKeyboard.h"
+#include "viewmodels/main/MainWindowKeyboard.h"
 
 #include <QSignalSpy>
 

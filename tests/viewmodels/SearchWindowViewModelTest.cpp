@@ -6,7 +6,7 @@
 #include "TempDir.h"
 
 #include "core/settings/ISettingsService.h"
-#include "viewmodels/UiSlices.h"
+#include "viewmodels/mvvm/UiSlices.h"
 #include "viewmodels/seams/Culture.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 // The icon picker's table, its search and the choice that sets a group's icon.
 #include "core/icons/IconRepository.h"
-#include "viewmodels/ShowModel.h"
+#include "viewmodels/session/ShowModel.h"
 #include "viewmodels/tools/selecticon/SelectIconViewModel.h"
 
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 #include "MainWindowFixture.h"
 #include "TempDir.h"
 
-#include "viewmodels/ShowMessages.h"
+#include "viewmodels/session/ShowMessages.h"
 
 #include <QCoreApplication>
 

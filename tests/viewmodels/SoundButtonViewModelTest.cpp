@@ -2,7 +2,7 @@
 #include "MainWindowFixture.h"
 #include "TempDir.h"
 
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
 
 #include <QSignalSpy>
 

@@ -10,7 +10,7 @@
 
 #include "core/localisation/LocalizationService.h"
 #include "core/projectfile/PersistenceService.h"
-#include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 #include "viewmodels/seams/SyncShowLink.h"
 
 #include <QCoreApplication>

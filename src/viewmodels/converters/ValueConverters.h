@@ -3,7 +3,7 @@
 // UI thread. Every input that can change is an argument (the interface language, the theme variant), so
 // a binding that passes it re-evaluates when it changes. None of them fails: an unexpected input gives
 // the documented fallback.
-#include "viewmodels/PlayheadWeights.h"
+#include "viewmodels/grid/PlayheadWeights.h"
 #include "viewmodels/themes/ThemeService.h"
 #include "viewmodels/themes/ThemeValue.h"
 

@@ -1,6 +1,6 @@
 #include "viewmodels/grid/SortDrag.h"
 
-#include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 #include "viewmodels/seams/Runtime.h"
 
 namespace kv {

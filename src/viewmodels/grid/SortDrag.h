@@ -3,8 +3,8 @@
 // a preview card follows the pointer over drop targets, and the release decides. It lives outside
 // the cells because a swap rebuilds every card, the pressed one included.
 // UI thread only.
-#include "viewmodels/PropertyMacros.h"
-#include "viewmodels/ViewModelBase.h"
+#include "viewmodels/mvvm/PropertyMacros.h"
+#include "viewmodels/mvvm/ViewModelBase.h"
 
 #include <QPointF>
 #include <QPointer>

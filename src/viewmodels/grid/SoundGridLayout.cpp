@@ -1,6 +1,6 @@
 #include "viewmodels/grid/SoundGridLayout.h"
 
-#include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #include "viewmodels/main/MainWindowCommands.h"
 
 #include "core/localisation/LocalizationService.h"
-#include "viewmodels/MainWindowViewModel.h"
-#include "viewmodels/ShowModel.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 #include "viewmodels/main/NumberInput.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/seams/SettingsStore.h"
+#include "viewmodels/session/ShowModel.h"
 
 #include <QFileInfo>
 #include <QVariantMap>

@@ -1,7 +1,7 @@
 #include "viewmodels/seams/AudioEngineFacade.h"
 
 #include "core/util/Console.h"
-#include "viewmodels/CueWindow.h"
+#include "viewmodels/session/CueWindow.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
 #include "viewmodels/seams/SyncShowLink.h"
 
-#include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 
 #include <utility>
 

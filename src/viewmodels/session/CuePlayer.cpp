@@ -1,7 +1,7 @@
 #include "viewmodels/session/CuePlayer.h"
 
 #include "core/util/Console.h"
-#include "viewmodels/CueWindow.h"
+#include "viewmodels/session/CueWindow.h"
 
 #include <QPointer>
 

@@ -3,11 +3,11 @@
 // the cued button, the fade indicators and the cue window's automatic fade-out and stop. What the
 // dashboard should show of it, it announces; the operator's switches it only reads.
 #include "core/localisation/LocalizationService.h"
+#include "viewmodels/mvvm/PropertyMacros.h"
+#include "viewmodels/mvvm/ViewModelBase.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/seams/SettingsStore.h"
-#include "viewmodels/PropertyMacros.h"
-#include "viewmodels/ViewModelBase.h"
 #include "viewmodels/session/CueSwitches.h"
 #include "viewmodels/session/ShowButtons.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The operator's switches, volumes and fade times a cue start or stop reads. The values live with the
 // properties the window binds; the parts read them through these references and never write them.
-#include "viewmodels/ShowModel.h"
+#include "viewmodels/session/ShowModel.h"
 
 #include <QString>
 

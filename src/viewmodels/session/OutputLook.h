@@ -2,8 +2,8 @@
 // How the dashboard looks under the present theme and window: the retro skin, the compact
 // layouts, the dashboard's height and whether the side meters show. A theme switch sets it
 // directly; the window binds it through the main view model.
-#include "viewmodels/PropertyMacros.h"
-#include "viewmodels/ViewModelBase.h"
+#include "viewmodels/mvvm/PropertyMacros.h"
+#include "viewmodels/mvvm/ViewModelBase.h"
 
 namespace kv {
 

@@ -1,9 +1,9 @@
 #include "viewmodels/session/PlaybackStatus.h"
 
 #include "core/util/Console.h"
-#include "viewmodels/CueWindow.h"
-#include "viewmodels/TimeText.h"
+#include "viewmodels/converters/TimeText.h"
 #include "viewmodels/seams/Culture.h"
+#include "viewmodels/session/CueWindow.h"
 
 #include <QPointer>
 #include <QSet>

@@ -3,8 +3,8 @@
 // times, progress and waveform, and the level meters. A 100 ms tick reads the engine, keeps the
 // cells' progress, lets the cue player apply each running cue's window and refreshes the display.
 #include "core/localisation/LocalizationService.h"
-#include "viewmodels/PropertyMacros.h"
-#include "viewmodels/ViewModelBase.h"
+#include "viewmodels/mvvm/PropertyMacros.h"
+#include "viewmodels/mvvm/ViewModelBase.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/session/CuePlayer.h"

@@ -4,9 +4,9 @@
 // the next cue is cued as soon as one starts. Next, previous and a random cue of the page. Firing a cue,
 // stopping them all, the cued button and the status line belong to others and come in as hooks.
 #include "core/localisation/LocalizationService.h"
-#include "viewmodels/ObservableObject.h"
-#include "viewmodels/PropertyMacros.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
+#include "viewmodels/mvvm/ObservableObject.h"
+#include "viewmodels/mvvm/PropertyMacros.h"
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/session/ShowNavigator.h"
 

@@ -2,9 +2,9 @@
 // The buttons of the open show as the parts of a show session see them: the shown page's, the super
 // buttons and every page of every group. The lists belong to whoever keeps the show's pages; a part
 // only walks them.
-#include "viewmodels/ObjectListModel.h"
-#include "viewmodels/ShowModel.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
+#include "viewmodels/mvvm/ObjectListModel.h"
+#include "viewmodels/session/ShowModel.h"
 
 namespace kv {
 

@@ -5,15 +5,15 @@
 // takes a button out of the show comes in as hooks.
 #include "core/localisation/LocalizationService.h"
 #include "core/projectfile/Dtos.h"
-#include "viewmodels/ObjectListModel.h"
-#include "viewmodels/ObservableObject.h"
-#include "viewmodels/PropertyMacros.h"
-#include "viewmodels/ShowFileSaver.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
+#include "viewmodels/mvvm/ObjectListModel.h"
+#include "viewmodels/mvvm/ObservableObject.h"
+#include "viewmodels/mvvm/PropertyMacros.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/seams/ShowLink.h"
+#include "viewmodels/session/ShowFileSaver.h"
 #include "viewmodels/session/ShowNavigator.h"
 
 #include <QSet>

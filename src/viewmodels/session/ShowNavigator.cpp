@@ -1,6 +1,6 @@
 #include "viewmodels/session/ShowNavigator.h"
 
-#include "viewmodels/TimeText.h"
+#include "viewmodels/converters/TimeText.h"
 #include "viewmodels/seams/Culture.h"
 
 #include <QCollator>

@@ -6,12 +6,12 @@
 // What is not the navigator's (making a button, stopping its streams, taking it out of the show,
 // announcing a shown page, saving after an edit) comes in as hooks.
 #include "core/localisation/LocalizationService.h"
-#include "viewmodels/ObjectListModel.h"
-#include "viewmodels/ObservableObject.h"
-#include "viewmodels/PropertyMacros.h"
-#include "viewmodels/ShowModel.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
+#include "viewmodels/mvvm/ObjectListModel.h"
+#include "viewmodels/mvvm/ObservableObject.h"
+#include "viewmodels/mvvm/PropertyMacros.h"
 #include "viewmodels/seams/Culture.h"
+#include "viewmodels/session/ShowModel.h"
 
 #include <QList>
 #include <QString>

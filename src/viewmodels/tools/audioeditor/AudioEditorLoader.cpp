@@ -1,6 +1,6 @@
 #include "viewmodels/tools/audioeditor/AudioEditorLoader.h"
 
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
 #include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"
 
 namespace kv {

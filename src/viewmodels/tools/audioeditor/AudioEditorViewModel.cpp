@@ -2,9 +2,9 @@
 
 #include "core/util/Console.h"
 #include "core/util/NumberText.h"
-#include "viewmodels/MainWindowViewModel.h"
-#include "viewmodels/SoundButtonViewModel.h"
-#include "viewmodels/TimeText.h"
+#include "viewmodels/converters/TimeText.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/Culture.h"
 

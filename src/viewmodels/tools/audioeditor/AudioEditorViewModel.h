@@ -8,9 +8,9 @@
 // the waveform text arrives later (SetWaveformPathData). The preview's end-of-window sync fires on
 // a library thread and only posts to the UI thread; a post meant for an earlier preview stream,
 // or arriving after the editor is gone, does nothing.
-#include "viewmodels/PropertyMacros.h"
-#include "viewmodels/RelayCommand.h"
-#include "viewmodels/ViewModelBase.h"
+#include "viewmodels/mvvm/PropertyMacros.h"
+#include "viewmodels/mvvm/RelayCommand.h"
+#include "viewmodels/mvvm/ViewModelBase.h"
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/seams/UiServices.h"
 

@@ -2,10 +2,10 @@
 
 #include "core/util/Console.h"
 #include "core/util/NumberText.h"
-#include "viewmodels/MainWindowViewModel.h"
-#include "viewmodels/SettingNumbers.h"
+#include "viewmodels/main/MainWindowViewModel.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/Culture.h"
+#include "viewmodels/seams/SettingNumbers.h"
 #include "viewmodels/seams/SettingsStore.h"
 
 

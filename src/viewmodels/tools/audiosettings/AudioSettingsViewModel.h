@@ -2,9 +2,9 @@
 // View model of the audio settings window: the output devices for the broadcast and monitor roles,
 // and loudness normalisation. Nothing is applied until SaveSettings.
 #include "core/localisation/LocalizationService.h"
-#include "viewmodels/ObjectListModel.h"
-#include "viewmodels/PropertyMacros.h"
-#include "viewmodels/ViewModelBase.h"
+#include "viewmodels/mvvm/ObjectListModel.h"
+#include "viewmodels/mvvm/PropertyMacros.h"
+#include "viewmodels/mvvm/ViewModelBase.h"
 #include "viewmodels/seams/UiServices.h"
 
 #include <QPointer>

@@ -4,7 +4,7 @@
 // once; only the two compare slots, the selected mode and preset keys and the curve being edited
 // live here. UI thread only.
 #include "core/localisation/LocalizationService.h"
-#include "viewmodels/ViewModelBase.h"
+#include "viewmodels/mvvm/ViewModelBase.h"
 #include "viewmodels/seams/UiServices.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "viewmodels/tools/hotkeyappearance/HotkeyAppearanceViewModel.h"
 
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
 
 namespace kv {
 

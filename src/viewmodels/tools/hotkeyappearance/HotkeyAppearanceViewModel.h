@@ -1,8 +1,8 @@
 #pragma once
 // Editor of one sound button's title, single-key hotkey and colour. Works on copies; nothing
 // reaches the button before Save. UI thread only.
-#include "viewmodels/PropertyMacros.h"
-#include "viewmodels/ViewModelBase.h"
+#include "viewmodels/mvvm/PropertyMacros.h"
+#include "viewmodels/mvvm/ViewModelBase.h"
 
 #include <QPointer>
 #include <functional>

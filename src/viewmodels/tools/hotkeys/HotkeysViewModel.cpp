@@ -2,7 +2,7 @@
 
 #include "core/projectfile/HotkeysSerializationContext.h"
 #include "core/projectfile/JsonError.h"
-#include "viewmodels/KeyNames.h"
+#include "viewmodels/main/KeyNames.h"
 #include "viewmodels/seams/SettingsStore.h"
 
 #include <QStringList>

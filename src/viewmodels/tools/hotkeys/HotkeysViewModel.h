@@ -4,10 +4,10 @@
 // hotkeys window; GetCurrentMappings serves the main window's keys. UI thread only.
 #include "core/localisation/LocalizationService.h"
 #include "core/projectfile/HotkeyMap.h"
-#include "viewmodels/ObjectListModel.h"
-#include "viewmodels/PropertyMacros.h"
-#include "viewmodels/RelayCommand.h"
-#include "viewmodels/ViewModelBase.h"
+#include "viewmodels/mvvm/ObjectListModel.h"
+#include "viewmodels/mvvm/PropertyMacros.h"
+#include "viewmodels/mvvm/RelayCommand.h"
+#include "viewmodels/mvvm/ViewModelBase.h"
 
 #include <QString>
 

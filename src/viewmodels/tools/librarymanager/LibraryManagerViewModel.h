@@ -5,11 +5,11 @@
 // Threads: every member runs on the UI thread. Scans, counts, the check's file look-ups, durations
 // and deletes run on the workers and hand back plain figures; their results reach this object only
 // while it lives. A scan that outlives the window still writes the database.
-#include "viewmodels/AsyncRelayCommand.h"
-#include "viewmodels/ObjectListModel.h"
-#include "viewmodels/PropertyMacros.h"
-#include "viewmodels/ViewModelBase.h"
 #include "core/models/MediaLibrary.h"
+#include "viewmodels/mvvm/AsyncRelayCommand.h"
+#include "viewmodels/mvvm/ObjectListModel.h"
+#include "viewmodels/mvvm/PropertyMacros.h"
+#include "viewmodels/mvvm/ViewModelBase.h"
 #include "viewmodels/seams/Culture.h"
 
 #include <QDateTime>

@@ -3,9 +3,9 @@
 // check. The row follows its button: a new file path is copied and re-announces the position and the
 // caption. The button is held weakly: a row whose button has left the show shows nothing of it.
 // Its preview plays once on the monitor device; nothing watches its end. UI thread only.
-#include "viewmodels/ObservableObject.h"
-#include "viewmodels/PropertyMacros.h"
-#include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
+#include "viewmodels/mvvm/ObservableObject.h"
+#include "viewmodels/mvvm/PropertyMacros.h"
 
 #include <QPointer>
 

@@ -4,11 +4,11 @@
 // of the shown page. UI thread only. A search gathers the show's rows here, reads the index,
 // estimates loudness and analyses untagged files on a worker, and publishes on the UI thread, a few
 // rows at a time in the one result list: searches are numbered and only the newest one is shown.
-#include "viewmodels/ObjectListModel.h"
-#include "viewmodels/PropertyMacros.h"
-#include "viewmodels/RelayCommand.h"
-#include "viewmodels/SoundButtonViewModel.h"
-#include "viewmodels/ViewModelBase.h"
+#include "viewmodels/grid/SoundButtonViewModel.h"
+#include "viewmodels/mvvm/ObjectListModel.h"
+#include "viewmodels/mvvm/PropertyMacros.h"
+#include "viewmodels/mvvm/RelayCommand.h"
+#include "viewmodels/mvvm/ViewModelBase.h"
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/seams/UiServices.h"
 

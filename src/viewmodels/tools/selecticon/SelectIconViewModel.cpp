@@ -1,6 +1,6 @@
 #include "viewmodels/tools/selecticon/SelectIconViewModel.h"
 
-#include "viewmodels/ShowModel.h"
+#include "viewmodels/session/ShowModel.h"
 
 namespace kv {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The group icon picker: the fixed table of icons a group can show instead of its letter, a search
 // over their English and Chinese names, and the choice that sets the group's icon.
-#include "viewmodels/ObjectListModel.h"
-#include "viewmodels/ShowModel.h"
-#include "viewmodels/ViewModelBase.h"
+#include "viewmodels/mvvm/ObjectListModel.h"
+#include "viewmodels/mvvm/ViewModelBase.h"
+#include "viewmodels/session/ShowModel.h"
 
 #include <QList>
 #include <QPointer>

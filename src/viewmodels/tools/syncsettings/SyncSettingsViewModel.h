@@ -3,9 +3,9 @@
 // card. The form is filled once from the link; only Save writes the link. UI thread only; the link's
 // status arrives on any thread and is posted here.
 #include "core/sync/ISyncService.h"
+#include "viewmodels/mvvm/PropertyMacros.h"
+#include "viewmodels/mvvm/ViewModelBase.h"
 #include "viewmodels/tools/syncsettings/SyncSettingsRules.h"
-#include "viewmodels/PropertyMacros.h"
-#include "viewmodels/ViewModelBase.h"
 
 #include <QString>
 #include <memory>

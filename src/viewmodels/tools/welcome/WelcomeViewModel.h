@@ -4,7 +4,7 @@
 // thread only; the preview's file is read on the executor and only the newest selection's result is
 // shown. Pickers, the rename prompt and the delete question are asked of the window and answered back
 // here, later.
-#include "viewmodels/ViewModelBase.h"
+#include "viewmodels/mvvm/ViewModelBase.h"
 #include "viewmodels/seams/UiServices.h"
 
 #include <QString>

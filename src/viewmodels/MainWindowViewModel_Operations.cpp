@@ -1,9 +1,0 @@
-// Commands with nothing of their own to do.
-#include "viewmodels/MainWindowViewModel.h"
-
-namespace kv {
-
-// The routing is chosen through SelectedPlaybackMode; this command has nothing to do.
-void MainWindowViewModel::ToggleMonitorMode() {}
-
-} // namespace kv
