@@ -11,6 +11,8 @@
 
 #include "MusicFiles.h"
 
+#include "../tests/support/FakeUiServices.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -28,6 +30,7 @@ constexpr std::array<const char*, 2> kFormats{".mp3", ".flac"};
 
 struct Setup : kvbench::MusicFiles<kFormats.size()> {
     kv::AudioEngineAdapter engine;
+    kvtest::FakeUiServices fakes;
     Setup() : MusicFiles(kFormats, kRate, kSeconds) { ok = engine.Initialize(1, 1, kRate, 0) && ok; }
 };
 
@@ -83,7 +86,7 @@ void MakeEditor(benchmark::State& state)
     const double duration = kv::AudioEditorViewModel::MeasureDuration(setup().engine, Q(file));
     const auto runtime = kv::ViewModelRuntime::System();
     for (auto _ : state) {
-        kv::AudioEditorViewModel vm(button, duration, setup().engine, runtime);
+        kv::AudioEditorViewModel vm(button, duration, setup().fakes.On(setup().engine, runtime));
         benchmark::DoNotOptimize(vm.MarkOutDigitUnits());
     }
 }
@@ -97,7 +100,7 @@ void TakeWaveform(benchmark::State& state)
     cue.FilePath = file;
     kv::SoundButtonViewModel button(cue);
     const auto runtime = kv::ViewModelRuntime::System();
-    kv::AudioEditorViewModel vm(button, kSeconds, setup().engine, runtime);
+    kv::AudioEditorViewModel vm(button, kSeconds, setup().fakes.On(setup().engine, runtime));
     const QString waveform = kv::AudioEditorViewModel::BuildWaveformPathData(setup().engine, Q(file));
     const QString flat;
     bool full = false;
@@ -118,7 +121,7 @@ void StartAndStopPreview(benchmark::State& state)
     cue.CueEnd = 180;
     kv::SoundButtonViewModel button(cue);
     const auto runtime = kv::ViewModelRuntime::System();
-    kv::AudioEditorViewModel vm(button, kSeconds, setup().engine, runtime);
+    kv::AudioEditorViewModel vm(button, kSeconds, setup().fakes.On(setup().engine, runtime));
     for (auto _ : state) {
         vm.PlayLoopSelection();
         vm.StopPreview();

@@ -184,8 +184,8 @@ struct Costs {
 void PrintFireCosts()
 {
     if (!setup().ok) return;
-    kvtest::MainWindowHarness h;
-    kv::InstallRealAudioEngine();
+    kv::AudioEngineAdapter engine;
+    kvtest::MainWindowHarness h(true, engine);
     kv::SoundButtonViewModel* cue = h.Shown(0);
     auto settle = [&] {
         h.Drain();

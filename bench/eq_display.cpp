@@ -4,9 +4,11 @@
 // with the master equaliser on the silent real-time device (whose own thread counts in the CPU column).
 #include "audio/engine/AudioEngine.h"
 #include "controls/EqualizerVisualizer.h"
+#include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
 #include "viewmodels/seams/AudioEngineAdapter.h"
 #include "viewmodels/seams/SettingWriteQueue.h"
+#include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/tools/equalizer/EqualizerViewModel.h"
 
 #include "../tests/support/AudioFixtures.h"
@@ -130,7 +132,10 @@ void FaderStep(benchmark::State& state)
         state.SkipWithError("the silent device did not open");
         return;
     }
-    kv::EqualizerViewModel vm;
+    kv::DatabaseSettingsStore store;
+    kv::LocalizationService loc;
+    const kv::ProcessCulture culture;
+    kv::EqualizerViewModel vm(kv::UiServices{&engine.adapter, &store, &loc, &culture, kv::ViewModelRuntime::System()});
     float gain = 0.0f;
     for (auto _ : state) {
         gain = gain >= 12.0f ? -12.0f : gain + 0.1f;

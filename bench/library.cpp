@@ -19,6 +19,7 @@
 #include "viewmodels/tools/search/SearchWindowViewModel.h"
 
 #include "../tests/support/AudioFixtures.h"
+#include "../tests/support/FakeUiServices.h"
 #include "../tests/support/ManualRuntime.h"
 #include "../tests/support/TempDir.h"
 #include "../tests/support/ViewModelFakes.h"
@@ -45,12 +46,23 @@ struct NoShell final : kv::IShellOpener {
     bool OpenUrl(const QUrl&) override { return true; }
 };
 
+// The engine of the run.
+kv::AudioEngineAdapter& Engine()
+{
+    static kv::AudioEngineAdapter engine;
+    return engine;
+}
+
+const kv::ProcessCulture kCulture;
+
 kv::LibraryManagerServices RealServices(NoShell& shell)
 {
     kv::LibraryManagerServices s;
     s.Settings = std::make_shared<kv::SettingsServiceInstance>();
-    s.Store = &kv::SettingsStore();
-    s.Engine = &kv::AudioEngineFacade();
+    static kv::DatabaseSettingsStore store;
+    s.Store = &store;
+    s.Engine = &Engine();
+    s.Culture = &kCulture;
     s.Shell = &shell;
     s.Workers = &kv::LibraryScanExecutor();
     return s;
@@ -218,7 +230,7 @@ void Check(kv::LocalizationService& loc, const fs::path& root)
     kvtest::ManualRuntime runtime;
     kvtest::MemorySettingsStore settings;
     kvtest::RecordingShowLink link;
-    kv::MainWindowViewModel show(loc, settings, link, runtime.Runtime());
+    kv::MainWindowViewModel show(kvtest::UiServicesOf(Engine(), settings, loc, kCulture, runtime.Runtime()), link);
     show.InitializeGroups();
     std::vector<kv::SoundButtonViewModel*> all;
     for (kv::GroupItem* group : show.Groups().toList())
@@ -286,7 +298,7 @@ void Search(kv::LocalizationService& loc)
     kvtest::ManualRuntime runtime;
     kvtest::MemorySettingsStore settings;
     kvtest::RecordingShowLink link;
-    kv::MainWindowViewModel show(loc, settings, link, runtime.Runtime());
+    kv::MainWindowViewModel show(kvtest::UiServicesOf(Engine(), settings, loc, kCulture, runtime.Runtime()), link);
     show.InitializeGroups();
     int buttons = 0;
     for (kv::GroupItem* group : show.Groups().toList())
@@ -331,8 +343,7 @@ int main(int argc, char** argv)
     kvtest::TempDir files;
     TimedApplication app(argc, argv);
     kv::SettingsService::Initialize();
-    kv::InstallRealAudioEngine();
-    kv::AudioEngineFacade().Initialize(0, 0, 44100, 0);
+    Engine().Initialize(0, 0, 44100, 0);
     kv::LocalizationService loc;
     Check(loc, files.path());
     Scan(loc, files.path());

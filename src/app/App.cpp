@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "controls/AttachedServices.h"
 #include "app/DesktopShellOpener.h"
 #include "app/LocObject.h"
 #include "app/MainWindow.h"
@@ -10,6 +11,8 @@
 #include "core/settings/SettingsService.h"
 #include "core/sync/SyncService.h"
 #include "viewmodels/seams/AudioEngineAdapter.h"
+#include "viewmodels/seams/Culture.h"
+#include "viewmodels/seams/SettingsStore.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -83,6 +86,8 @@ App::~App()
     if (g_app == this) g_app = nullptr;
     // Window controllers and their windows go before the engine that created them.
     while (!children().isEmpty()) delete children().constFirst();
+    engine_.reset();
+    if (audioEngine_ && &AudioEngineFacade() == audioEngine_.get()) InstallAudioEngineFacade(nullptr);
 }
 
 void App::ConfigureToolkit()
@@ -129,8 +134,6 @@ void App::Initialize()
 
 void App::BuildServices()
 {
-    // Every show plays through the one audio engine of the process.
-    InstallRealAudioEngine();
     auto services = std::make_shared<ServiceContainer>();
     services->AddSingletonInstance<LocalizationService>(LocalizationService::Instance());
     services->AddSingleton<SettingsService>();
@@ -139,7 +142,26 @@ void App::BuildServices()
     services->AddSingleton<ISyncService>([](ServiceContainer&) { return std::make_shared<SyncService>(); });
     services->AddSingleton<IShellOpener, DesktopShellOpener>();
     RegisterViewModels(*services);
+
+    // Every show plays through the one audio engine of the process.
+    audioEngine_ = std::make_unique<AudioEngineAdapter>();
+    // The painted spectrum displays still read the engine of the process.
+    InstallAudioEngineFacade(audioEngine_.get());
+    UiServices ui;
+    ui.Engine = audioEngine_.get();
+    ui.Settings = services->GetRequiredService<ISettingsStore>().get();
+    ui.Localization = &LocalizationService::Instance();
+    ui.Culture = &culture_;
+    ui.Runtime = ViewModelRuntime::System();
+    services->AddSingletonInstance<UiServices>(services_);
+    SetServices(ui);
     SetServiceProvider(std::move(services));
+}
+
+void App::SetServices(const UiServices& services)
+{
+    services_ = services;
+    AttachUiServices(*engine_, services_);
 }
 
 void App::OnFrameworkInitializationCompleted()

@@ -2,6 +2,7 @@
 // The application: its resources, the service container, the interface language at start-up, the main
 // window of the moment and the light or dark base of the controls.
 #include "app/ServiceContainer.h"
+#include "viewmodels/seams/UiServices.h"
 #include "viewmodels/themes/ThemeService.h"
 
 #include <QObject>
@@ -16,6 +17,7 @@ class QQmlEngine;
 
 namespace kv {
 
+class AudioEngineAdapter;
 class LocObject;
 
 class App : public QObject, public IThemeApplication {
@@ -29,7 +31,7 @@ public:
     // Font and the rest that needs the running QGuiApplication.
     static void ConfigureFonts();
 
-    // Loads the application resources, creates Loc and builds the service container.
+    // Loads the application resources, creates Loc and builds the services and the service container.
     void Initialize();
     // Creates or migrates the settings database, settles the interface language and shows the welcome window.
     void OnFrameworkInitializationCompleted();
@@ -38,6 +40,12 @@ public:
     static ServiceContainer* ServiceProvider();
     static void SetServiceProvider(std::shared_ptr<ServiceContainer> services);
     static App* Current();
+
+    // What every view model and window of the program is given: built by Initialize, handed down from
+    // here, and left on the QML engine for the objects QML creates.
+    const UiServices& Services() const { return services_; }
+    // Windows and view models created after this get the given services (a test's fakes).
+    void SetServices(const UiServices& services);
 
     QQmlEngine& Engine() { return *engine_; }
     LocObject* Loc() const { return loc_; }
@@ -77,6 +85,9 @@ private:
 
     // Declared before the engine: QML objects read the resources until the engine is gone.
     ThemeResources resources_;
+    std::unique_ptr<AudioEngineAdapter> audioEngine_;
+    ProcessCulture culture_;
+    UiServices services_;
     std::unique_ptr<QQmlEngine> engine_;
     LocObject* loc_ = nullptr;
     QPointer<QQuickWindow> mainWindow_;

@@ -6,12 +6,12 @@
 
 namespace kv {
 
-EqualizerWindow::EqualizerWindow(QQmlEngine& engine, const ToolWindowOptions& options)
+EqualizerWindow::EqualizerWindow(QQmlEngine& engine, const UiServices& services, const ToolWindowOptions& options)
     : ToolWindow(engine, QStringLiteral("EqualizerWindow.qml"), nullptr, options)
 {
     Load();
     Window()->setIcon(QIcon(QStringLiteral(":/Assets/korvalinde_logo.png")));
-    SetViewModel(std::make_unique<EqualizerViewModel>());
+    SetViewModel(std::make_unique<EqualizerViewModel>(services));
 }
 
 void EqualizerWindow::OnResetClick()

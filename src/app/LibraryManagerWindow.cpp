@@ -32,15 +32,17 @@ LibraryManagerWindow::LibraryManagerWindow(QQmlEngine& engine, std::unique_ptr<L
 
 LibraryManagerViewModel* LibraryManagerWindow::Model() const { return qobject_cast<LibraryManagerViewModel*>(ViewModel()); }
 
-LibraryManagerWindow* LibraryManagerWindow::Open(QQmlEngine& engine, MainWindowViewModel* show, QWindow* owner)
+LibraryManagerWindow* LibraryManagerWindow::Open(QQmlEngine& engine, const UiServices& ui, MainWindowViewModel* show,
+                                                 QWindow* owner)
 {
     LibraryManagerServices services;
     services.Settings = std::make_shared<SettingsServiceInstance>();
-    services.Store = &SettingsStore();
-    services.Engine = &AudioEngineFacade();
+    services.Store = ui.Settings;
+    services.Engine = ui.Engine;
     services.Shell = App::ServiceProvider()->GetRequiredService<IShellOpener>().get();
     services.Workers = &LibraryScanExecutor();
-    auto vm = std::make_unique<LibraryManagerViewModel>(show, LocalizationService::Instance(), std::move(services));
+    services.Culture = ui.Culture;
+    auto vm = std::make_unique<LibraryManagerViewModel>(show, *ui.Localization, std::move(services));
     auto* window = new LibraryManagerWindow(engine, std::move(vm), {owner});
     window->Show();
     return window;

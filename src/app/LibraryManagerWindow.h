@@ -2,6 +2,7 @@
 // The library manager window: answers its view model's folder and file requests with the platform
 // pickers and stops every preview when it closes (closing is never refused; scans run on). UI thread only.
 #include "app/ToolWindow.h"
+#include "viewmodels/seams/UiServices.h"
 #include "viewmodels/tools/librarymanager/LibraryManagerViewModel.h"
 
 #include <QVariant>
@@ -18,7 +19,8 @@ public:
     LibraryManagerViewModel* Model() const;
 
     // Opens the window with a new view model over the open show, modal over the main window.
-    static LibraryManagerWindow* Open(QQmlEngine& engine, MainWindowViewModel* show, QWindow* owner);
+    static LibraryManagerWindow* Open(QQmlEngine& engine, const UiServices& ui, MainWindowViewModel* show,
+                                      QWindow* owner);
 
     Q_INVOKABLE void OnCloseClick();
     // The pickers' answers: a URL or path, or nothing when cancelled.

@@ -14,7 +14,7 @@
 #include "app/LibraryManagerWindow.h"
 #include "app/SearchWindow.h"
 #include "app/MainWindowKeys.h"
-#include "app/MainWindowShell.h"
+#include "app/QmlMainWindowShell.h"
 #include "app/LayoutChange.h"
 #include "app/SoundGridController.h"
 #include "app/WindowChrome.h"
@@ -71,15 +71,15 @@ std::unique_ptr<QQuickWindow> CreateAppWindow(QQmlEngine& engine, const QString&
 
 MainWindow::MainWindow(App& app, std::shared_ptr<MainWindowViewModel> viewModel, ITimerFactory* keyTimers)
     : QObject(&app), app_(app), viewModel_(std::move(viewModel)), shell_(new QmlMainWindowShell(app, this)),
-      commands_(new MainWindowCommands(*viewModel_, *shell_, SettingsStore(), this)),
+      commands_(new MainWindowCommands(*viewModel_, *shell_, *app.Services().Settings, this)),
       soundGrid_(new SoundGridController(this))
 {
     soundGrid_->SetViewModel(viewModel_.get());
     window_ = CreateAppWindow(app.Engine(), QStringLiteral("MainWindow.qml"),
                               {{QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(viewModel_.get())},
                                {QStringLiteral("controller"), QVariant::fromValue<QObject*>(this)}});
-    keys_ = new MainWindowKeys(*window_, *viewModel_, SettingsStore(),
-                               keyTimers ? *keyTimers : *ViewModelRuntime::System().Timers);
+    keys_ = new MainWindowKeys(*window_, *viewModel_, *app.Services().Settings,
+                               keyTimers ? *keyTimers : *app.Services().Runtime.Timers);
     shell_->SetWindow(window_.get());
     keys_->Keyboard().OpenLibrary = [this] { commands_->OnWaveformLibraryClick(); };
     connect(shell_, &QmlMainWindowShell::toastRequested, this, &MainWindow::toastRequested);
@@ -174,14 +174,14 @@ void MainWindow::OnAboutClick() { AboutWindow::Open(app_.Engine(), window_.get()
 
 EqualizerWindow* MainWindow::OnEqualizerClick()
 {
-    auto* window = new EqualizerWindow(app_.Engine(), {window_.get()});
+    auto* window = new EqualizerWindow(app_.Engine(), viewModel_->Services(), {window_.get()});
     window->Show();
     return window;
 }
 
 void MainWindow::OnAudioSettingsClick()
 {
-    auto viewModel = std::make_unique<AudioSettingsViewModel>(*viewModel_, SettingsStore());
+    auto viewModel = std::make_unique<AudioSettingsViewModel>(*viewModel_, *app_.Services().Settings);
     (new AudioSettingsWindow(app_.Engine(), std::move(viewModel), {window_.get()}))->Show();
 }
 
@@ -195,7 +195,7 @@ void MainWindow::OnAudioEditorClick(SoundButtonViewModel* button, QWindow* owner
                                     std::function<void(AudioEditorWindow*)> opened)
 {
     if (!button) return;
-    if (!editorLoader_) editorLoader_ = new AudioEditorLoader(AudioEngineFacade(), viewModel_->Runtime(), this);
+    if (!editorLoader_) editorLoader_ = new AudioEditorLoader(viewModel_->Services(), this);
     QPointer<QWindow> ownerWindow(owner ? owner : window_.get());
     editorLoader_->Open(button, [this, ownerWindow, opened = std::move(opened)](std::unique_ptr<AudioEditorViewModel> editor) {
         // The window that asked has gone meanwhile: nothing to sit over.
@@ -208,7 +208,7 @@ void MainWindow::OnAudioEditorClick(SoundButtonViewModel* button, QWindow* owner
 
 LibraryManagerWindow* MainWindow::OnWaveformLibraryClick()
 {
-    return LibraryManagerWindow::Open(app_.Engine(), viewModel_.get(), window_.get());
+    return LibraryManagerWindow::Open(app_.Engine(), viewModel_->Services(), viewModel_.get(), window_.get());
 }
 
 void MainWindow::OnSearchRequested() { OpenSearchWindow(nullptr); }
@@ -338,7 +338,7 @@ void MainWindow::SelectTheme(const QString& themeName) { commands_->SelectTheme(
 
 HotkeysWindow* MainWindow::OnHotkeysSettingsClick()
 {
-    auto* window = new HotkeysWindow(app_.Engine(), LocalizationService::Instance(), SettingsStore(), {window_.get()});
+    auto* window = new HotkeysWindow(app_.Engine(), *app_.Services().Localization, *app_.Services().Settings, {window_.get()});
     if (HotkeysViewModel* hotkeys = window->Model()) hotkeys->SetCellKeys(viewModel_->CellHotkeys());
     // The cells' badges follow what was saved.
     connect(window, &ToolWindow::closed, viewModel_.get(), &MainWindowViewModel::RefreshGlobalHotkeys);

@@ -16,14 +16,11 @@ void RegisterViewModels(ServiceContainer& services)
         });
 
     services.AddTransient<MainWindowViewModel>([](ServiceContainer& c) {
-        auto localization = c.GetRequiredService<LocalizationService>();
-        auto settings = c.GetRequiredService<ISettingsStore>();
+        auto services = c.GetRequiredService<UiServices>();
         auto link = c.GetRequiredService<IShowLink>();
-        auto* viewModel = new MainWindowViewModel(*localization, *settings, *link, ViewModelRuntime::System());
-        // The view model refers to these services; they stay as long as it does, even past the container.
-        return std::shared_ptr<MainWindowViewModel>(viewModel, [localization, settings, link](MainWindowViewModel* vm) {
-            delete vm;
-        });
+        auto* viewModel = new MainWindowViewModel(*services, *link);
+        // The view model refers to the link; it stays as long as the view model does, even past the container.
+        return std::shared_ptr<MainWindowViewModel>(viewModel, [link](MainWindowViewModel* vm) { delete vm; });
     });
     // LibraryManagerViewModel: transient, constructed with the open show's main view model.
 }

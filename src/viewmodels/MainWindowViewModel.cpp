@@ -1,5 +1,4 @@
 #include "viewmodels/MainWindowViewModel.h"
-#include "viewmodels/PlayheadWeights.h"
 
 #include "core/util/NumberText.h"
 #include "viewmodels/PlayheadWeights.h"
@@ -12,32 +11,26 @@
 
 namespace kv {
 
-MainWindowViewModel::MainWindowViewModel(LocalizationService& localization, ISettingsStore& settings,
-                                         IShowLink& link, ViewModelRuntime runtime, QObject* parent)
+MainWindowViewModel::MainWindowViewModel(const UiServices& services, IShowLink& link, QObject* parent)
     : ViewModelBase(parent),
-      loc_(localization),
-      settings_(settings),
+      services_(services),
+      loc_(*services.Localization),
+      settings_(*services.Settings),
       link_(link),
-      runtime_(runtime),
-      navigator_(new ShowNavigator(localization, NavigatorHooks(), this)),
+      runtime_(services.Runtime),
+      navigator_(new ShowNavigator(loc_, NavigatorHooks(), this)),
       groups_(&navigator_->Groups()),
       soundButtons_(&navigator_->SoundButtons()),
       cueGroups_(&navigator_->CueGroups()),
       superButtons_(new ObjectList<SoundButtonViewModel>(this)),
-      document_(new ShowDocument(localization, settings, link, runtime, *navigator_, *superButtons_, DocumentHooks(), this)),
-      playlist_(new PlaylistRunner(localization, *navigator_, *runtime.Random, PlaylistHooks(), this)),
+      document_(new ShowDocument(loc_, settings_, link, runtime_, *services_.Engine, *navigator_, *superButtons_, DocumentHooks(), this)),
+      playlist_(new PlaylistRunner(loc_, *navigator_, *runtime_.Random, PlaylistHooks(), this)),
       playbackModes_(new ObjectList<PlaybackModeItem>(this)),
       broadcastDevices_(new StringListModel(this)),
       monitorDevices_(new StringListModel(this)),
-      stopwatch_(*runtime.Clock)
+      stopwatch_(*runtime_.Clock)
 {
-    // The navigator's announcements are this view model's: bindings and the change tracking follow them.
-    connect(navigator_, &ObservableObject::propertyChanging, this, [this](const QString& name) { OnPropertyChanging(name); });
-    connect(navigator_, &ObservableObject::propertyChanged, this, [this](const QString& name) { OnPropertyChanged(name); });
-    connect(document_, &ObservableObject::propertyChanging, this, [this](const QString& name) { OnPropertyChanging(name); });
-    connect(document_, &ObservableObject::propertyChanged, this, [this](const QString& name) { OnPropertyChanged(name); });
-    connect(playlist_, &ObservableObject::propertyChanging, this, [this](const QString& name) { OnPropertyChanging(name); });
-    connect(playlist_, &ObservableObject::propertyChanged, this, [this](const QString& name) { OnPropertyChanged(name); });
+    CreateSessionParts();
 
     // The link is started before it is followed. Received lines come on a link thread and are
     // applied on the UI thread in arrival order; a view model that is gone or shut down gets none.
@@ -169,7 +162,7 @@ void MainWindowViewModel::RetireButton(SoundButtonViewModel* button)
         button->SetPlayProgress(0);
     }
 
-    if (m_CuedButton == button) SetCuedButton(nullptr);
+    if (CuedButton() == button) SetCuedButton(nullptr);
     if (m_ActiveDraggedButton == button) SetActiveDraggedButton(nullptr);
     if (clipboardButton_ == button) {
         // The clipboard outlives the show it was taken from: a sound copied before its page was
@@ -258,14 +251,6 @@ void MainWindowViewModel::SetSelectedMonitorDevice(const QString& value)
     });
 }
 
-void MainWindowViewModel::SetCuedButton(SoundButtonViewModel* const& value)
-{
-    SetProperty(m_CuedButton, value, {"CuedButton"},
-                [this](SoundButtonViewModel* const& oldButton, SoundButtonViewModel* const& newButton) {
-                    OnCuedButtonChanged(oldButton, newButton);
-                });
-}
-
 void MainWindowViewModel::SetGridRows(const int& value)
 {
     SetProperty(m_GridRows, value, {"GridRows"}, [this](const int&) {
@@ -280,34 +265,6 @@ void MainWindowViewModel::SetGridColumns(const int& value)
         AdjustButtonsCount();
         SaveApplicationSettings();
     });
-}
-
-void MainWindowViewModel::SetIsRetroSkin(const bool& value)
-{
-    SetProperty(m_IsRetroSkin, value, {"IsRetroSkin", "IsCenterClockVisible"});
-}
-
-void MainWindowViewModel::SetIsCompactDashboard(const bool& value)
-{
-    SetProperty(m_IsCompactDashboard, value,
-                {"IsCompactDashboard", "IsCenterClockVisible", "ShowDiagnosticMeters", "LeftVuAlignment",
-                 "RightVuAlignment"});
-}
-
-void MainWindowViewModel::SetIsUltraCompactDashboard(const bool& value)
-{
-    SetProperty(m_IsUltraCompactDashboard, value, {"IsUltraCompactDashboard", "ShowSideVuMeters"});
-}
-
-void MainWindowViewModel::SetNowPlayingText(const QString& value)
-{
-    SetProperty(m_NowPlayingText, value, {"NowPlayingText"},
-                [this](const QString& oldText, const QString& newText) { OnNowPlayingTextChanged(oldText, newText); });
-}
-
-void MainWindowViewModel::SetGlobalPlayProgress(const double& value)
-{
-    SetProperty(m_GlobalPlayProgress, value, {"GlobalPlayProgress", "PlayheadColumnWidths"});
 }
 
 void MainWindowViewModel::SetPreferSuperKeyWaveform(const bool& value)
@@ -325,25 +282,9 @@ bool MainWindowViewModel::IsMonitorMode() const
 
 QString MainWindowViewModel::WindowTitle() const { return document_->WindowTitle(); }
 
-bool MainWindowViewModel::IsCenterClockVisible() const { return !(m_IsRetroSkin && m_IsCompactDashboard); }
-
-bool MainWindowViewModel::ShowDiagnosticMeters() const { return !m_IsCompactDashboard; }
-
-bool MainWindowViewModel::ShowSideVuMeters() const { return !m_IsUltraCompactDashboard; }
-
-Qt::Alignment MainWindowViewModel::LeftVuAlignment() const
-{
-    return m_IsCompactDashboard ? Qt::AlignRight : Qt::AlignLeft;
-}
-
-Qt::Alignment MainWindowViewModel::RightVuAlignment() const
-{
-    return m_IsCompactDashboard ? Qt::AlignLeft : Qt::AlignRight;
-}
-
 QString MainWindowViewModel::PlayheadColumnWidths() const
 {
-    const PlayheadWeights w = PlayheadColumnWeights(m_GlobalPlayProgress);
+    const PlayheadWeights w = PlayheadColumnWeights(GlobalPlayProgress());
     return QString::fromStdString(FormatComposite("{0:0.000}*, {1:0.000}*", {w.Played, w.Rest}));
 }
 
@@ -368,22 +309,6 @@ void MainWindowViewModel::OnSelectedPlaybackModeChanged(PlaybackModeItem* item)
         if (b->IsPlaying() && b->AudioHandle() != 0) UpdatePlayingStreamDevice(b, item->Mode());
     for (SoundButtonViewModel* b : superButtons_->toList())
         if (b->IsPlaying() && b->AudioHandle() != 0) UpdatePlayingStreamDevice(b, item->Mode());
-}
-
-void MainWindowViewModel::OnCuedButtonChanged(SoundButtonViewModel* oldButton, SoundButtonViewModel* newButton)
-{
-    if (oldButton) oldButton->SetIsCued(false);
-    if (newButton) newButton->SetIsCued(true);
-}
-
-void MainWindowViewModel::OnNowPlayingTextChanged(const QString&, const QString& newText)
-{
-    if (newText.isNull()) return;
-    bool showsCue = newText.startsWith(QStringLiteral("Now Playing:")) || newText.startsWith(QStringLiteral("Cued:"))
-        || newText.startsWith(QStringLiteral("Scheduled:")) || newText == Text("label_now_playing_none")
-        || newText == QStringLiteral("Now Playing: None");
-    // A pending revert of a transient text must not replace the cue text just shown.
-    if (showsCue && statusRevertTimer_) statusRevertTimer_->Stop();
 }
 
 void MainWindowViewModel::OnPreferSuperKeyWaveformChanged(bool value)

@@ -15,9 +15,13 @@
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/seams/ShowLink.h"
+#include "viewmodels/session/CuePlayer.h"
+#include "viewmodels/session/OutputLook.h"
+#include "viewmodels/session/PlaybackStatus.h"
 #include "viewmodels/session/PlaylistRunner.h"
 #include "viewmodels/session/ShowDocument.h"
 #include "viewmodels/session/ShowNavigator.h"
+#include "viewmodels/seams/UiServices.h"
 
 #include <QPointer>
 #include <QSet>
@@ -54,10 +58,10 @@ class MainWindowViewModel : public ViewModelBase {
     KV_PROPERTY(bool, IsCrossfade, isCrossfadeChanged, false);
     KV_PROPERTY(bool, IsFadeIn, isFadeInChanged, false);
     KV_PROPERTY(bool, IsFadeOut, isFadeOutChanged, false);
-    KV_SIMPLE_PROPERTY(bool, IsAutofadeActive, isAutofadeActiveChanged, false);
-    KV_SIMPLE_PROPERTY(bool, IsCrossfadeActive, isCrossfadeActiveChanged, false);
-    KV_SIMPLE_PROPERTY(bool, IsFadeInActive, isFadeInActiveChanged, false);
-    KV_SIMPLE_PROPERTY(bool, IsFadeOutActive, isFadeOutActiveChanged, false);
+    KV_FORWARDED_PROPERTY(bool, IsAutofadeActive, isAutofadeActiveChanged, player_)
+    KV_FORWARDED_PROPERTY(bool, IsCrossfadeActive, isCrossfadeActiveChanged, player_)
+    KV_FORWARDED_PROPERTY(bool, IsFadeInActive, isFadeInActiveChanged, player_)
+    KV_FORWARDED_PROPERTY(bool, IsFadeOutActive, isFadeOutActiveChanged, player_)
     KV_SIMPLE_PROPERTY(bool, HasClipboard, hasClipboardChanged, false);
 
     // Volumes (percent) and fade times (seconds)
@@ -88,7 +92,7 @@ class MainWindowViewModel : public ViewModelBase {
     Q_PROPERTY(kv::ObjectListModel* SoundButtons READ SoundButtonsModel CONSTANT)
     Q_PROPERTY(kv::ObjectListModel* CueGroups READ CueGroupsModel CONSTANT)
     Q_PROPERTY(kv::ObjectListModel* SuperButtons READ SuperButtonsModel CONSTANT)
-    KV_PROPERTY(kv::SoundButtonViewModel*, CuedButton, cuedButtonChanged, nullptr);
+    KV_FORWARDED_PROPERTY(kv::SoundButtonViewModel*, CuedButton, cuedButtonChanged, player_)
     KV_SIMPLE_PROPERTY(kv::SoundButtonViewModel*, ActiveDraggedButton, activeDraggedButtonChanged, nullptr);
     KV_SIMPLE_PROPERTY(QString, ActiveDraggedPage, activeDraggedPageChanged, );
     KV_FORWARDED_PROPERTY(int, PageSoundsCount, pageSoundsCountChanged, navigator_)
@@ -105,59 +109,59 @@ class MainWindowViewModel : public ViewModelBase {
     KV_PROPERTY(double, CellFontSize, cellFontSizeChanged, 11.0);
     KV_PROPERTY(double, PageFontSize, pageFontSizeChanged, 13.0);
     KV_PROPERTY(bool, IsShowTimer, isShowTimerChanged, false);
-    KV_SIMPLE_PROPERTY(bool, IsVuVisible, isVuVisibleChanged, true);
+    KV_FORWARDED_PROPERTY(bool, IsVuVisible, isVuVisibleChanged, look_)
     KV_SIMPLE_PROPERTY(bool, IsFxPanelExpanded, isFxPanelExpandedChanged, false);
-    KV_PROPERTY(bool, IsRetroSkin, isRetroSkinChanged, false);
-    KV_PROPERTY(bool, IsCompactDashboard, isCompactDashboardChanged, false);
-    KV_PROPERTY(bool, IsUltraCompactDashboard, isUltraCompactDashboardChanged, false);
-    KV_SIMPLE_PROPERTY(double, TopDashboardHeight, topDashboardHeightChanged, 245.0);
+    KV_FORWARDED_PROPERTY(bool, IsRetroSkin, isRetroSkinChanged, look_)
+    KV_FORWARDED_PROPERTY(bool, IsCompactDashboard, isCompactDashboardChanged, look_)
+    KV_FORWARDED_PROPERTY(bool, IsUltraCompactDashboard, isUltraCompactDashboardChanged, look_)
+    KV_FORWARDED_PROPERTY(double, TopDashboardHeight, topDashboardHeightChanged, look_)
     KV_SIMPLE_PROPERTY(int, SpectrumStyle, spectrumStyleChanged, 0);
-    KV_DERIVED_PROPERTY(bool, IsCenterClockVisible, isCenterClockVisibleChanged)
-    KV_DERIVED_PROPERTY(bool, ShowDiagnosticMeters, showDiagnosticMetersChanged)
-    KV_DERIVED_PROPERTY(bool, ShowSideVuMeters, showSideVuMetersChanged)
-    KV_DERIVED_PROPERTY(Qt::Alignment, LeftVuAlignment, leftVuAlignmentChanged)
-    KV_DERIVED_PROPERTY(Qt::Alignment, RightVuAlignment, rightVuAlignmentChanged)
+    KV_FORWARDED_READONLY_PROPERTY(bool, IsCenterClockVisible, isCenterClockVisibleChanged, look_)
+    KV_FORWARDED_READONLY_PROPERTY(bool, ShowDiagnosticMeters, showDiagnosticMetersChanged, look_)
+    KV_FORWARDED_READONLY_PROPERTY(bool, ShowSideVuMeters, showSideVuMetersChanged, look_)
+    KV_FORWARDED_READONLY_PROPERTY(Qt::Alignment, LeftVuAlignment, leftVuAlignmentChanged, look_)
+    KV_FORWARDED_READONLY_PROPERTY(Qt::Alignment, RightVuAlignment, rightVuAlignmentChanged, look_)
 
     // Times, meters and waveform
-    KV_PROPERTY(QString, NowPlayingText, nowPlayingTextChanged, QStringLiteral("Now Playing: None"));
-    KV_SIMPLE_PROPERTY(QString, TotalTimeText, totalTimeTextChanged, QStringLiteral("00:00"));
-    KV_SIMPLE_PROPERTY(QString, ElapsedTimeText, elapsedTimeTextChanged, QStringLiteral("00:00"));
-    KV_SIMPLE_PROPERTY(QString, RemainingTimeText, remainingTimeTextChanged, QStringLiteral("00:00"));
-    KV_SIMPLE_PROPERTY(bool, IsTimeRunningOut, isTimeRunningOutChanged, false);
-    KV_SIMPLE_PROPERTY(QString, TimelineLabel0, timelineLabel0Changed, QStringLiteral("00:00"));
-    KV_SIMPLE_PROPERTY(QString, TimelineLabel1, timelineLabel1Changed, QStringLiteral("00:00"));
-    KV_SIMPLE_PROPERTY(QString, TimelineLabel2, timelineLabel2Changed, QStringLiteral("00:00"));
-    KV_SIMPLE_PROPERTY(QString, TimelineLabel3, timelineLabel3Changed, QStringLiteral("00:00"));
-    KV_SIMPLE_PROPERTY(QString, TimelineLabel4, timelineLabel4Changed, QStringLiteral("00:00"));
-    KV_PROPERTY(double, GlobalPlayProgress, globalPlayProgressChanged, 0.0);
+    KV_FORWARDED_PROPERTY(QString, NowPlayingText, nowPlayingTextChanged, status_)
+    KV_FORWARDED_PROPERTY(QString, TotalTimeText, totalTimeTextChanged, status_)
+    KV_FORWARDED_PROPERTY(QString, ElapsedTimeText, elapsedTimeTextChanged, status_)
+    KV_FORWARDED_PROPERTY(QString, RemainingTimeText, remainingTimeTextChanged, status_)
+    KV_FORWARDED_PROPERTY(bool, IsTimeRunningOut, isTimeRunningOutChanged, status_)
+    KV_FORWARDED_PROPERTY(QString, TimelineLabel0, timelineLabel0Changed, status_)
+    KV_FORWARDED_PROPERTY(QString, TimelineLabel1, timelineLabel1Changed, status_)
+    KV_FORWARDED_PROPERTY(QString, TimelineLabel2, timelineLabel2Changed, status_)
+    KV_FORWARDED_PROPERTY(QString, TimelineLabel3, timelineLabel3Changed, status_)
+    KV_FORWARDED_PROPERTY(QString, TimelineLabel4, timelineLabel4Changed, status_)
+    KV_FORWARDED_PROPERTY(double, GlobalPlayProgress, globalPlayProgressChanged, status_)
     KV_DERIVED_PROPERTY(QString, PlayheadColumnWidths, playheadColumnWidthsChanged)
-    KV_SIMPLE_PROPERTY(QString, WaveformPathData, waveformPathDataChanged, QStringLiteral("M 0,18 L 300,18"));
+    KV_FORWARDED_PROPERTY(QString, WaveformPathData, waveformPathDataChanged, status_)
     KV_PROPERTY(bool, PreferSuperKeyWaveform, preferSuperKeyWaveformChanged, false);
-    KV_SIMPLE_PROPERTY(bool, IsBothPlaying, isBothPlayingChanged, false);
-    KV_SIMPLE_PROPERTY(bool, IsAudioPlaying, isAudioPlayingChanged, false);
-    KV_SIMPLE_PROPERTY(bool, IsAnyAudioPlaying, isAnyAudioPlayingChanged, false);
-    KV_SIMPLE_PROPERTY(int, ActiveAudioHandle, activeAudioHandleChanged, 0);
-    KV_SIMPLE_PROPERTY(float, LeftLevel, leftLevelChanged, 0.0f);
-    KV_SIMPLE_PROPERTY(float, RightLevel, rightLevelChanged, 0.0f);
-    KV_SIMPLE_PROPERTY(float, LeftPeak, leftPeakChanged, 0.0f);
-    KV_SIMPLE_PROPERTY(float, RightPeak, rightPeakChanged, 0.0f);
-    KV_SIMPLE_PROPERTY(float, LeftOutputLevel, leftOutputLevelChanged, 0.0f);
-    KV_SIMPLE_PROPERTY(float, RightOutputLevel, rightOutputLevelChanged, 0.0f);
-    KV_SIMPLE_PROPERTY(float, LeftOutputPeak, leftOutputPeakChanged, 0.0f);
-    KV_SIMPLE_PROPERTY(float, RightOutputPeak, rightOutputPeakChanged, 0.0f);
-    KV_SIMPLE_PROPERTY(QString, LeftDbText, leftDbTextChanged, QStringLiteral("-\u221E"));
-    KV_SIMPLE_PROPERTY(QString, RightDbText, rightDbTextChanged, QStringLiteral("-\u221E"));
-    KV_SIMPLE_PROPERTY(QString, LeftOutputDbText, leftOutputDbTextChanged, QStringLiteral("-\u221E"));
-    KV_SIMPLE_PROPERTY(QString, RightOutputDbText, rightOutputDbTextChanged, QStringLiteral("-\u221E"));
-    KV_SIMPLE_PROPERTY(QString, LeftDbColor, leftDbColorChanged, QStringLiteral("#10B981"));
-    KV_SIMPLE_PROPERTY(QString, RightDbColor, rightDbColorChanged, QStringLiteral("#10B981"));
-    KV_SIMPLE_PROPERTY(QString, LeftOutputDbColor, leftOutputDbColorChanged, QStringLiteral("#10B981"));
-    KV_SIMPLE_PROPERTY(QString, RightOutputDbColor, rightOutputDbColorChanged, QStringLiteral("#10B981"));
-    KV_SIMPLE_PROPERTY(double, MainOutVolume, mainOutVolumeChanged, 0.0);
-    KV_SIMPLE_PROPERTY(double, MainInVolume, mainInVolumeChanged, 0.0);
-    KV_SIMPLE_PROPERTY(double, MasterVolume, masterVolumeChanged, 0.0);
-    KV_SIMPLE_PROPERTY(double, SuperOutVolume, superOutVolumeChanged, 0.0);
-    KV_SIMPLE_PROPERTY(double, SuperInVolume, superInVolumeChanged, 0.0);
+    KV_FORWARDED_PROPERTY(bool, IsBothPlaying, isBothPlayingChanged, status_)
+    KV_FORWARDED_PROPERTY(bool, IsAudioPlaying, isAudioPlayingChanged, status_)
+    KV_FORWARDED_PROPERTY(bool, IsAnyAudioPlaying, isAnyAudioPlayingChanged, status_)
+    KV_FORWARDED_PROPERTY(int, ActiveAudioHandle, activeAudioHandleChanged, status_)
+    KV_FORWARDED_PROPERTY(float, LeftLevel, leftLevelChanged, status_)
+    KV_FORWARDED_PROPERTY(float, RightLevel, rightLevelChanged, status_)
+    KV_FORWARDED_PROPERTY(float, LeftPeak, leftPeakChanged, status_)
+    KV_FORWARDED_PROPERTY(float, RightPeak, rightPeakChanged, status_)
+    KV_FORWARDED_PROPERTY(float, LeftOutputLevel, leftOutputLevelChanged, status_)
+    KV_FORWARDED_PROPERTY(float, RightOutputLevel, rightOutputLevelChanged, status_)
+    KV_FORWARDED_PROPERTY(float, LeftOutputPeak, leftOutputPeakChanged, status_)
+    KV_FORWARDED_PROPERTY(float, RightOutputPeak, rightOutputPeakChanged, status_)
+    KV_FORWARDED_PROPERTY(QString, LeftDbText, leftDbTextChanged, status_)
+    KV_FORWARDED_PROPERTY(QString, RightDbText, rightDbTextChanged, status_)
+    KV_FORWARDED_PROPERTY(QString, LeftOutputDbText, leftOutputDbTextChanged, status_)
+    KV_FORWARDED_PROPERTY(QString, RightOutputDbText, rightOutputDbTextChanged, status_)
+    KV_FORWARDED_PROPERTY(QString, LeftDbColor, leftDbColorChanged, status_)
+    KV_FORWARDED_PROPERTY(QString, RightDbColor, rightDbColorChanged, status_)
+    KV_FORWARDED_PROPERTY(QString, LeftOutputDbColor, leftOutputDbColorChanged, status_)
+    KV_FORWARDED_PROPERTY(QString, RightOutputDbColor, rightOutputDbColorChanged, status_)
+    KV_FORWARDED_PROPERTY(double, MainOutVolume, mainOutVolumeChanged, status_)
+    KV_FORWARDED_PROPERTY(double, MainInVolume, mainInVolumeChanged, status_)
+    KV_FORWARDED_PROPERTY(double, MasterVolume, masterVolumeChanged, status_)
+    KV_FORWARDED_PROPERTY(double, SuperOutVolume, superOutVolumeChanged, status_)
+    KV_FORWARDED_PROPERTY(double, SuperInVolume, superInVolumeChanged, status_)
 
     // Stopwatch
     KV_SIMPLE_PROPERTY(QString, TimerDisplayText, timerDisplayTextChanged, QStringLiteral("00:00:00"));
@@ -200,14 +204,16 @@ class MainWindowViewModel : public ViewModelBase {
     Q_PROPERTY(kv::RelayCommand* SelectGroupCommand READ SelectGroupCommand CONSTANT)
 
 public:
-    MainWindowViewModel(LocalizationService& localization, ISettingsStore& settings, IShowLink& link,
-                        ViewModelRuntime runtime = ViewModelRuntime::System(), QObject* parent = nullptr);
+    MainWindowViewModel(const UiServices& services, IShowLink& link, QObject* parent = nullptr);
     ~MainWindowViewModel() override;
 
     // Set by the main window: shows a text in a modal warning dialog.
     static inline std::function<void(const QString&)> ShowWarningMessage;
 
     LocalizationService& Loc() const { return loc_; }
+    // The services the show runs on; the tool windows opened from it use them too.
+    const UiServices& Services() const { return services_; }
+    IAudioEngineFacade& Engine() const { return *services_.Engine; }
 
     ObjectList<GroupItem>& Groups() const { return *groups_; }
     ObjectList<SoundButtonViewModel>& SoundButtons() const { return *soundButtons_; }
@@ -299,7 +305,7 @@ public:
 public:
 
     // --- status line ---
-    void UpdateDefaultNowPlayingText();
+    void UpdateDefaultNowPlayingText() { status_->UpdateDefaultNowPlayingText(); }
 
     // --- host/standby show messages ---
     // The open show is a mirror of the host's project, loaded by a show message.
@@ -333,33 +339,27 @@ public:
 
     // --- firing and stopping cues ---
     void PlayButton(SoundButtonViewModel* button);
-    void CueSound(SoundButtonViewModel* button);
+    void CueSound(SoundButtonViewModel* button) { status_->Cue(button); }
     void PlayCuedOrStop();
     void StopAll();
     void UpdateAllPlayingVolumes();
     void UpdatePlayingStreamDevice(SoundButtonViewModel* button, PlaybackMode mode);
-    void LoadWaveformForFile(const QString& filePath, SoundButtonViewModel* button);
-    struct CueVolumes {
-        float Broadcast = 0.0f;
-        float Monitor = 0.0f;
-    };
-    // Volume targets of a cue for the broadcast stream and its monitor partner.
-    CueVolumes ComputeCueVolumes(const SoundButtonViewModel& button) const;
+    void LoadWaveformForFile(const QString& filePath, SoundButtonViewModel* button)
+    {
+        status_->LoadWaveformForFile(filePath, button);
+    }
     bool IsSuperButton(const SoundButtonViewModel* button) const { return superButtons_->contains(button); }
-    // A one-shot timer of durationMs + 100 ms: the setter gets true now and false when it fires.
-    std::unique_ptr<ITimer> StartEffectTimer(double durationMs, std::function<void(bool)> setter);
+    // Fires, stops and fades the cues of the show.
+    CuePlayer& Player() const { return *player_; }
+    // The status text, the cue on show and the meters, with the tick that keeps them.
+    PlaybackStatus& Status() const { return *status_; }
+    // The dashboard's look under the present theme and window.
+    OutputLook& Look() const { return *look_; }
 
     // --- status tick and meters ---
-    void StartTimer();
-    void UpdatePlaybackStatus();
-    // The cue window's automatic fade-out and stop at the cue end for one running cue, given its
-    // stream's duration and position; true when the cue stopped.
-    bool ApplyCueWindow(SoundButtonViewModel* cue, bool audible, double duration, double position,
-                        bool advancePlaylist);
-    static float AmplitudeToDbScale(float amplitude);
-    static QString FormatDbText(float amplitude);
-    static QString GetDbColor(float amplitude);
-    void ResetLevelMeters();
+    void StartTimer() { status_->Start(); }
+    void UpdatePlaybackStatus() { status_->Update(); }
+    void ResetLevelMeters() { status_->ResetLevelMeters(); }
 
     // --- show file ---
     // False (with a console line) when the file could not be written; path and mark then stay.
@@ -385,7 +385,10 @@ public:
 
     // --- operations of the transport, playlist, status line and show messages ---
     void PrecueNextPlaylistButton(SoundButtonViewModel* current);
-    void SetTransientStatusText(const QString& text, double seconds);
+    void SetTransientStatusText(const QString& text, double seconds)
+    {
+        status_->SetTransientStatusText(text, seconds);
+    }
     void ToggleMonitorMode();
     void TriggerFadeIn();
     void TriggerFadeOut();
@@ -429,33 +432,10 @@ protected:
     // Both stopwatch captions for the current language and state (also after a language switch).
     void UpdateStopwatchCaptions();
 
-    enum class FadeIndicator { FadeOut, Autofade, Crossfade, FadeIn };
-    // Lights the indicator until 100 ms after durationMs; a newer fade of the kind extends it.
-    void RestartFadeIndicator(FadeIndicator indicator, double durationMs);
-    // Fades both streams out; the handles are forgotten when the fade is over, unless the button
-    // was fired again meanwhile.
-    void FadeOutWithRelease(SoundButtonViewModel* button, double seconds);
     // Stops and frees both streams of the button and forgets the handles.
-    void StopAndFreeStreams(SoundButtonViewModel* button);
-    // The streams of one start of a cue, made ready to play (loop window, start position) on
-    // whichever thread opens them; 0 for what could not be made.
-    struct CueStreams {
-        int Handle = 0;
-        int Monitor = 0;
-    };
-    static CueStreams OpenCueStreams(IAudioEngineFacade& engine, const std::string& path, const SoundButton& model,
-                                     int device, bool withMonitor);
-    // Starts the streams opened for the button (UI thread); the button shows stopped if they fail.
-    void StartCueStreams(SoundButtonViewModel* button, CueStreams streams);
-    // The five timeline labels at 0, 1/4, 1/2, 3/4 and the whole of a cue's length in seconds.
-    void SetTimelineLabels(double lengthSeconds);
-    // Elapsed, total and remaining time, the progress, the running-out warning and the timeline
-    // of the cue on show at a file position, in real (played) time.
-    void ShowCueClock(const SoundButton& cue, double duration, double position);
+    void StopAndFreeStreams(SoundButtonViewModel* button) { player_->StopAndFreeStreams(button); }
     // Elapsed, total, remaining and the timeline back to "00:00".
-    void ResetTimeTexts();
-    // Runs fn on the UI thread after durationMs; dropped at shutdown.
-    void StartOneShot(double durationMs, std::function<void()> fn);
+    void ResetTimeTexts() { status_->ResetTimeTexts(); }
     // Runs fn on the UI thread after the current event; dropped when the view model is gone or shut down.
     void PostToUi(std::function<void(MainWindowViewModel&)> fn);
 
@@ -471,10 +451,12 @@ private:
     ShowDocument::Hooks DocumentHooks();
     // What the playlist runner asks of the rest of the show.
     PlaylistRunner::Hooks PlaylistHooks();
+    // The parts of the show session and what they tell the window, the link and the playlist.
+    void CreateSessionParts();
 
     // Shared steps of editing, transport and playlist operations.
     // Stops a playing button's streams (they stay allocated) and marks it idle.
-    void StopButtonStreams(SoundButtonViewModel* button);
+    void StopButtonStreams(SoundButtonViewModel* button) { player_->StopButtonStreams(button); }
     // The button is on a page of the show or is a super button.
     bool IsInShow(const SoundButtonViewModel* button) const;
     // Selects the group and page a show message names, where they exist.
@@ -493,13 +475,12 @@ private:
     void OnIsSortModeChanged(bool value);
     void OnIsDoubleClickToPlayChanged(bool value);
     void OnSelectedPlaybackModeChanged(PlaybackModeItem* item);
-    void OnCuedButtonChanged(SoundButtonViewModel* oldButton, SoundButtonViewModel* newButton);
-    void OnNowPlayingTextChanged(const QString& oldText, const QString& newText);
     void OnPreferSuperKeyWaveformChanged(bool value);
 
     // Change tracking of the show.
     void OnOwnPropertyChanged(const QString& propertyName);
 
+    UiServices services_;
     LocalizationService& loc_;
     ISettingsStore& settings_;
     std::optional<HotkeyMap> globalHotkeys_; // read on first use
@@ -532,27 +513,14 @@ private:
 
     Stopwatch stopwatch_;
     std::unique_ptr<ITimer> dispatcherTimer_;
-    std::unique_ptr<ITimer> statusRevertTimer_;
 
-    // Status tick and autosave.
-    std::unique_ptr<ITimer> timer_;
+    // Status ticks since the last autosave.
     int autoSaveCounter_ = 0;
 
-    // Fade indicators and one-shot playback timers.
-    std::unique_ptr<ITimer> fadeOutTimer_;
-    std::unique_ptr<ITimer> autofadeTimer_;
-    std::unique_ptr<ITimer> crossfadeTimer_;
-    std::unique_ptr<ITimer> fadeInTimer_;
-    struct OneShot {
-        std::unique_ptr<ITimer> timer;
-        bool done = false;
-    };
-    std::vector<std::unique_ptr<OneShot>> oneShots_;
-
-    // Only the newest waveform request is shown.
-    quint64 waveformRequest_ = 0;
-    // Numbers the starts whose streams a worker opens.
-    quint64 startRequest_ = 0;
+    // The parts of the show session.
+    std::unique_ptr<CuePlayer> player_;
+    std::unique_ptr<PlaybackStatus> status_;
+    std::unique_ptr<OutputLook> look_;
 
     int linkSubscription_ = 0;
     bool shutDown_ = false;

@@ -7,14 +7,6 @@
 
 namespace kv {
 
-void MainWindowViewModel::StopButtonStreams(SoundButtonViewModel* button)
-{
-    if (!button || !button->IsPlaying()) return;
-    if (button->AudioHandle() != 0) AudioEngineFacade().Stop(button->AudioHandle(), button->MonitorAudioHandle());
-    button->SetIsPlaying(false);
-    button->SetPlayProgress(0);
-}
-
 // --- clipboard ---
 
 void MainWindowViewModel::CutSound(SoundButtonViewModel* button)
@@ -86,7 +78,7 @@ void MainWindowViewModel::LoadQuickPlaylist(SoundButtonViewModel* start, const Q
     const int first = static_cast<int>(shown.indexOf(start));
     if (first < 0) return;
 
-    auto& engine = AudioEngineFacade();
+    auto& engine = Engine();
     int placed = 0;
     for (int k = first; k < shown.size() && placed < files.size(); ++k) {
         SoundButtonViewModel* button = shown.at(k);

@@ -19,7 +19,7 @@ PlaylistRunner::Hooks MainWindowViewModel::PlaylistHooks()
     PlaylistRunner::Hooks hooks;
     hooks.Fire = [this](SoundButtonViewModel* button) { PlayButton(button); };
     hooks.StopAll = [this] { StopAll(); };
-    hooks.CuedButton = [this] { return m_CuedButton; };
+    hooks.CuedButton = [this] { return CuedButton(); };
     hooks.SetCuedButton = [this](SoundButtonViewModel* button) { SetCuedButton(button); };
     hooks.StatusText = [this](const QString& text, double seconds) { SetTransientStatusText(text, seconds); };
     hooks.SettingsChanged = [this] { SaveApplicationSettings(); };
@@ -77,7 +77,7 @@ void MainWindowViewModel::ScheduleTimedStart(SoundButtonViewModel* button, doubl
     }
 
     SetNowPlayingText(QStringLiteral("Scheduled: ") + button->DisplayTitle() + QStringLiteral(" in ")
-                      + CultureFixedDecimal(seconds, 1) + QLatin1Char('s'));
+                      + CultureFixedDecimal(seconds, 1, services_.Culture->Locale()) + QLatin1Char('s'));
 
     std::erase_if(timedStartTimers_, [](const std::unique_ptr<ITimer>& t) { return !t->IsActive(); });
     QPointer<SoundButtonViewModel> target(button);

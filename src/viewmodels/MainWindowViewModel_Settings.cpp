@@ -95,7 +95,7 @@ void MainWindowViewModel::LoadApplicationSettings(const QString& projectPath)
         SetSuperKeysVolume(*number("SuperKeysVolume", 100.0));
         SetMainButtonsVolume(*number("MainButtonsVolume", 100.0));
 
-        auto& engine = AudioEngineFacade();
+        auto& engine = Engine();
         for (int band = 0; band < 10; ++band) {
             const std::string key = "EqGain_" + std::to_string(band);
             if (auto gain = ParseSettingNumber(settings_.GetSetting(key, "")))

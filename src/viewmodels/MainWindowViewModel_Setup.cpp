@@ -30,7 +30,7 @@ void MainWindowViewModel::InitializeAudioDevices()
 {
     isInitializingDevices_ = true;
     try {
-        auto& engine = AudioEngineFacade();
+        auto& engine = Engine();
         const std::vector<AudioDeviceInfo> devices = engine.GetDevices();
 
         broadcastDevices_->clear();
@@ -96,7 +96,7 @@ int MainWindowViewModel::GetDeviceIndexByName(const QString& name) const
 {
     if (name.isEmpty() || name == kChooseDevice) return -1;
     const std::string wanted = name.toStdString();
-    const std::vector<AudioDeviceInfo> devices = AudioEngineFacade().GetDevices();
+    const std::vector<AudioDeviceInfo> devices = Engine().GetDevices();
     for (int i = 0; i < static_cast<int>(devices.size()); ++i)
         if (devices[i].IsEnabled && devices[i].Name == wanted) return i;
     return -1;
@@ -104,7 +104,7 @@ int MainWindowViewModel::GetDeviceIndexByName(const QString& name) const
 
 void MainWindowViewModel::UpdateAudioDevicesFromDropdowns()
 {
-    auto& engine = AudioEngineFacade();
+    auto& engine = Engine();
     const int broadcast = GetDeviceIndexByName(m_SelectedBroadcastDevice);
     const int monitor = GetDeviceIndexByName(m_SelectedMonitorDevice);
     if (broadcast == engine.BroadcastDeviceIndex() && monitor == engine.MonitorDeviceIndex()) return;
@@ -129,7 +129,7 @@ void MainWindowViewModel::SetThemeResources(const QString& themeName)
 {
     IThemeApplication* application = IThemeApplication::Current();
     if (!application) return;
-    ThemeService::Apply(themeName, application, this);
+    ThemeService::Apply(themeName, application, look_.get());
     // Every cell recomputes its theme-dependent colours.
     for (SoundButtonViewModel* button : superButtons_->toList()) button->RaiseColorPropertiesChanged();
     for (GroupItem* group : groups_->toList())
@@ -144,7 +144,7 @@ void MainWindowViewModel::SwitchLanguage(const QString& languageCode)
     loc_.SetCurrentLanguage(code);
     settings_.SaveSetting("Language", code);
 
-    if (!m_IsAnyAudioPlaying) SetNowPlayingText(Text("label_now_playing_none"));
+    if (!IsAnyAudioPlaying()) SetNowPlayingText(Text("label_now_playing_none"));
 
     if (playbackModes_->size() == 3) {
         const bool hadSelection = m_SelectedPlaybackMode != nullptr;
@@ -168,8 +168,7 @@ void MainWindowViewModel::SwitchLanguage(const QString& languageCode)
 
 void MainWindowViewModel::OnWindowStateChanged(int windowState)
 {
-    constexpr int kMaximised = 2;
-    if (m_IsRetroSkin) SetIsVuVisible(windowState == kMaximised);
+    look_->OnWindowStateChanged(windowState);
 }
 
 void MainWindowViewModel::Shutdown()
@@ -182,10 +181,9 @@ void MainWindowViewModel::Shutdown()
     link_.UnsubscribeMessageReceived(linkSubscription_);
     linkSubscription_ = 0;
 
-    for (std::unique_ptr<ITimer>* timer : {&timer_, &dispatcherTimer_, &statusRevertTimer_, &fadeOutTimer_,
-                                           &autofadeTimer_, &crossfadeTimer_, &fadeInTimer_})
-        if (*timer) (*timer)->Stop();
-    for (const auto& oneShot : oneShots_) oneShot->timer->Stop();
+    if (dispatcherTimer_) dispatcherTimer_->Stop();
+    status_->Shutdown();
+    player_->Shutdown();
     for (const auto& timedStart : timedStartTimers_) timedStart->Stop();
 
     // Nothing of a closed show may go on sounding.

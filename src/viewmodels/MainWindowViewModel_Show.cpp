@@ -17,7 +17,7 @@ ShowNavigator::Hooks MainWindowViewModel::NavigatorHooks()
             button->SetIsPlaying(false);
             button->SetPlayProgress(0);
         }
-        if (m_CuedButton == button) SetCuedButton(nullptr);
+        if (CuedButton() == button) SetCuedButton(nullptr);
         if (m_ActiveDraggedButton == button) SetActiveDraggedButton(nullptr);
     };
     hooks.StopButton = [this](SoundButtonViewModel* button) { StopButtonStreams(button); };
@@ -60,7 +60,7 @@ void MainWindowViewModel::PrepareShownFiles(const ButtonList& buttons)
     const QString setPath = BackupSetPath();
     for (SoundButtonViewModel* button : buttons)
         if (!button->FilePath().isEmpty()) paths.push_back(button->ResolveAudioPathBeside(setPath).toStdString());
-    AudioEngineFacade().PrepareFiles(paths);
+    Engine().PrepareFiles(paths);
 }
 
 QString MainWindowViewModel::BackupSetPath() const { return document_->BackupSetPath(); }

@@ -9,37 +9,6 @@
 
 namespace kv {
 
-void MainWindowViewModel::SetTransientStatusText(const QString& text, double seconds)
-{
-    SetNowPlayingText(text);
-    const auto interval = std::chrono::milliseconds(std::llround(std::max(0.0, seconds) * 1000));
-    if (statusRevertTimer_) {
-        statusRevertTimer_->Stop();
-    } else {
-        statusRevertTimer_ = runtime_.Timers->CreateTimer(this, [this] {
-            statusRevertTimer_->Stop();
-            UpdateDefaultNowPlayingText();
-        });
-        statusRevertTimer_->SetSingleShot(true);
-    }
-    statusRevertTimer_->SetInterval(interval);
-    statusRevertTimer_->Start();
-}
-
-void MainWindowViewModel::UpdateDefaultNowPlayingText()
-{
-    for (SoundButtonViewModel* button : soundButtons_->toList()) {
-        if (!button->IsPlaying()) continue;
-        SetNowPlayingText(m_IsPaused ? Text("status_paused") : QStringLiteral("Now Playing: ") + button->DisplayTitle());
-        return;
-    }
-    if (m_CuedButton) {
-        SetNowPlayingText(QStringLiteral("Cued: ") + m_CuedButton->DisplayTitle());
-        return;
-    }
-    SetNowPlayingText(Text("label_now_playing_none"));
-}
-
 void MainWindowViewModel::ToggleCueMode()
 {
     if (!m_IsCueMode) return;
@@ -48,14 +17,7 @@ void MainWindowViewModel::ToggleCueMode()
 
 void MainWindowViewModel::ToggleLoopMode()
 {
-    auto& engine = AudioEngineFacade();
-    auto apply = [&](SoundButtonViewModel* button) {
-        if (!button->IsPlaying() || button->AudioHandle() == 0) return;
-        engine.SetLoopFlag(button->AudioHandle(), m_IsLoopMode);
-        if (button->MonitorAudioHandle() != 0) engine.SetLoopFlag(button->MonitorAudioHandle(), m_IsLoopMode);
-    };
-    for (SoundButtonViewModel* button : soundButtons_->toList()) apply(button);
-    for (SoundButtonViewModel* button : superButtons_->toList()) apply(button);
+    player_->ApplyLoopFlags(m_IsLoopMode);
     SetTransientStatusText(Text(m_IsLoopMode ? "status_loop_on" : "status_loop_off"), 2);
 }
 

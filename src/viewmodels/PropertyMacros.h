@@ -53,3 +53,12 @@ public:                                                                         
     Q_SIGNAL void Notify();                                                                       \
                                                                                                   \
 private:
+
+// Computed by an owned part, which announces it; the owner relays the announcement.
+#define KV_FORWARDED_READONLY_PROPERTY(Type, Name, Notify, Part)                                  \
+    Q_PROPERTY(Type Name READ Name NOTIFY Notify)                                                 \
+public:                                                                                           \
+    Type Name() const { return Part->Name(); }                                                    \
+    Q_SIGNAL void Notify();                                                                       \
+                                                                                                  \
+private:

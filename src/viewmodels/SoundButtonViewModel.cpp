@@ -74,13 +74,14 @@ std::filesystem::path RelativeFromStored(const std::string& stored)
 
 } // namespace
 
-SoundButtonViewModel::SoundButtonViewModel(int index, QObject* parent) : ViewModelBase(parent)
+SoundButtonViewModel::SoundButtonViewModel(int index, QObject* parent)
+    : ViewModelBase(parent), engine_(&NoAudioEngine())
 {
     model_.Index = index;
 }
 
 SoundButtonViewModel::SoundButtonViewModel(SoundButton model, QObject* parent)
-    : ViewModelBase(parent), model_(std::move(model))
+    : ViewModelBase(parent), model_(std::move(model)), engine_(&NoAudioEngine())
 {
 }
 
@@ -124,7 +125,7 @@ void SoundButtonViewModel::SetIsLoop(bool value)
     model_.IsLoop = value;
     RaisePropertyChanged({"IsLoop"});
     if (!IsPlaying()) return;
-    auto& engine = AudioEngineFacade();
+    auto& engine = *engine_;
     if (audioHandle_ != 0) engine.SetLoopFlag(audioHandle_, value);
     if (monitorAudioHandle_ != 0) engine.SetLoopFlag(monitorAudioHandle_, value);
 }
@@ -306,7 +307,7 @@ void SoundButtonViewModel::ToggleHighlight()
 void SoundButtonViewModel::Delete()
 {
     if (model_.IsLocked) return;
-    auto& engine = AudioEngineFacade();
+    auto& engine = *engine_;
     if (IsPlaying()) {
         engine.Stop(audioHandle_, monitorAudioHandle_);
         SetIsPlaying(false);
@@ -341,11 +342,6 @@ void SoundButtonViewModel::RaiseColorPropertiesChanged()
 {
     RaisePropertyChanged({"BaseColorHex"});
     RaiseColorFamily();
-}
-
-QString SoundButtonViewModel::ResolveAudioPath(const QString& setFilePath) const
-{
-    return ResolveAudioPath(setFilePath, SettingsStore());
 }
 
 QString SoundButtonViewModel::ResolveAudioPath(const QString& setFilePath, ISettingsStore& settings) const

@@ -11,6 +11,7 @@
 
 namespace kv {
 
+class IAudioEngineFacade;
 class ISettingsStore;
 
 class SoundButtonViewModel : public ViewModelBase {
@@ -57,6 +58,9 @@ public:
     explicit SoundButtonViewModel(int index, QObject* parent = nullptr);
     // Wraps the given record unchanged.
     explicit SoundButtonViewModel(SoundButton model, QObject* parent = nullptr);
+
+    // The engine the button's live streams play on (loop flag, stop on delete); none until given.
+    void SetEngine(IAudioEngineFacade& engine) { engine_ = &engine; }
 
     SoundButton& Model() { return model_; }
     const SoundButton& Model() const { return model_; }
@@ -117,7 +121,6 @@ public:
 
     // The file to open for playback: the assigned file, else the backup copy beside the set
     // file (the given path, or the last opened set when it is empty), else the assigned path.
-    QString ResolveAudioPath(const QString& setFilePath) const;
     QString ResolveAudioPath(const QString& setFilePath, ISettingsStore& settings) const;
     // The same beside the given set file, as it stands, without reading settings.
     QString ResolveAudioPathBeside(const QString& setPath) const;
@@ -167,6 +170,7 @@ private:
 
     // Mutable only for the highlight conversion that a colour read makes.
     mutable SoundButton model_;
+    IAudioEngineFacade* engine_;
     int audioHandle_ = 0;
     int monitorAudioHandle_ = 0;
     bool isFadeOutTriggered_ = false;

@@ -1,7 +1,7 @@
 #pragma once
 // A main window shell that records what the commands ask of the window and lets the test answer:
 // pickers, prompts, the unsaved-changes question and confirmations wait until answered.
-#include "viewmodels/main/MainWindowShell.h"
+#include "viewmodels/main/IMainWindowShell.h"
 
 #include <QObject>
 #include <QString>

@@ -1,5 +1,6 @@
 #pragma once
 // A main view model on fakes and a manual runtime, with the show model built.
+#include "FakeUiServices.h"
 #include "ManualRuntime.h"
 #include "ViewModelFakes.h"
 
@@ -19,12 +20,9 @@
 namespace kvtest {
 
 struct MainWindowHarness {
-    explicit MainWindowHarness(bool withShow = true)
-        : engine([this] { return runtime.Now(); }),
-          vm(std::make_unique<kv::MainWindowViewModel>(loc, settings, link, runtime.Runtime()))
-    {
-        if (withShow) vm->InitializeGroups();
-    }
+    explicit MainWindowHarness(bool withShow = true) : MainWindowHarness(withShow, nullptr) {}
+    // The show plays on the given engine (a real one) instead of the recording fake.
+    MainWindowHarness(bool withShow, kv::IAudioEngineFacade& showEngine) : MainWindowHarness(withShow, &showEngine) {}
 
     // Runs the work queued for worker threads and what it posted back to the UI thread, until
     // nothing is left.
@@ -46,6 +44,12 @@ struct MainWindowHarness {
         }
     }
     ~MainWindowHarness() { vm.reset(); }
+
+    // The services the view model runs on: the harness's fakes.
+    kv::UiServices Services()
+    {
+        return UiServicesOf(showEngine_ ? *showEngine_ : engine, settings, loc, culture, runtime.Runtime());
+    }
 
     kv::SoundButtonViewModel* Shown(int index) const { return vm->SoundButtons().at(index); }
 
@@ -79,10 +83,22 @@ struct MainWindowHarness {
     }
 
     ManualRuntime runtime;
+    kv::FixedCulture culture; // the user's culture, changeable by the test
     kv::LocalizationService loc;
     MemorySettingsStore settings;
     RecordingShowLink link;
     RecordingAudioEngine engine;
+
+private:
+    MainWindowHarness(bool withShow, kv::IAudioEngineFacade* showEngine)
+        : engine([this] { return runtime.Now(); }), showEngine_(showEngine),
+          vm(std::make_unique<kv::MainWindowViewModel>(Services(), link))
+    {
+        if (withShow) vm->InitializeGroups();
+    }
+    kv::IAudioEngineFacade* showEngine_;
+
+public:
     std::unique_ptr<kv::MainWindowViewModel> vm;
 };
 

@@ -2,6 +2,7 @@
 // playing with levels on the meter) and once in Chinese, written only when KORVALINDE_SCREENSHOT_DIR names
 // a folder (scripts/screenshots, under a virtual X display).
 #include "FakeAudioEngine.h"
+#include "FakeUiServices.h"
 #include "ManualRuntime.h"
 #include "ScreenshotSupport.h"
 #include "UiTestSupport.h"
@@ -36,6 +37,7 @@ void Draw(const ThemeInfo& theme, const char* language)
     kvtest::TestApp t;
     kvtest::ManualRuntime runtime;
     kvtest::FakeAudioEngine engine;
+    const kv::ProcessCulture culture;
     engine.Initialize(2, 3, 44100, 0);
     LocalizationService::Instance().SetCurrentLanguage(language);
     ThemeService::Apply(theme.DisplayName, &t.app, nullptr);
@@ -57,7 +59,8 @@ void Draw(const ThemeInfo& theme, const char* language)
     cue.PitchValue = -3;
     cue.Volume = 0.8f;
     SoundButtonViewModel button(cue);
-    auto editor = std::make_unique<AudioEditorViewModel>(button, 184.27, engine, runtime.Runtime());
+    auto editor = std::make_unique<AudioEditorViewModel>(button, 184.27,
+                                                         kvtest::WithFakes(t.app.Services(), engine, runtime.Runtime(), culture));
     AudioEditorViewModel* vm = editor.get();
     vm->SetWaveformPathData(Waveform());
     auto* window = new AudioEditorWindow(t.app.Engine(), std::move(editor), {});

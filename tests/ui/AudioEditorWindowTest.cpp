@@ -2,6 +2,7 @@
 // waveform elements and their positions, the digit columns, presses and drags on the waveform, the
 // enabled states, the read-outs, the language and the theme, and the three ways out.
 #include "FakeAudioEngine.h"
+#include "FakeUiServices.h"
 #include "ManualRuntime.h"
 #include "UiTestSupport.h"
 
@@ -39,6 +40,7 @@ struct EditorOpen {
     kvtest::TestApp t;
     kvtest::ManualRuntime runtime;
     kvtest::FakeAudioEngine engine;
+    kv::FixedCulture culture{QLocale(QLocale::English, QLocale::UnitedStates)};
     SoundButtonViewModel button;
     QPointer<AudioEditorWindow> controller;
     QPointer<QQuickWindow> window;
@@ -52,7 +54,8 @@ struct EditorOpen {
         InstallUiCulture(QLocale(QLocale::English, QLocale::UnitedStates));
         LocalizationService::Instance().SetCurrentLanguage(language);
         std::unique_ptr<AudioEditorViewModel> editor;
-        if (withViewModel) editor = std::make_unique<AudioEditorViewModel>(button, duration, engine, runtime.Runtime());
+        if (withViewModel) editor = std::make_unique<AudioEditorViewModel>(
+                button, duration, kvtest::WithFakes(t.app.Services(), engine, runtime.Runtime(), culture));
         vm = editor.get();
         controller = new AudioEditorWindow(t.app.Engine(), std::move(editor), {});
         window = controller->Window();

@@ -3,6 +3,7 @@
 // takes only in-range node values, follows the language, and writes only on the operator's signals.
 #include "Console.h"
 #include "FakeAudioEngine.h"
+#include "FakeUiServices.h"
 #include "ScreenshotSupport.h"
 #include "UiTestSupport.h"
 #include "ViewModelFakes.h"
@@ -26,18 +27,22 @@ struct OpenEqualizer {
     kvtest::TestApp t;
     kvtest::FakeAudioEngine engine;
     kvtest::MemorySettingsStore settings;
+    kv::FixedCulture culture{QLocale(QLocale::English, QLocale::UnitedStates)};
     QPointer<EqualizerWindow> controller;
     QPointer<EqualizerViewModel> vm;
     QPointer<QQuickWindow> window;
 
+    // The window and what QML creates in it run on the test's engine, settings and culture.
     OpenEqualizer()
     {
-        InstallSettingsStore(&settings);
+        kv::UiServices services = kvtest::WithFakes(t.app.Services(), engine, t.app.Services().Runtime, culture);
+        services.Settings = &settings;
+        t.app.SetServices(services);
         InstallUiCulture(QLocale(QLocale::English, QLocale::UnitedStates));
     }
     void Open(QWindow* owner = nullptr)
     {
-        controller = new EqualizerWindow(t.app.Engine(), {owner});
+        controller = new EqualizerWindow(t.app.Engine(), t.app.Services(), {owner});
         window = controller->Window();
         vm = qobject_cast<EqualizerViewModel*>(controller->ViewModel());
         controller->Show();
@@ -48,7 +53,6 @@ struct OpenEqualizer {
         if (controller) controller->Close();
         kvtest::ProcessEvents();
         SettingWrites().Drain();
-        InstallSettingsStore(nullptr);
         InstallUiCulture(std::nullopt);
         LocalizationService::Instance().SetCurrentLanguage("en");
     }
@@ -100,7 +104,7 @@ TEST(EqualizerWindow, LoadsWithoutAViewModelThenWithOneBeforeAnyThemeAndInEach)
                                  {QStringLiteral("controller"), QVariant::fromValue<QObject*>(nullptr)}});
     ASSERT_TRUE(bare);
     kvtest::FakeAudioEngine engine;
-    EqualizerViewModel model;
+    EqualizerViewModel model(kvtest::WithFakes(t.app.Services(), engine, t.app.Services().Runtime, *t.app.Services().Culture));
     bare->setProperty("viewModel", QVariant::fromValue<QObject*>(&model));
     EXPECT_EQ(bare->title().toStdString(), LocalizationService::Instance().Item("eq_title_10band"));
     for (const ThemeInfo& theme : ThemeTable::Themes()) {

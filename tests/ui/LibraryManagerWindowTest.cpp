@@ -47,12 +47,13 @@ struct OpenLibraryWindow {
     {
         LibraryManagerServices services;
         services.Settings = std::make_shared<SettingsServiceInstance>();
-        services.Store = &SettingsStore();
+        services.Store = show.t.app.Services().Settings;
+        services.Culture = show.t.app.Services().Culture;
         services.Engine = &engine;
         services.Shell = &shell;
         services.Workers = runtime.Runtime().Executor;
         services.Now = [] { return QDateTime(QDate(2026, 3, 14), QTime(19, 30)); };
-        auto vm = std::make_unique<LibraryManagerViewModel>(show.vm, LocalizationService::Instance(), std::move(services));
+        auto vm = std::make_unique<LibraryManagerViewModel>(show.vm, *show.t.app.Services().Localization, std::move(services));
         controller = new LibraryManagerWindow(show.t.app.Engine(), std::move(vm), {show.window});
         window = controller->Window();
         controller->Show();
@@ -182,10 +183,15 @@ TEST(LibraryManagerWindow, EveryRefreshButtonIsDisabledWhileOneRefreshRuns)
     w.AddLibrary("one");
     w.AddLibrary("two");
     ASSERT_EQ(w.Vm()->MediaLibraries().size(), 2);
+    // The list makes a row's delegate on its next layout, which a loaded machine can delay.
     QList<QQuickItem*> refresh;
-    for (QQuickItem* item : FindVisualChildren<QQuickItem>(w.window->contentItem()))
-        if (item->objectName() == QLatin1String("LibraryRefreshButton")) refresh.append(item);
-    ASSERT_EQ(refresh.size(), 2);
+    const auto findRefreshButtons = [&] {
+        refresh.clear();
+        for (QQuickItem* item : FindVisualChildren<QQuickItem>(w.window->contentItem()))
+            if (item->objectName() == QLatin1String("LibraryRefreshButton")) refresh.append(item);
+        return refresh.size() == 2;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(findRefreshButtons, 10000)) << refresh.size();
     EXPECT_TRUE(refresh[0]->isEnabled() && refresh[1]->isEnabled());
 
     QMetaObject::invokeMethod(refresh[1], "clicked");

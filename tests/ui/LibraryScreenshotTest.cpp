@@ -52,12 +52,13 @@ void Draw(const ThemeInfo& theme)
 
     LibraryManagerServices services;
     services.Settings = std::make_shared<SettingsServiceInstance>();
-    services.Store = &SettingsStore();
+    services.Store = show.t.app.Services().Settings;
+    services.Culture = show.t.app.Services().Culture;
     services.Engine = &engine;
     services.Shell = &shell;
     services.Workers = runtime.Runtime().Executor;
     services.Now = [] { return QDateTime(QDate(2026, 3, 14), QTime(19, 30)); };
-    auto vm = std::make_unique<LibraryManagerViewModel>(show.vm, LocalizationService::Instance(), std::move(services));
+    auto vm = std::make_unique<LibraryManagerViewModel>(show.vm, *show.t.app.Services().Localization, std::move(services));
     QPointer<LibraryManagerWindow> window = new LibraryManagerWindow(show.t.app.Engine(), std::move(vm), {show.window});
     window->Show();
     do {

@@ -3,7 +3,7 @@
 // bar and its two flyouts, the footer, and the icon picker window.
 #include "UiTestSupport.h"
 #include "app/MainWindow.h"
-#include "app/MainWindowShell.h"
+#include "app/QmlMainWindowShell.h"
 #include "app/SelectIconWindow.h"
 #include "app/WelcomeWindow.h"
 #include "core/localisation/LocalizationService.h"

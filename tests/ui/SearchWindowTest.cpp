@@ -9,7 +9,7 @@
 #include "app/SearchWindow.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/ISettingsService.h"
-#include "viewmodels/main/MainWindowShell.h"
+#include "viewmodels/main/IMainWindowShell.h"
 #include "viewmodels/themes/ThemeService.h"
 #include "viewmodels/tools/search/SearchWindowViewModel.h"
 
@@ -61,7 +61,7 @@ struct OpenSearch {
     }
     void Open(SoundButtonViewModel* target = nullptr)
     {
-        auto model = std::make_unique<SearchWindowViewModel>(*h.vm, settings, h.runtime.Runtime());
+        auto model = std::make_unique<SearchWindowViewModel>(*h.vm, settings);
         model->SetTargetButton(target);
         vm = model.get();
         controller = new SearchWindow(
@@ -314,7 +314,7 @@ TEST(SearchWindowOpeners, TheSearchCommandAndTheButtonMenuOpenTheWindowModally)
     QPointer<SearchWindow> targeted = main->OnSearchMediaClick(h.Shown(5));
     ASSERT_TRUE(targeted);
     EXPECT_EQ(targeted->SearchViewModel()->TargetButton(), h.Shown(5));
-    QTRY_VERIFY(!targeted->SearchViewModel()->IsSearching());
+    QTRY_VERIFY((h.Drain(), !targeted->SearchViewModel()->IsSearching()));
     targeted->Close();
     kvtest::ProcessEvents();
 

@@ -2,6 +2,7 @@
 // for a closed editor or a deleted button are dropped; one open at a time.
 #include "Console.h"
 #include "FakeAudioEngine.h"
+#include "FakeUiServices.h"
 #include "ManualRuntime.h"
 #include "ViewModelFakes.h"
 
@@ -30,8 +31,7 @@ const std::string kPath = "/audio/Long take.wav";
 class EditorLoading : public ::testing::Test {
 protected:
     // Buttons resolve their files against the last set file: no database here.
-    kvtest::MemorySettingsStore settings;
-    kvtest::ScopedSettingsStore scopedSettings{settings};
+    kvtest::FakeUiServices fakes;
     EditorLoading()
     {
         engine.durations[kPath] = 184.27;
@@ -67,7 +67,7 @@ protected:
     kvtest::ManualRuntime runtime;
     kvtest::FakeAudioEngine engine;
     std::unique_ptr<SoundButtonViewModel> button;
-    AudioEditorLoader loader{engine, runtime.Runtime()};
+    AudioEditorLoader loader{fakes.On(engine, runtime.Runtime())};
     std::unique_ptr<AudioEditorViewModel> editor;
     int ready = 0;
 };
@@ -156,7 +156,7 @@ TEST_F(EditorLoading, AFileThatCannotBeMeasuredOpensWithLengthZero)
 
 TEST_F(EditorLoading, ALoaderGoneBeforeTheLengthArrivesHandsOverNothing)
 {
-    auto own = std::make_unique<AudioEditorLoader>(engine, runtime.Runtime());
+    auto own = std::make_unique<AudioEditorLoader>(fakes.On(engine, runtime.Runtime()));
     ASSERT_TRUE(own->Open(button.get(), Keep()));
     own.reset();
     Drain();

@@ -1,6 +1,7 @@
 // The cue editor's headphone preview and level meter on an engine fake under a manual clock.
 #include "Console.h"
 #include "FakeAudioEngine.h"
+#include "FakeUiServices.h"
 #include "ManualRuntime.h"
 #include "ViewModelFakes.h"
 
@@ -34,8 +35,7 @@ std::string N(double v) { return kvtest::FakeAudioEngine::N(v); }
 class EditorPreview : public ::testing::Test {
 protected:
     // Buttons resolve their files against the last set file: no database here.
-    kvtest::MemorySettingsStore settings;
-    kvtest::ScopedSettingsStore scopedSettings{settings};
+    kvtest::FakeUiServices fakes;
     EditorPreview()
     {
         engine.durations[kPath] = 10;
@@ -51,7 +51,7 @@ protected:
         m.CueStart = start;
         m.CueEnd = end;
         button = std::make_unique<SoundButtonViewModel>(m);
-        return std::make_unique<AudioEditorViewModel>(*button, 10.0, engine, runtime.Runtime());
+        return std::make_unique<AudioEditorViewModel>(*button, 10.0, fakes.On(engine, runtime.Runtime()));
     }
 
     // Engine calls of the given kinds, in order.
@@ -293,7 +293,7 @@ TEST_F(EditorPreview, ValuesBeyondTheControlsAreHeldToTheirRangesInThePreviewOnl
     m.PitchValue = -30;
     m.Volume = 3;
     SoundButtonViewModel b(m);
-    AudioEditorViewModel vm(b, 10, engine, runtime.Runtime());
+    AudioEditorViewModel vm(b, 10, fakes.On(engine, runtime.Runtime()));
     vm.PlayPreview();
     EXPECT_EQ(Only({"EqBand"}).at(0), "EqBand 3 0 " + N(31.25f) + " 15");
     EXPECT_EQ(Only({"EqBand"}).at(1), "EqBand 3 1 " + N(62.5f) + " -15");
@@ -331,7 +331,7 @@ TEST_F(EditorPreview, FailedStartsLeaveNothingBehind)
         SoundButton m;
         m.FilePath = kPath;
         SoundButtonViewModel b(m);
-        AudioEditorViewModel vm(b, 10, fresh, runtime.Runtime());
+        AudioEditorViewModel vm(b, 10, fakes.On(fresh, runtime.Runtime()));
         c.arrange(fresh);
 
         const std::string out = kvtest::Console([&] { vm.PlayPreview(); });
@@ -384,9 +384,7 @@ TEST_F(EditorPreview, TheTickShowsTheLevelsAndAnErrorWordKeepsThem)
 
 TEST_F(EditorPreview, TheDbTextFollowsTheCulture)
 {
-    kv::InstallUiCulture(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(AudioEditorViewModel::FormatDbText(0.125f), "-18,1 dB");
-    kv::InstallUiCulture(std::nullopt);
+    EXPECT_EQ(AudioEditorViewModel::FormatDbText(0.125f, QLocale(QLocale::German, QLocale::Germany)), "-18,1 dB");
 }
 
 TEST_F(EditorPreview, LevelMappingTable)
@@ -411,7 +409,7 @@ TEST_F(EditorPreview, LevelMappingTable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amplitude);
         EXPECT_NEAR(AudioEditorViewModel::AmplitudeToDbScale(c.amplitude), c.scale, 2e-3);
-        EXPECT_EQ(AudioEditorViewModel::FormatDbText(c.amplitude), c.text);
+        EXPECT_EQ(AudioEditorViewModel::FormatDbText(c.amplitude, QLocale::c()), c.text);
         EXPECT_EQ(AudioEditorViewModel::GetDbColor(c.amplitude), c.colour);
     }
 }

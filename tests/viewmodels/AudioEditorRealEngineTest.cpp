@@ -2,6 +2,7 @@
 // manual clock: the window played, the loop, the volume, the equaliser, the reverb, the pitch,
 // and the stream gone after every way out.
 #include "EngineTestSupport.h"
+#include "FakeUiServices.h"
 #include "ManualRuntime.h"
 #include "ViewModelFakes.h"
 
@@ -53,7 +54,7 @@ protected:
         m.CueEnd = end;
         button = std::make_unique<SoundButtonViewModel>(m);
         const double duration = AudioEditorViewModel::MeasureDuration(engine, button->FilePath());
-        vm = std::make_unique<AudioEditorViewModel>(*button, duration, engine, runtime.Runtime());
+        vm = std::make_unique<AudioEditorViewModel>(*button, duration, fakes.On(engine, runtime.Runtime()));
     }
 
     // The monitor output over the next seconds, a device period at a time, with what the library's
@@ -87,8 +88,7 @@ protected:
                    "stepped.wav");
     }
 
-    kvtest::MemorySettingsStore settings;
-    kvtest::ScopedSettingsStore scopedSettings{settings};
+    kvtest::FakeUiServices fakes;
     kvtest::ManualRuntime runtime;
     kv::AudioEngineAdapter engine;
     std::unique_ptr<SoundButtonViewModel> button;

@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "FakeAudioEngine.h"
 #include "MainWindowFixture.h"
+#include "FakeUiServices.h"
 #include "ManualRuntime.h"
 #include "ViewModelFakes.h"
 
@@ -39,14 +40,13 @@ SoundButton Cue()
 class AudioEditor : public ::testing::Test {
 protected:
     // Buttons resolve their files against the last set file: no database here.
-    kvtest::MemorySettingsStore settings;
-    kvtest::ScopedSettingsStore scopedSettings{settings};
+    kvtest::FakeUiServices fakes;
     kvtest::ManualRuntime runtime;
     kvtest::FakeAudioEngine engine{[this] { return runtime.Now(); }};
 
     std::unique_ptr<AudioEditorViewModel> Open(SoundButtonViewModel& button, double duration)
     {
-        return std::make_unique<AudioEditorViewModel>(button, duration, engine, runtime.Runtime());
+        return std::make_unique<AudioEditorViewModel>(button, duration, fakes.On(engine, runtime.Runtime()));
     }
 
     // Names of the change notifications the editor raises while f runs.
@@ -354,12 +354,11 @@ TEST_F(AudioEditor, EnvelopeTextsUseOneDecimalAndAPointInEveryCulture)
     auto vm = Open(button, 10);
     for (const QLocale& culture : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
         SCOPED_TRACE(culture.name().toStdString());
-        kv::InstallUiCulture(culture);
+        fakes.culture.Set(culture);
         EXPECT_EQ(vm->FadeEnvelopePathData(), "M 0.0,120.0 L 56.0,10.0 L 504.0,10.0 L 560.0,120.0");
         EXPECT_EQ(vm->FadeEnvelopeFillData(),
                   "M 0.0,120.0 L 56.0,10.0 L 504.0,10.0 L 560.0,120.0 L 560.0,120.0 L 0.0,120.0 Z");
     }
-    kv::InstallUiCulture(std::nullopt);
     EXPECT_DOUBLE_EQ(vm->FadeInHandleLeftMargin(), 56);
     EXPECT_DOUBLE_EQ(vm->FadeOutHandleLeftMargin(), 504);
 }
@@ -628,16 +627,15 @@ TEST_F(AudioEditor, SaveAfterTheButtonWasDeletedWritesNothingAndSaysSo)
 TEST(AudioEditorInAShow, SaveMarksTheShowUnsavedAndAShowReplacedUnderTheEditorTakesNothing)
 {
     kvtest::MainWindowHarness h;
-    kvtest::ScopedSettingsStore scopedSettings{h.settings};
     SoundButtonViewModel* cue = h.Cue(4, QStringLiteral("Fanfare"));
     h.vm->SetIsDirty(false);
-    auto vm = std::make_unique<AudioEditorViewModel>(*cue, 10.0, h.engine, h.runtime.Runtime());
+    auto vm = std::make_unique<AudioEditorViewModel>(*cue, 10.0, h.Services());
     vm->SetFadeIn(2);
     vm->Save();
     EXPECT_TRUE(h.vm->IsDirty());
     EXPECT_EQ(cue->Model().FadeIn, 2);
 
-    auto second = std::make_unique<AudioEditorViewModel>(*cue, 10.0, h.engine, h.runtime.Runtime());
+    auto second = std::make_unique<AudioEditorViewModel>(*cue, 10.0, h.Services());
     kvtest::Console([&] { h.vm->NewSet(); });
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(second->Button(), nullptr);

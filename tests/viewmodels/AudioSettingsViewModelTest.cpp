@@ -165,10 +165,9 @@ TEST(AudioSettings, TargetTextRoundsAsTheWindowShowsIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.english);
         vm.SetTargetLoudnessLUFS(c.target);
-        kv::InstallUiCulture(QLocale(QLocale::English, QLocale::UnitedStates));
+        h.culture.Set(QLocale(QLocale::English, QLocale::UnitedStates));
         EXPECT_EQ(vm.TargetLoudnessText(), QString::fromUtf8(c.english));
-        kv::InstallUiCulture(QLocale(QLocale::German, QLocale::Germany));
+        h.culture.Set(QLocale(QLocale::German, QLocale::Germany));
         EXPECT_EQ(vm.TargetLoudnessText(), QString::fromUtf8(c.german));
     }
-    kv::InstallUiCulture(std::nullopt);
 }

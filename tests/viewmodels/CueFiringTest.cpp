@@ -44,7 +44,7 @@ using kvtest::Console;
 TEST_F(CueFiring, StartCreatesPlaysAndShowsTheCue)
 {
     SoundButtonViewModel* b = h.Cue(4, QStringLiteral("Fanfare"));
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
 
     EXPECT_EQ(h.engine.calls, (Calls{"Create /audio/Fanfare.wav 2 -> 1", "Volume 1 " + N(0.38f) + " 0 " + N(0.5f), "Play 1 0"}));
     EXPECT_TRUE(b->IsPlaying());
@@ -95,7 +95,7 @@ TEST_F(CueFiring, CueVolumeFormula)
         b->Model().Volume = 0.5f;
         b->Model().VolumeEnabled = c.volumeEnabled;
         b->Model().DuckEnabled = c.duckEnabled;
-        const auto v = t.vm->ComputeCueVolumes(*b);
+        const auto v = t.vm->Player().ComputeCueVolumes(*b);
         EXPECT_EQ(v.Broadcast, c.broadcast) << static_cast<int>(c.mode) << c.super << c.volumeEnabled << c.talk;
         EXPECT_EQ(v.Monitor, c.monitor) << static_cast<int>(c.mode) << c.super << c.volumeEnabled << c.talk;
     }
@@ -103,21 +103,21 @@ TEST_F(CueFiring, CueVolumeFormula)
     // Defaults: 38 % broadcast, talk mode with 70 % depth leaves 30 % of a ducked cue.
     MainWindowHarness d;
     d.vm->SetIsTalkMode(true);
-    EXPECT_EQ(d.vm->ComputeCueVolumes(*d.Shown(0)).Broadcast, 0.38f * 0.3f);
+    EXPECT_EQ(d.vm->Player().ComputeCueVolumes(*d.Shown(0)).Broadcast, 0.38f * 0.3f);
 }
 
 TEST_F(CueFiring, RoutingChoosesDevicesAndPairsAMonitorCopy)
 {
     h.Route(PlaybackMode::HeadphonesOnly);
     SoundButtonViewModel* a = h.Cue(0, QStringLiteral("a"));
-    h.vm->PlayButton(a);
+    h.vm->Player().Fire(a);
     EXPECT_EQ(Only({"Create", "Volume"}), (Calls{"Create /audio/a.wav 3 -> 1", "Volume 1 0.5 0 0.5"}));
 
     h.Route(PlaybackMode::Both); // a gets its broadcast copy: stream 2
     h.engine.ClearCalls();
     h.vm->SetIsMultiPlay(true);
     SoundButtonViewModel* b = h.Cue(1, QStringLiteral("b"));
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     EXPECT_EQ(Only({"Create", "Pair", "Volume", "Play"}),
               (Calls{"Create /audio/b.wav 2 -> 3", "Create /audio/b.wav 3 -> 4", "Pair 3 4",
                      "Volume 3 " + N(0.38f) + " 4 0.5", "Play 3 4"}));
@@ -127,7 +127,7 @@ TEST_F(CueFiring, RoutingChoosesDevicesAndPairsAMonitorCopy)
     h.engine.Initialize(2, -1, 44100, 0);
     h.engine.ClearCalls();
     SoundButtonViewModel* c = h.Cue(2, QStringLiteral("c"));
-    h.vm->PlayButton(c);
+    h.vm->Player().Fire(c);
     EXPECT_EQ(Only({"Create", "Pair"}), (Calls{"Create /audio/c.wav 2 -> 5"}));
     EXPECT_EQ(c->MonitorAudioHandle(), 0);
 }
@@ -140,7 +140,7 @@ TEST_F(CueFiring, TrimLoopAndStartPosition)
     b->Model().IsLoop = true;
     h.Route(PlaybackMode::Both);
     h.engine.ClearCalls();
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     EXPECT_EQ(Only({"Seek", "Loop"}), (Calls{"Seek 1 12.5 2", "Loop 1 1", "Loop 2 1"}));
 
     // An untrimmed cue or a cue start of 0 starts where the stream starts.
@@ -193,7 +193,7 @@ TEST_F(CueFiring, FadeIndicatorStaysLitUntilAHundredMillisecondsAfterTheFade)
 {
     h.vm->SetIsFadeIn(true);
     h.vm->SetGlobalFadeInTime(2);
-    h.vm->PlayButton(h.Cue(0));
+    h.vm->Player().Fire(h.Cue(0));
     EXPECT_TRUE(h.vm->IsFadeInActive());
     h.runtime.Advance(2099ms);
     EXPECT_TRUE(h.vm->IsFadeInActive());
@@ -202,9 +202,9 @@ TEST_F(CueFiring, FadeIndicatorStaysLitUntilAHundredMillisecondsAfterTheFade)
 
     // A newer fade of the same kind extends the indicator.
     h.vm->SetIsMultiPlay(true);
-    h.vm->PlayButton(h.Cue(1));
+    h.vm->Player().Fire(h.Cue(1));
     h.runtime.Advance(1500ms);
-    h.vm->PlayButton(h.Cue(2));
+    h.vm->Player().Fire(h.Cue(2));
     h.runtime.Advance(1000ms);
     EXPECT_TRUE(h.vm->IsFadeInActive());
     h.runtime.Advance(1100ms);
@@ -287,8 +287,8 @@ TEST_F(CueFiring, FadedHandlesAreForgottenOnlyIfTheButtonWasNotFiredAgain)
     h.vm->SetIsFadeOut(true);
     h.vm->SetGlobalFadeOutTime(2);
     SoundButtonViewModel* b = h.Cue(0);
-    h.vm->PlayButton(b);
-    h.vm->PlayButton(b); // fades out
+    h.vm->Player().Fire(b);
+    h.vm->Player().Fire(b); // fades out
     EXPECT_EQ(b->AudioHandle(), 1);
     h.runtime.Advance(1999ms);
     EXPECT_EQ(b->AudioHandle(), 1);
@@ -297,11 +297,11 @@ TEST_F(CueFiring, FadedHandlesAreForgottenOnlyIfTheButtonWasNotFiredAgain)
     EXPECT_FALSE(h.engine.IsLive(1)); // the engine freed the faded stream itself
 
     // Fired again while fading: the late release leaves the new stream alone.
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     const int second = b->AudioHandle();
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     h.runtime.Advance(1000ms);
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     const int third = b->AudioHandle();
     EXPECT_NE(third, second);
     EXPECT_EQ(h.engine.CallsStartingWith("Free " + std::to_string(second)).size(), 1u);
@@ -316,24 +316,24 @@ TEST_F(CueFiring, MultiPlayAndSuperButtons)
     SoundButtonViewModel* b = h.Cue(1, QStringLiteral("b"));
     SoundButtonViewModel* s = h.Super(0);
     h.vm->SetIsMultiPlay(true);
-    h.vm->PlayButton(a);
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(a);
+    h.vm->Player().Fire(b);
     EXPECT_TRUE(a->IsPlaying());
     EXPECT_TRUE(b->IsPlaying());
 
     // A super button stops the page's cues when multi-play is off; firing a page cue leaves it.
     h.vm->SetIsMultiPlay(false);
-    h.vm->PlayButton(s);
+    h.vm->Player().Fire(s);
     EXPECT_FALSE(a->IsPlaying());
     EXPECT_FALSE(b->IsPlaying());
     EXPECT_TRUE(s->IsPlaying());
-    h.vm->PlayButton(a);
+    h.vm->Player().Fire(a);
     EXPECT_TRUE(s->IsPlaying());
 
     // Cues of other pages go on.
     h.vm->AddPage();
     SoundButtonViewModel* other = h.Cue(0, QStringLiteral("other"));
-    h.vm->PlayButton(other);
+    h.vm->Player().Fire(other);
     EXPECT_TRUE(a->IsPlaying());
     EXPECT_TRUE(other->IsPlaying());
 }
@@ -346,10 +346,10 @@ TEST_F(CueFiring, RapidFireRestartsAPlayingCueFromItsCueStart)
     SoundButtonViewModel* b = h.Cue(2);
     b->Model().CustomTrim = true;
     b->Model().CueStart = 5;
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     h.runtime.Advance(3000ms);
     h.engine.ClearCalls();
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     EXPECT_EQ(h.engine.calls, (Calls{"Seek 1 5 0", "Volume 1 " + N(0.38f) + " 0 0.5", "Play 1 0"}));
     EXPECT_TRUE(b->IsPlaying());
     EXPECT_EQ(h.link.sent.back(), "STOP|F|Page 1|2");
@@ -364,11 +364,11 @@ TEST_F(CueFiring, GuardsCueModeLockAndSortMode)
 
     // Cue mode cues and un-cues, sends nothing and opens no stream.
     h.vm->SetIsCueMode(true);
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     EXPECT_EQ(h.vm->CuedButton(), b);
     EXPECT_TRUE(b->IsCued());
     EXPECT_EQ(h.vm->NowPlayingText(), "Cued: Bell");
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     EXPECT_EQ(h.vm->CuedButton(), nullptr);
     EXPECT_EQ(h.vm->NowPlayingText(), QString::fromStdString(h.loc.Item("label_now_playing_none")));
     EXPECT_TRUE(h.link.sent.empty());
@@ -376,28 +376,28 @@ TEST_F(CueFiring, GuardsCueModeLockAndSortMode)
 
     // Sort mode: nothing, also in cue mode.
     h.vm->SetIsSortMode(true);
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     EXPECT_EQ(h.vm->CuedButton(), nullptr);
     h.vm->SetIsCueMode(false);
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     EXPECT_FALSE(b->IsPlaying());
     h.vm->SetIsSortMode(false);
 
     // A locked idle button does nothing; a locked playing one stops.
     b->SetIsLocked(true);
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     EXPECT_FALSE(b->IsPlaying());
     EXPECT_TRUE(h.link.sent.empty());
     b->SetIsLocked(false);
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     b->SetIsLocked(true);
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     EXPECT_FALSE(b->IsPlaying());
     EXPECT_EQ(h.link.sent, (Calls{"PLAY|F|Page 1|0", "STOP|F|Page 1|0"}));
 
     // Empty buttons and place markers do nothing.
-    h.vm->PlayButton(h.Shown(5));
-    h.vm->PlayButton(nullptr);
+    h.vm->Player().Fire(h.Shown(5));
+    h.vm->Player().Fire(nullptr);
     EXPECT_EQ(h.link.sent.size(), 2u);
 }
 
@@ -405,24 +405,24 @@ TEST_F(CueFiring, CueSoundShowsWhatPlaysAndWhatIsCued)
 {
     SoundButtonViewModel* a = h.Cue(0, QStringLiteral("Intro"));
     SoundButtonViewModel* b = h.Cue(1, QStringLiteral("Outro"));
-    h.vm->CueSound(b);
+    h.vm->Status().Cue(b);
     EXPECT_EQ(h.vm->NowPlayingText(), "Cued: Outro");
     h.Drain();
     EXPECT_EQ(h.engine.peakRequests, (Calls{"/audio/Outro.wav 500 0 0"}));
 
-    h.vm->PlayButton(a);
-    h.vm->CueSound(b);
+    h.vm->Player().Fire(a);
+    h.vm->Status().Cue(b);
     EXPECT_EQ(h.vm->NowPlayingText(), "Now Playing: Intro (Cued: Outro)");
-    h.vm->CueSound(b); // un-cue while something plays
+    h.vm->Status().Cue(b); // un-cue while something plays
     EXPECT_EQ(h.vm->NowPlayingText(), "Now Playing: Intro");
     EXPECT_EQ(h.vm->WaveformPathData(), "M 0,21 L 500,21");
 
     // Space: the cued button fires; with nothing cued, or the cued one playing, everything stops.
-    h.vm->CueSound(b);
-    h.vm->PlayCuedOrStop();
+    h.vm->Status().Cue(b);
+    h.vm->Player().PlayCuedOrStop();
     EXPECT_TRUE(b->IsPlaying());
     EXPECT_FALSE(a->IsPlaying());
-    h.vm->PlayCuedOrStop();
+    h.vm->Player().PlayCuedOrStop();
     EXPECT_FALSE(b->IsPlaying());
     EXPECT_EQ(h.vm->NowPlayingText(), "Now Playing: None");
 }
@@ -434,18 +434,18 @@ TEST_F(CueFiring, StopAllStopsEveryPageAndTheSuperButtons)
     h.vm->SetIsMultiPlay(true);
     SoundButtonViewModel* a = h.Cue(0, QStringLiteral("a"));
     SoundButtonViewModel* s = h.Super(3);
-    h.vm->PlayButton(a);
-    h.vm->PlayButton(s);
+    h.vm->Player().Fire(a);
+    h.vm->Player().Fire(s);
     h.vm->SelectGroup(QStringLiteral("B"));
     SoundButtonViewModel* other = h.Cue(7, QStringLiteral("b"));
-    h.vm->PlayButton(other);
+    h.vm->Player().Fire(other);
     SoundButtonViewModel* ended = h.Cue(8, QStringLiteral("ended"));
     ended->SetAudioHandle(77); // a stream that ended by itself
-    h.vm->CueSound(a);
+    h.vm->Status().Cue(a);
     h.engine.ClearCalls();
     h.link.sent.clear();
 
-    h.vm->StopAll();
+    h.vm->Player().StopAll();
     EXPECT_EQ(h.link.sent, (Calls{"STOP_ALL"}));
     // Groups in letter order, then the super buttons.
     EXPECT_EQ(h.engine.calls, (Calls{"Stop 3 0", "Free 3 0", "Stop 77 0", "Free 77 0", "Stop 1 0", "Free 1 0",
@@ -480,8 +480,8 @@ TEST_F(CueFiring, FaderChangesReachEveryPlayingStream)
     h.vm->SetIsMultiPlay(true);
     SoundButtonViewModel* a = h.Cue(0);
     SoundButtonViewModel* s = h.Super(0);
-    h.vm->PlayButton(a);
-    h.vm->PlayButton(s);
+    h.vm->Player().Fire(a);
+    h.vm->Player().Fire(s);
     h.vm->SelectGroup(QStringLiteral("A"));
     h.engine.ClearCalls();
     h.vm->SetBroadcastVolume(50);
@@ -497,7 +497,7 @@ TEST_F(CueFiring, RoutingChangesMovePlayingStreams)
     h.vm->SetIsMultiPlay(true);
     SoundButtonViewModel* a = h.Cue(0, QStringLiteral("a"));
     a->Model().IsLoop = true;
-    h.vm->PlayButton(a);
+    h.vm->Player().Fire(a);
     h.runtime.Advance(4000ms);
     h.engine.ClearCalls();
 
@@ -522,20 +522,20 @@ TEST_F(CueFiring, StreamsThatCannotOpenOrStartLeaveTheButtonIdle)
 {
     SoundButtonViewModel* b = h.Cue(0, QStringLiteral("broken"));
     h.engine.unopenable.insert("/audio/broken.wav");
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     EXPECT_FALSE(b->IsPlaying());
     EXPECT_EQ(b->AudioHandle(), 0);
     EXPECT_EQ(h.vm->CuedButton(), b);
 
     h.engine.unopenable.clear();
     h.engine.failPlay = true;
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     EXPECT_FALSE(b->IsPlaying());
     const int stale = b->AudioHandle();
     EXPECT_NE(stale, 0);
     h.engine.failPlay = false;
     h.engine.ClearCalls();
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     EXPECT_EQ(h.engine.calls.front(), "Stop " + std::to_string(stale) + " 0");
     EXPECT_TRUE(b->IsPlaying());
 
@@ -557,8 +557,8 @@ TEST_F(CueFiring, OnlyTheNewestWaveformIsShown)
     a->Model().CustomTrim = true;
     a->Model().CueStart = 2;
     a->Model().CueEnd = 9;
-    h.vm->LoadWaveformForFile(a->FilePath(), a);
-    h.vm->LoadWaveformForFile(b->FilePath(), b);
+    h.vm->Status().LoadWaveformForFile(a->FilePath(), a);
+    h.vm->Status().LoadWaveformForFile(b->FilePath(), b);
     // The older request finishes last.
     h.runtime.RunQueuedWorkNewestFirst();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
@@ -566,8 +566,8 @@ TEST_F(CueFiring, OnlyTheNewestWaveformIsShown)
     EXPECT_EQ(h.engine.peakRequests, (Calls{"/audio/b.wav 500 0 0", "/audio/a.wav 500 2 9"}));
 
     // Clearing is a request too: a late result does not bring an old waveform back.
-    h.vm->LoadWaveformForFile(a->FilePath(), a);
-    h.vm->LoadWaveformForFile(QString(), nullptr);
+    h.vm->Status().LoadWaveformForFile(a->FilePath(), a);
+    h.vm->Status().LoadWaveformForFile(QString(), nullptr);
     EXPECT_EQ(h.vm->WaveformPathData(), "M 0,21 L 500,21");
     h.Drain();
     EXPECT_EQ(h.vm->WaveformPathData(), "M 0,21 L 500,21");

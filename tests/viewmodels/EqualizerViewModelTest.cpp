@@ -1,5 +1,7 @@
 // The master equaliser's view model on the real engine statics: presets and interpolation, modes,
 // slots, link, reset, the order of its notifications, and what reaches the settings.
+#include "FakeUiServices.h"
+#include "ManualRuntime.h"
 #include "EngineTestSupport.h"
 #include "ViewModelFakes.h"
 
@@ -28,21 +30,18 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        kv::InstallAudioEngineFacade(&adapter);
-        kv::LocalizationService::Instance().SetCurrentLanguage("en");
+        loc.SetCurrentLanguage("en");
     }
     void TearDown() override
     {
         vm.reset();
         kv::SettingWrites().Drain();
-        kv::InstallAudioEngineFacade(nullptr);
-        kv::LocalizationService::Instance().SetCurrentLanguage("en");
         EngineFixture::TearDown();
     }
 
     EqualizerViewModel& Make()
     {
-        vm = std::make_unique<EqualizerViewModel>(store);
+        vm = std::make_unique<EqualizerViewModel>(kvtest::UiServicesOf(adapter, store, loc, culture, runtime.Runtime()));
         return *vm;
     }
     // Names of the notifications raised while f runs.
@@ -81,6 +80,9 @@ protected:
 
     kv::AudioEngineAdapter adapter;
     kvtest::MemorySettingsStore store;
+    kv::LocalizationService loc;
+    kv::FixedCulture culture;
+    kvtest::ManualRuntime runtime;
     std::unique_ptr<EqualizerViewModel> vm;
 };
 
@@ -116,7 +118,7 @@ TEST_F(EqualizerViewModelTest, EngineModeGivesTheInitialKeyAndTitle)
         AudioEngine::EqMode = c.engine;
         auto& m = Make();
         EXPECT_EQ(m.SelectedEqMode().toStdString(), c.key);
-        EXPECT_EQ(m.WindowTitle().toStdString(), kv::LocalizationService::Instance().Item(c.title));
+        EXPECT_EQ(m.WindowTitle().toStdString(), loc.Item(c.title));
         EXPECT_EQ(m.Is15BandMode(), std::string(c.engine) == "15Band");
         EXPECT_EQ(m.IsPeqMode(), std::string(c.engine) == "PEQ");
         EXPECT_EQ(m.Is10BandMode(), std::string(c.engine) == "10Band");
@@ -390,7 +392,6 @@ TEST_F(EqualizerViewModelTest, RefreshRaisesFortyNotificationsInOrder)
 
 TEST_F(EqualizerViewModelTest, TitleFollowsTheLanguageAndSurvivesTheViewModel)
 {
-    auto& loc = kv::LocalizationService::Instance();
     auto& m = Make();
     QSignalSpy title(vm.get(), SIGNAL(windowTitleChanged()));
     loc.SetCurrentLanguage("zh-CN");
@@ -403,23 +404,22 @@ TEST_F(EqualizerViewModelTest, TitleFollowsTheLanguageAndSurvivesTheViewModel)
 
 TEST_F(EqualizerViewModelTest, GainsAreStoredInvariantAndTheLastOfManyWins)
 {
-    kv::InstallUiCulture(QLocale(QLocale::German, QLocale::Germany));
+    culture.Set(QLocale(QLocale::German, QLocale::Germany));
     auto& m = Make();
     m.SetBand0(1.5f);
     EXPECT_EQ(Stored()["EqGain_0"], "1.5");
     for (int i = 1; i <= 100; ++i) m.SetBand7(static_cast<float>(i) / 10.0f);
     EXPECT_EQ(Stored()["EqGain_7"], "10");
-    kv::InstallUiCulture(std::nullopt);
 }
 
 TEST_F(EqualizerViewModelTest, NodeBoxesTakeOnlyNumbersWithinTheirBounds)
 {
-    kv::InstallUiCulture(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_TRUE(std::isnan(EqualizerViewModel::ParseNumberBox("10", 20, 500)));
-    EXPECT_EQ(EqualizerViewModel::ParseNumberBox("500", 20, 500), 500.0);
-    EXPECT_EQ(EqualizerViewModel::ParseNumberBox("500", 500, 5000), 500.0);
-    EXPECT_TRUE(std::isnan(EqualizerViewModel::ParseNumberBox("loud", 0.1, 10)));
-    kv::InstallUiCulture(std::nullopt);
+    culture.Set(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto& m = Make();
+    EXPECT_TRUE(std::isnan(m.ParseNumberBox("10", 20, 500)));
+    EXPECT_EQ(m.ParseNumberBox("500", 20, 500), 500.0);
+    EXPECT_EQ(m.ParseNumberBox("500", 500, 5000), 500.0);
+    EXPECT_TRUE(std::isnan(m.ParseNumberBox("loud", 0.1, 10)));
 }
 
 } // namespace

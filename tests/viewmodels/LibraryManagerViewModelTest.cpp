@@ -58,14 +58,10 @@ class LibraryManager : public ::testing::Test {
 protected:
     LibraryManager()
     {
-        InstallUiCulture(QLocale(QStringLiteral("en_US")));
+        h.culture.Set(QLocale(QStringLiteral("en_US")));
         SettingsService::Initialize();
     }
-    ~LibraryManager() override
-    {
-        vm.reset();
-        InstallUiCulture(std::nullopt);
-    }
+    ~LibraryManager() override { vm.reset(); }
 
     LibraryManagerServices Services()
     {
@@ -75,6 +71,7 @@ protected:
         s.Engine = &h.engine;
         s.Shell = &opener;
         s.Workers = h.runtime.Runtime().Executor;
+        s.Culture = &h.culture;
         s.Now = [] { return QDateTime(QDate(2026, 3, 14), QTime(19, 30)); };
         return s;
     }
@@ -140,25 +137,22 @@ TEST(LibraryRules, NumbersAndStampsFollowTheCulture)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.culture);
-        InstallUiCulture(QLocale(QString::fromLatin1(c.culture)));
+        const QLocale culture(QString::fromLatin1(c.culture));
         // "F1" rounds the exact binary value: 1.15 is 1.149999... and gives 1.1.
-        EXPECT_EQ(IndexSecondsText(1150), QString::fromUtf8(c.seconds1150));
-        EXPECT_EQ(IndexSecondsText(0), QString::fromUtf8(c.seconds0));
-        EXPECT_EQ(LibrarySizeText(12 * 1024 * 1024 + 512 * 1024), QString::fromUtf8(c.size));
+        EXPECT_EQ(IndexSecondsText(1150, culture), QString::fromUtf8(c.seconds1150));
+        EXPECT_EQ(IndexSecondsText(0, culture), QString::fromUtf8(c.seconds0));
+        EXPECT_EQ(LibrarySizeText(12 * 1024 * 1024 + 512 * 1024, culture), QString::fromUtf8(c.size));
         EXPECT_EQ(IndexedTimeText(QDateTime(QDate(2025, 12, 30), QTime(9, 5)), QLocale(QString::fromLatin1(c.culture))),
                   QString::fromUtf8(c.stamp));
     }
-    InstallUiCulture(std::nullopt);
 }
 
 TEST(LibraryRules, TheLatestStampIsTheGreatestText)
 {
-    InstallUiCulture(QLocale(QStringLiteral("en_US")));
-    const QCollator collator = UiCollator();
+    const QCollator collator(QLocale(QStringLiteral("en_US")));
     EXPECT_EQ(LatestIndexedText({"01/02/2026 09:00", "12/30/2025 10:00", ""}, collator), QString("12/30/2025 10:00"));
     EXPECT_EQ(LatestIndexedText({"", ""}, collator), std::nullopt);
     EXPECT_EQ(LatestIndexedText({}, collator), std::nullopt);
-    InstallUiCulture(std::nullopt);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -806,16 +800,9 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        previous_ = &AudioEngineFacade();
-        InstallRealAudioEngine();
-        kvtest::Console([] { AudioEngineFacade().Initialize(kBroadcast, kMonitor, kRate, 0); });
+        kvtest::Console([this] { engine.Initialize(kBroadcast, kMonitor, kRate, 0); });
     }
-    void TearDown() override
-    {
-        InstallAudioEngineFacade(previous_ == &AudioEngineFacade() ? nullptr : previous_);
-        EngineFixture::TearDown();
-    }
-    IAudioEngineFacade* previous_ = nullptr;
+    AudioEngineAdapter engine;
 };
 
 TEST_F(RealEngineScan, EveryFieldIsWhatTheEngineGivesForEachFile)
@@ -846,7 +833,7 @@ TEST_F(RealEngineScan, EveryFieldIsWhatTheEngineGivesForEachFile)
     SettingsServiceInstance settings;
     std::optional<LibraryScanFigures> figures;
     kvtest::Console([&] {
-        figures = ScanLibraryFolder(root.string(), AudioEngineFacade(), settings, [] { return std::string("stamp"); });
+        figures = ScanLibraryFolder(root.string(), engine, settings, [] { return std::string("stamp"); });
     });
     ASSERT_TRUE(figures);
     EXPECT_EQ(figures->FileCount, 9);
@@ -858,8 +845,8 @@ TEST_F(RealEngineScan, EveryFieldIsWhatTheEngineGivesForEachFile)
         double loudness = 0;
         std::string tags;
         kvtest::Console([&] {
-            loudness = AudioEngineFacade().CalculateFullLoudnessLUFS(f.FilePath);
-            tags = AudioEngineFacade().AnalyzeAcousticFeaturesAndTag(f.FilePath);
+            loudness = engine.CalculateFullLoudnessLUFS(f.FilePath);
+            tags = engine.AnalyzeAcousticFeaturesAndTag(f.FilePath);
         });
         EXPECT_EQ(f.LoudnessLUFS, loudness);
         EXPECT_EQ(f.AutoTags, tags);

@@ -21,8 +21,7 @@ using kvtest::Console;
 namespace {
 
 struct Commands : ::testing::Test {
-    Commands() { kv::InstallUiCulture(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    ~Commands() override { kv::InstallUiCulture(std::nullopt); }
+    Commands() { h.culture.Set(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     QString PathOf(const std::string& name) const { return QString::fromStdString((dir / name).string()); }
     QStringList PageNames() const { return h.vm->SelectedGroup()->Pages()->toStringList(); }
@@ -218,7 +217,7 @@ TEST_F(Commands, TimedStartParsesTheUiCulture)
     auto* cue = h.Cue(0, QStringLiteral("Fanfare"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        kv::InstallUiCulture(c.culture);
+        h.culture.Set(c.culture);
         h.vm->SetNowPlayingText(QStringLiteral("idle"));
         commands.OnTimedStartClick(cue);
         ASSERT_FALSE(shell.prompts.empty());

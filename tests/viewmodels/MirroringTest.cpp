@@ -335,12 +335,12 @@ kv::SyncOptions FastOptions()
 
 // One machine: its own link, its own view model on the shared engine.
 struct Machine {
-    explicit Machine(std::map<std::string, std::string> settings)
+    Machine(std::map<std::string, std::string> settings, kv::IAudioEngineFacade& engine)
     {
         linkSettings.values = std::move(settings);
         sync = std::make_shared<kv::SyncService>(linkSettings.Store(), FastOptions());
         link = std::make_unique<kv::SyncShowLink>(sync);
-        vm = std::make_unique<MainWindowViewModel>(loc, store, *link, runtime.Runtime());
+        vm = std::make_unique<MainWindowViewModel>(kvtest::UiServicesOf(engine, store, loc, culture, runtime.Runtime()), *link);
         vm->InitializeGroups();
         cue = AddIntroCue(*vm);
     }
@@ -352,6 +352,7 @@ struct Machine {
 
     kvtest::ManualRuntime runtime;
     kv::LocalizationService loc;
+    kv::FixedCulture culture;
     kvtest::MemorySettingsStore store;
     LinkSettings linkSettings;
     std::shared_ptr<kv::SyncService> sync;
@@ -379,11 +380,12 @@ TEST(Mirroring, StandbyFollowsTheHostOverARealLink)
     kvtest::FakeAudioEngine engine;
     kvtest::TempDir dir;
     const int port = FreePort();
-    Machine host({{"SyncEnabled", "True"}, {"SyncRole", "Host"}, {"SyncLocalPort", std::to_string(port)}});
+    Machine host({{"SyncEnabled", "True"}, {"SyncRole", "Host"}, {"SyncLocalPort", std::to_string(port)}}, engine);
     Machine standby({{"SyncEnabled", "True"},
                      {"SyncRole", "Standby"},
                      {"SyncPartnerIp", "127.0.0.1"},
-                     {"SyncPartnerPort", std::to_string(port)}});
+                     {"SyncPartnerPort", std::to_string(port)}},
+                    engine);
     ASSERT_TRUE(WaitFor([&] {
         return host.sync->Status() == kv::SyncStatus::Connected && standby.sync->Status() == kv::SyncStatus::Connected;
     }));

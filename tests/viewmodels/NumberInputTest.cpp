@@ -8,12 +8,7 @@
 
 namespace {
 
-struct EnglishCulture : ::testing::Test {
-    EnglishCulture() { kv::InstallUiCulture(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    ~EnglishCulture() override { kv::InstallUiCulture(std::nullopt); }
-};
-
-using NumberBox = EnglishCulture;
+using NumberBox = ::testing::Test;
 
 } // namespace
 

@@ -289,9 +289,8 @@ TEST(TimedStart, RefusalsAndTheCulturesDecimalSeparator)
     h.vm->ScheduleTimedStart(h.Shown(0), 1e12);
     EXPECT_EQ(h.vm->NowPlayingText(), before);
 
-    kv::InstallUiCulture(QLocale(QLocale::German, QLocale::Germany));
+    h.culture.Set(QLocale(QLocale::German, QLocale::Germany));
     h.vm->ScheduleTimedStart(h.Shown(0), 2.45);
-    kv::InstallUiCulture(std::nullopt);
     EXPECT_EQ(h.vm->NowPlayingText(), "Scheduled: s0 in 2,5s");
 }
 

@@ -51,8 +51,7 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        h = std::make_unique<MainWindowHarness>(false);
-        kv::InstallRealAudioEngine();
+        h = std::make_unique<MainWindowHarness>(false, adapter);
         h->settings.values = {{"SelectedBroadcastDeviceName", "Test A"},
                               {"SelectedMonitorDeviceName", "Test B"},
                               {"PlaybackMode", "Both"},
@@ -61,8 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        // The view model lets its streams go through the real engine; the harness then puts back
-        // the engine facade that was there before it.
+        // The view model lets its streams go through the real engine.
         Console([&] { h.reset(); });
         EngineFixture::TearDown();
     }
@@ -115,6 +113,7 @@ protected:
         return live;
     }
 
+    kv::AudioEngineAdapter adapter;
     std::unique_ptr<MainWindowHarness> h;
     std::filesystem::path project;
 };
@@ -130,8 +129,8 @@ TEST_F(RealEngineShow, ACueOnBothOutputsPlaysToItsEndAndTheShowSavesAndReloads)
     button.VolumeEnabled = true;
     const kv::SetDto original = Show({button});
     Open(original);
-    ASSERT_EQ(kv::AudioEngineFacade().BroadcastDeviceIndex(), kBroadcast);
-    ASSERT_EQ(kv::AudioEngineFacade().MonitorDeviceIndex(), kMonitor);
+    ASSERT_EQ(adapter.BroadcastDeviceIndex(), kBroadcast);
+    ASSERT_EQ(adapter.MonitorDeviceIndex(), kMonitor);
     ASSERT_EQ(h->vm->SelectedPlaybackMode()->Mode(), PlaybackMode::Both);
 
     SoundButtonViewModel* cue = h->Shown(0);
@@ -272,7 +271,7 @@ TEST_F(RealEngineShow, AFadeOfNoLengthStopsAndFreesBothStreamsAtOnce)
     EXPECT_EQ(cue->AudioHandle(), 0);
 
     // A later change of the output gain brings nothing back.
-    kv::AudioEngineFacade().UpdateOutputGain(6.0f);
+    adapter.UpdateOutputGain(6.0f);
     for (int d : {kBroadcast, kMonitor}) kv::audio::testing::takeCaptured(d);
     Tick();
     EXPECT_EQ(Peak(kv::audio::testing::takeCaptured(kBroadcast)), 0.0f);
@@ -319,7 +318,7 @@ TEST_F(RealEngineShow, RoutingChangesMoveThePlayingCueAndALoopingCuePlaysOn)
     }
     // Five ticks is twice the file's length: the loop flag reached the stream.
     EXPECT_TRUE(cue->IsPlaying());
-    EXPECT_EQ(kv::AudioEngineFacade().GetState(handle), kv::StreamPlaying);
+    EXPECT_EQ(adapter.GetState(handle), kv::StreamPlaying);
 }
 
 TEST_F(RealEngineShow, AMonitorDeviceThatDidNotOpenLeavesTheCueOnTheBroadcastDevice)
@@ -328,7 +327,7 @@ TEST_F(RealEngineShow, AMonitorDeviceThatDidNotOpenLeavesTheCueOnTheBroadcastDev
     // Device 3 is made unusable, as a device that fails to open would be, and chosen as monitor.
     kv::audio::testing::replaceDevices({{"Test A"}, {"Test B"}, {"Test C", "test", 0}});
     bool opened = false;
-    Console([&] { opened = kv::AudioEngineFacade().Initialize(kBroadcast, 3, kRate, 0); });
+    Console([&] { opened = adapter.Initialize(kBroadcast, 3, kRate, 0); });
     ASSERT_TRUE(opened);
     kv::audio::testing::setCapture(kBroadcast, true);
 
@@ -497,7 +496,7 @@ TEST_F(RealEngineShow, ACueOfAFileChangedOnDiskStartsOnceAWorkerHasOpenedIt)
         h->Drain();
         ASSERT_NE(cue->AudioHandle(), 0);
         EXPECT_EQ(cue->MonitorAudioHandle() != 0, mode == PlaybackMode::Both);
-        EXPECT_NEAR(kv::AudioEngineFacade().GetDuration(cue->AudioHandle()), seconds, 1e-9);
+        EXPECT_NEAR(adapter.GetDuration(cue->AudioHandle()), seconds, 1e-9);
         EXPECT_EQ(h->vm->NowPlayingText(), "Now Playing: Cue");
         Tick();
         EXPECT_TRUE(cue->IsPlaying());

@@ -65,7 +65,7 @@ protected:
 
     std::unique_ptr<SearchWindowViewModel> Open()
     {
-        auto vm = std::make_unique<SearchWindowViewModel>(*h.vm, settings, h.runtime.Runtime());
+        auto vm = std::make_unique<SearchWindowViewModel>(*h.vm, settings);
         h.Drain();
         return vm;
     }
@@ -309,12 +309,11 @@ TEST_F(SearchWindowTest, LoudnessTextShowsSilenceOrOneDecimalInTheCulture)
                           {"en-US", -23.45, "-23.4 LUFS"}, {"de-DE", -23.45, "-23,4 LUFS"}, {"de-DE", -16.0, "-16,0 LUFS"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.culture) + " " + std::to_string(c.lufs));
-        kv::InstallUiCulture(QLocale(QString::fromLatin1(c.culture)));
+        h.culture.Set(QLocale(QString::fromLatin1(c.culture)));
         QSignalSpy text(row, &SearchResultItem::loudnessTextChanged);
         row->SetLoudnessLUFS(c.lufs);
         EXPECT_EQ(row->LoudnessText(), QString::fromUtf8(c.text));
     }
-    kv::InstallUiCulture(std::nullopt);
 }
 
 TEST_F(SearchWindowTest, InsertingFillsTheTargetOrTheFirstEmptyButton)
@@ -388,7 +387,7 @@ TEST_F(SearchWindowTest, PreviewsPlayOneRowAtATimeAndClosingLeavesTheCuePlaying)
     AddLibrary(files.path().string(), {Indexed(present, "音乐"), Indexed((files / "gone.wav").string(), "音乐")});
     SoundButtonViewModel* cue = Put('A', 0, "/show/alpha.wav");
     h.engine.Initialize(1, 3, 44100, 0);
-    auto vm = std::make_unique<SearchWindowViewModel>(*h.vm, settings, h.runtime.Runtime());
+    auto vm = std::make_unique<SearchWindowViewModel>(*h.vm, settings);
     h.Drain();
 
     SearchResultItem* file = RowNamed(*vm, QStringLiteral("present.wav"));
@@ -469,7 +468,7 @@ TEST_F(SearchWindowTest, WriteBacksWaitForAnIndexBeingReplacedMeanwhile)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             } while (!stop);
         });
-        auto vm = std::make_unique<SearchWindowViewModel>(*h.vm, settings, h.runtime.Runtime());
+        auto vm = std::make_unique<SearchWindowViewModel>(*h.vm, settings);
         h.Drain();
         stop = true;
         scans.join();

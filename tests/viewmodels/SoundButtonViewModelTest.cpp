@@ -300,6 +300,7 @@ TEST(SoundButtonViewModel, LoopFlagFollowsLiveStreamsOnly)
 {
     kvtest::RecordingAudioEngine engine;
     SoundButtonViewModel b(0);
+    b.SetEngine(engine);
     b.SetAudioHandle(7);
     b.SetMonitorAudioHandle(8);
     b.SetIsLoop(true); // not playing: no stream is touched
@@ -330,12 +331,14 @@ TEST(SoundButtonViewModel, DeleteClearsTheCueButKeepsItsSettings)
     b.SetPlayProgress(30);
     b.SetAudioHandle(11);
     b.SetMonitorAudioHandle(12);
+    b.SetEngine(engine);
 
     SoundButtonViewModel locked(3);
     locked.Model().FilePath = "/m/b.mp3";
     locked.SetIsLocked(true);
     locked.SetIsPlaying(true);
     locked.SetAudioHandle(13);
+    locked.SetEngine(engine);
     locked.Delete();
     EXPECT_EQ(locked.Model().FilePath, "/m/b.mp3");
     EXPECT_TRUE(engine.calls.empty());
@@ -409,8 +412,6 @@ TEST(SoundButtonViewModel, ResolveAudioPath)
     EXPECT_EQ(b.ResolveAudioPath(QString(), settings), missing);
     settings.values["LastSetFilePath"] = setFile.string();
     EXPECT_EQ(b.ResolveAudioPath(QString(), settings), QString::fromStdString(backup.string()));
-    kvtest::ScopedSettingsStore scoped(settings);
-    EXPECT_EQ(b.ResolveAudioPath(QString()), QString::fromStdString(backup.string()));
 
     b.Model().BackupFilePath = "AudioBackup/F_Page 1/other.mp3";
     EXPECT_EQ(b.ResolveAudioPath(QString::fromStdString(setFile.string()), settings), missing);

@@ -25,7 +25,7 @@ void Fill(kv::SoundButtonViewModel* b, const QString& title)
 TEST(StatusLine, TransientTextRevertsAfterItsTime)
 {
     MainWindowHarness h;
-    h.vm->SetTransientStatusText("Saved", 2);
+    h.vm->Status().SetTransientStatusText("Saved", 2);
     EXPECT_EQ(h.vm->NowPlayingText(), "Saved");
     h.runtime.Advance(1999ms);
     EXPECT_EQ(h.vm->NowPlayingText(), "Saved");
@@ -36,9 +36,9 @@ TEST(StatusLine, TransientTextRevertsAfterItsTime)
 TEST(StatusLine, ANewerTransientTextRestartsTheTime)
 {
     MainWindowHarness h;
-    h.vm->SetTransientStatusText("First", 2);
+    h.vm->Status().SetTransientStatusText("First", 2);
     h.runtime.Advance(1500ms);
-    h.vm->SetTransientStatusText("Second", 2);
+    h.vm->Status().SetTransientStatusText("Second", 2);
     h.runtime.Advance(1500ms);
     EXPECT_EQ(h.vm->NowPlayingText(), "Second");
     h.runtime.Advance(500ms);
@@ -48,12 +48,12 @@ TEST(StatusLine, ANewerTransientTextRestartsTheTime)
 TEST(StatusLine, ACueTextCancelsThePendingRevert)
 {
     MainWindowHarness h;
-    h.vm->SetTransientStatusText("Loop Mode: ON", 2);
+    h.vm->Status().SetTransientStatusText("Loop Mode: ON", 2);
     h.vm->SetNowPlayingText("Now Playing: Overture");
     h.runtime.Advance(5s);
     EXPECT_EQ(h.vm->NowPlayingText(), "Now Playing: Overture");
 
-    h.vm->SetTransientStatusText("Loop Mode: OFF", 2);
+    h.vm->Status().SetTransientStatusText("Loop Mode: OFF", 2);
     h.vm->SetNowPlayingText("Some other status");
     h.runtime.Advance(2s);
     EXPECT_EQ(h.vm->NowPlayingText(), Loc(h, "label_now_playing_none")) << "other texts leave the revert pending";
@@ -68,17 +68,17 @@ TEST(StatusLine, DefaultTextAfterARevert)
     Fill(playing, "Storm");
 
     h.vm->SetCuedButton(cued);
-    h.vm->SetTransientStatusText("x", 2);
+    h.vm->Status().SetTransientStatusText("x", 2);
     h.runtime.Advance(2s);
     EXPECT_EQ(h.vm->NowPlayingText(), "Cued: Bells");
 
     playing->SetIsPlaying(true);
-    h.vm->SetTransientStatusText("x", 2);
+    h.vm->Status().SetTransientStatusText("x", 2);
     h.runtime.Advance(2s);
     EXPECT_EQ(h.vm->NowPlayingText(), "Now Playing: Storm");
 
     h.vm->SetIsPaused(true);
-    h.vm->SetTransientStatusText("x", 2);
+    h.vm->Status().SetTransientStatusText("x", 2);
     h.runtime.Advance(2s);
     EXPECT_EQ(h.vm->NowPlayingText(), QString::fromUtf8("‖ Paused"));
 }

@@ -29,11 +29,10 @@ class StatusTick : public ::testing::Test {
 protected:
     StatusTick()
     {
-        kv::InstallUiCulture(QLocale(QLocale::English, QLocale::UnitedStates));
+        h.culture.Set(QLocale(QLocale::English, QLocale::UnitedStates));
         h.engine.Initialize(2, 3, 44100, 0);
-        h.vm->StartTimer();
+        h.vm->Status().Start();
     }
-    ~StatusTick() override { kv::InstallUiCulture(std::nullopt); }
 
     SoundButtonViewModel* Cue(int index, const std::string& name, double seconds)
     {
@@ -296,7 +295,7 @@ TEST_F(StatusTick, MetersFollowTheFaders)
     EXPECT_FLOAT_EQ(h.vm->LeftLevel(), 1.0f);
     EXPECT_EQ(h.vm->LeftDbText(), "0.0");
     EXPECT_EQ(h.vm->RightDbText(), "-6.0");
-    EXPECT_FLOAT_EQ(h.vm->LeftOutputLevel(), MainWindowViewModel::AmplitudeToDbScale(0.25f));
+    EXPECT_FLOAT_EQ(h.vm->LeftOutputLevel(), kv::PlaybackStatus::AmplitudeToDbScale(0.25f));
     EXPECT_EQ(h.vm->LeftOutputDbText(), "-12.0");
     EXPECT_DOUBLE_EQ(h.vm->MainOutVolume(), 0.25);
     EXPECT_DOUBLE_EQ(h.vm->MasterVolume(), 0.25);
@@ -341,7 +340,7 @@ TEST_F(StatusTick, PeaksFallAfterTheLastCueWhileACueIsWaiting)
     h.Run(100ms);
     EXPECT_FLOAT_EQ(h.vm->LeftPeak(), 1.0f);
     h.vm->PlayButton(b); // stop
-    h.vm->CueSound(next);
+    h.vm->Status().Cue(next);
     h.Run(100ms);
     EXPECT_EQ(h.vm->LeftLevel(), 0.0f);
     EXPECT_FLOAT_EQ(h.vm->LeftPeak(), 0.95f);
@@ -374,7 +373,7 @@ TEST_F(StatusTick, IdleDisplay)
     b->Model().CustomTrim = true;
     b->Model().CueStart = 30;
     h.vm->SetCuedButton(b);
-    h.vm->SetTransientStatusText(QStringLiteral("status_sort_mode_on"), 2);
+    h.vm->Status().SetTransientStatusText(QStringLiteral("status_sort_mode_on"), 2);
     h.Run(100ms);
     EXPECT_EQ(h.vm->NowPlayingText(), "Cued: Finale");
     EXPECT_EQ(h.vm->TotalTimeText(), "01:00");
@@ -385,7 +384,7 @@ TEST_F(StatusTick, IdleDisplay)
 
     // Without a cued button a transient text stays; a cue text becomes the idle text.
     h.vm->SetCuedButton(nullptr);
-    h.vm->SetTransientStatusText(QStringLiteral("status_saved"), 2);
+    h.vm->Status().SetTransientStatusText(QStringLiteral("status_saved"), 2);
     h.Run(100ms);
     EXPECT_EQ(h.vm->NowPlayingText(), "status_saved");
     EXPECT_EQ(h.vm->TotalTimeText(), "00:00");
@@ -407,9 +406,9 @@ TEST(StatusTickScale, AmplitudeToMeterPosition)
                           {-24, 0.3f},    {-30, 0.225f},   {-36, 0.15f}, {-42, 0.1f}, {-48, 0.05f}, {-54, 0.025f},
                           {-59.9, 0.0004166f}, {-61, 0.0f}, {3, 1.0f}};
     for (const Case& c : cases)
-        EXPECT_NEAR(MainWindowViewModel::AmplitudeToDbScale(Amplitude(c.db)), c.position, 2e-5) << c.db;
-    EXPECT_EQ(MainWindowViewModel::AmplitudeToDbScale(0.001f), 0.0f);
-    EXPECT_EQ(MainWindowViewModel::AmplitudeToDbScale(0.0f), 0.0f);
+        EXPECT_NEAR(kv::PlaybackStatus::AmplitudeToDbScale(Amplitude(c.db)), c.position, 2e-5) << c.db;
+    EXPECT_EQ(kv::PlaybackStatus::AmplitudeToDbScale(0.001f), 0.0f);
+    EXPECT_EQ(kv::PlaybackStatus::AmplitudeToDbScale(0.0f), 0.0f);
 }
 
 TEST(StatusTickScale, DecibelTextsAndColours)
@@ -419,7 +418,7 @@ TEST(StatusTickScale, DecibelTextsAndColours)
         const char* text;
         const char* colour;
     };
-    kv::InstallUiCulture(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
     const Case cases[] = {
         {0, "0.0", "#EF4444"},          {-3, "-3.0", "#EF4444"},     {-5.99, "-6.0", "#EF4444"},
         {-6.01, "-6.0", "#FBBF24"},     {-9, "-9.0", "#FBBF24"},     {-11.99, "-12.0", "#FBBF24"},
@@ -427,25 +426,24 @@ TEST(StatusTickScale, DecibelTextsAndColours)
         {-60.1, "-\u221E", "#10B981"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MainWindowViewModel::FormatDbText(Amplitude(c.db)), QString::fromUtf8(c.text)) << c.db;
-        EXPECT_EQ(MainWindowViewModel::GetDbColor(Amplitude(c.db)), QString::fromUtf8(c.colour)) << c.db;
+        EXPECT_EQ(kv::PlaybackStatus::FormatDbText(Amplitude(c.db), english), QString::fromUtf8(c.text)) << c.db;
+        EXPECT_EQ(kv::PlaybackStatus::GetDbColor(Amplitude(c.db)), QString::fromUtf8(c.colour)) << c.db;
     }
-    EXPECT_EQ(MainWindowViewModel::FormatDbText(0.0f), "-\u221E");
-    EXPECT_EQ(MainWindowViewModel::GetDbColor(0.0f), "#10B981");
-    EXPECT_EQ(MainWindowViewModel::GetDbColor(0.001f), "#10B981");
+    EXPECT_EQ(kv::PlaybackStatus::FormatDbText(0.0f, english), "-\u221E");
+    EXPECT_EQ(kv::PlaybackStatus::GetDbColor(0.0f), "#10B981");
+    EXPECT_EQ(kv::PlaybackStatus::GetDbColor(0.001f), "#10B981");
 
     // The decimal separator is the user's.
-    kv::InstallUiCulture(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(MainWindowViewModel::FormatDbText(Amplitude(-9)), "-9,0");
-    EXPECT_EQ(MainWindowViewModel::FormatDbText(Amplitude(-61)), "-\u221E");
-    kv::InstallUiCulture(std::nullopt);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(kv::PlaybackStatus::FormatDbText(Amplitude(-9), german), "-9,0");
+    EXPECT_EQ(kv::PlaybackStatus::FormatDbText(Amplitude(-61), german), "-\u221E");
 }
 
 TEST(StatusTickAutosave, EveryThirtiethTickSavesAShowWithAPath)
 {
     kvtest::TempDir dir;
     MainWindowHarness h;
-    h.vm->StartTimer();
+    h.vm->Status().Start();
     const auto file = dir / "Gala.kvs";
     ASSERT_TRUE(h.vm->SaveSet(QString::fromStdString(file.string())));
     std::filesystem::remove(file);
@@ -459,7 +457,7 @@ TEST(StatusTickAutosave, EveryThirtiethTickSavesAShowWithAPath)
 
     // A show without a path is never written anywhere.
     MainWindowHarness fresh;
-    fresh.vm->StartTimer();
+    fresh.vm->Status().Start();
     fresh.Run(6000ms);
     EXPECT_TRUE(fresh.vm->CurrentFilePath().isEmpty());
 }

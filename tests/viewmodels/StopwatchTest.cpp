@@ -98,7 +98,7 @@ TEST(Stopwatch, CaptionsAreChineseOnlyForZhCN)
     for (const Case& c : cases) {
         MainWindowHarness h(false);
         h.loc.SetCurrentLanguage(c.language);
-        kv::MainWindowViewModel vm(h.loc, h.settings, h.link, h.runtime.Runtime());
+        kv::MainWindowViewModel vm(h.Services(), h.link);
         QStringList seen{vm.TimerButtonText()};
         vm.ToggleTimer();
         seen << vm.TimerButtonText() << vm.ModeToggleButtonText();

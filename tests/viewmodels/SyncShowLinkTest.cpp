@@ -1,6 +1,7 @@
 // The show link over the real host/standby link: a host and a standby on 127.0.0.1, each with a main
 // view model, the way two machines run one show.
 #include "Console.h"
+#include "FakeUiServices.h"
 #include "ManualRuntime.h"
 #include "ShowFixture.h"
 #include "SyncTestSupport.h"
@@ -97,13 +98,16 @@ struct Machine {
         : sync(std::make_shared<kv::SyncService>(linkSettings.Store(), Options(log))),
           link(sync),
           observer(link),
-          vm(std::make_unique<kv::MainWindowViewModel>(loc, settings, observed ? static_cast<kv::IShowLink&>(observer) : link,
-                                                       runtime.Runtime()))
+          vm(std::make_unique<kv::MainWindowViewModel>(Services(), observed ? static_cast<kv::IShowLink&>(observer) : link))
     {
     }
 
+    // No sound here: the engine that does nothing.
+    kv::UiServices Services() { return kvtest::UiServicesOf(kv::NoAudioEngine(), settings, loc, culture, runtime.Runtime()); }
+
     kvtest::ManualRuntime runtime;
     kv::LocalizationService loc;
+    kv::FixedCulture culture;
     kvtest::MemorySettingsStore settings;
     std::shared_ptr<kv::SyncService> sync;
     kv::SyncShowLink link;
@@ -176,7 +180,7 @@ TEST(SyncShowLink, TheStandbyLoadsTheShowTheHostOpens)
     // Opening a project from the welcome window builds a new main view model on the same link;
     // its show messages go out at once and must not meet a link that is reconnecting.
     hostProbe.ClearStatuses();
-    auto opened = std::make_unique<kv::MainWindowViewModel>(host.loc, host.settings, host.link, host.runtime.Runtime());
+    auto opened = std::make_unique<kv::MainWindowViewModel>(host.Services(), host.link);
     EXPECT_TRUE(hostProbe.Statuses().empty());
     EXPECT_EQ(host.sync->Status(), kv::SyncStatus::Connected);
     kvtest::Console([&] { EXPECT_TRUE(opened->LoadSet(qpath)); });

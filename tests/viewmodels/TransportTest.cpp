@@ -38,7 +38,7 @@ TEST_F(Transport, FadeInWithNothingIdleDoesNothing)
 {
     Host();
     auto* a = h.Cue(0, "a");
-    h.vm->PlayButton(a);
+    h.vm->Player().Fire(a);
     h.link.sent.clear();
     h.engine.ClearCalls();
     h.vm->FadeInCommand()->execute();
@@ -51,14 +51,14 @@ TEST_F(Transport, FadeInStopsEverythingElseUnlessMultiPlay)
 {
     Host();
     auto* otherPage = h.Cue(0, "elsewhere");
-    h.vm->PlayButton(otherPage);
+    h.vm->Player().Fire(otherPage);
     h.vm->AddPage();
     auto* super = h.Super(0);
-    h.vm->PlayButton(super);
+    h.vm->Player().Fire(super);
     auto* target = h.Cue(2, "target");
     h.link.sent.clear();
 
-    h.vm->TriggerFadeIn();
+    h.vm->Player().FadeIn();
     EXPECT_EQ(h.link.sent, Calls{"STOP_ALL"}) << "and no PLAY for the faded-in cue";
     EXPECT_FALSE(otherPage->IsPlaying());
     EXPECT_FALSE(super->IsPlaying());
@@ -69,10 +69,10 @@ TEST_F(Transport, FadeInStopsEverythingElseUnlessMultiPlay)
     EXPECT_FALSE(h.vm->IsFadeInActive()) << "no fade indicator is lit";
 
     h.vm->SetIsMultiPlay(true);
-    h.vm->PlayButton(super);
+    h.vm->Player().Fire(super);
     auto* next = h.Cue(3, "next");
     h.link.sent.clear();
-    h.vm->TriggerFadeIn();
+    h.vm->Player().FadeIn();
     EXPECT_TRUE(h.link.sent.empty());
     EXPECT_TRUE(super->IsPlaying());
     EXPECT_TRUE(target->IsPlaying());
@@ -84,7 +84,7 @@ TEST_F(Transport, FadeInTimeIsTheCuesOwnOrTheGlobalOne)
     h.vm->SetGlobalFadeInTime(1.5);
     auto* own = h.Cue(0, "own");
     own->Model().FadeIn = 4;
-    h.vm->TriggerFadeIn();
+    h.vm->Player().FadeIn();
     ASSERT_EQ(Only("FadeIn").size(), 1u);
     EXPECT_EQ(Only("FadeIn").front().substr(0, 9), "FadeIn 1 ");
     EXPECT_NE(Only("FadeIn").front().find(" 4000 "), std::string::npos) << Only("FadeIn").front();
@@ -92,7 +92,7 @@ TEST_F(Transport, FadeInTimeIsTheCuesOwnOrTheGlobalOne)
     h.vm->SetIsMultiPlay(true);
     h.Cue(1, "global");
     h.engine.ClearCalls();
-    h.vm->TriggerFadeIn();
+    h.vm->Player().FadeIn();
     ASSERT_EQ(Only("FadeIn").size(), 1u);
     EXPECT_NE(Only("FadeIn").front().find(" 1500 "), std::string::npos) << Only("FadeIn").front();
 }
@@ -105,7 +105,7 @@ TEST_F(Transport, FadeInOpensBothStreamsForTheRoutingBoth)
     b->Model().CueStart = 12;
     b->SetIsLoop(true);
     h.engine.ClearCalls();
-    h.vm->TriggerFadeIn();
+    h.vm->Player().FadeIn();
     EXPECT_EQ(b->AudioHandle(), 1);
     EXPECT_EQ(b->MonitorAudioHandle(), 2);
     EXPECT_EQ(Only("Pair"), Calls{"Pair 1 2"});
@@ -131,16 +131,16 @@ TEST_F(Transport, FadeOutFadesThePageAndTheSuperButtonsOnly)
     Host();
     h.vm->SetIsMultiPlay(true);
     auto* elsewhere = h.Cue(0, "elsewhere");
-    h.vm->PlayButton(elsewhere);
+    h.vm->Player().Fire(elsewhere);
     h.vm->AddPage();
     auto* here = h.Cue(1, "here");
     auto* super = h.Super(1);
-    h.vm->PlayButton(here);
-    h.vm->PlayButton(super);
+    h.vm->Player().Fire(here);
+    h.vm->Player().Fire(super);
     h.engine.ClearCalls();
     h.link.sent.clear();
 
-    h.vm->TriggerFadeOut();
+    h.vm->Player().FadeOut();
     EXPECT_EQ(Only("FadeOut"), (Calls{"FadeOut 2 2000 0", "FadeOut 3 2000 0"}));
     EXPECT_FALSE(here->IsPlaying());
     EXPECT_FALSE(super->IsPlaying());
@@ -157,8 +157,8 @@ TEST_F(Transport, PauseAndResume)
     auto* a = h.Cue(0, "a");
     auto* ends = h.Cue(1, "short");
     h.engine.durations["/audio/short.wav"] = 1;
-    h.vm->PlayButton(a);
-    h.vm->PlayButton(ends);
+    h.vm->Player().Fire(a);
+    h.vm->Player().Fire(ends);
     h.link.sent.clear();
     h.engine.ClearCalls();
 
@@ -198,7 +198,7 @@ TEST_F(Transport, RestartSeeksAndResumesAPausedCue)
     auto* b = h.Cue(0, "b");
     b->Model().CustomTrim = true;
     b->Model().CueStart = 5;
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     h.vm->SetIsPaused(true);
     h.vm->TogglePause();
     h.vm->SetGlobalPlayProgress(40);
@@ -211,28 +211,28 @@ TEST_F(Transport, RestartSeeksAndResumesAPausedCue)
     EXPECT_EQ(h.vm->ElapsedTimeText(), "00:00");
 
     h.engine.ClearCalls();
-    h.vm->PlayRestart();
+    h.vm->Player().Restart();
     EXPECT_EQ(h.engine.calls, Calls{"Seek 1 5 0"}) << "a playing stream is only sought";
 }
 
 TEST_F(Transport, RestartFindsACueOnAnotherPageOrPlaysTheCuedOne)
 {
     auto* elsewhere = h.Cue(0, "elsewhere");
-    h.vm->PlayButton(elsewhere);
+    h.vm->Player().Fire(elsewhere);
     h.vm->AddPage();
     h.engine.ClearCalls();
-    h.vm->PlayRestart();
+    h.vm->Player().Restart();
     EXPECT_EQ(h.engine.calls, Calls{"Seek 1 0 0"});
 
-    h.vm->StopAll();
+    h.vm->Player().StopAll();
     h.engine.ClearCalls();
     h.vm->SetCuedButton(nullptr);
-    h.vm->PlayRestart();
+    h.vm->Player().Restart();
     EXPECT_TRUE(h.engine.calls.empty()) << "nothing playing and nothing cued";
 
     auto* cued = h.Cue(3, "cued");
     h.vm->SetCuedButton(cued);
-    h.vm->PlayRestart();
+    h.vm->Player().Restart();
     EXPECT_TRUE(cued->IsPlaying());
 }
 
@@ -244,7 +244,7 @@ TEST_F(Transport, ResetPageClearsPlayedMarksAndStopsWithoutFreeing)
     h.vm->AddPage();
     auto* a = h.Cue(0, "a");
     auto* b = h.Cue(1, "b");
-    h.vm->PlayButton(a);
+    h.vm->Player().Fire(a);
     b->SetHasPlayed(true);
     h.vm->SetCuedButton(onOther);
     h.engine.ClearCalls();
@@ -266,7 +266,7 @@ TEST_F(Transport, ResetPageClearsPlayedMarksAndStopsWithoutFreeing)
     EXPECT_EQ(h.vm->WaveformPathData(), "M 0,21 L 500,21");
 
     h.engine.ClearCalls();
-    h.vm->PlayButton(a);
+    h.vm->Player().Fire(a);
     EXPECT_EQ(h.engine.calls.at(0), "Stop 1 0");
     EXPECT_EQ(h.engine.calls.at(1), "Free 1 0");
 }
@@ -279,10 +279,10 @@ TEST_F(Transport, SeekToRatioOnTheTrimmedWindow)
     b->Model().CustomTrim = true;
     b->Model().CueStart = 30;
     b->Model().CueEnd = 90;
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     h.engine.ClearCalls();
 
-    h.vm->SeekToRatio(0.5);
+    h.vm->Player().SeekToRatio(0.5);
     EXPECT_EQ(h.engine.calls, Calls{"Seek 1 60 2"}) << "the headphone copy moves along";
     EXPECT_EQ(h.vm->ElapsedTimeText(), "00:30");
     EXPECT_EQ(h.vm->TotalTimeText(), "01:00");
@@ -295,12 +295,12 @@ TEST_F(Transport, SeekToRatioOnTheTrimmedWindow)
     } accepted[] = {{0, "Seek 1 30 2"}, {1, "Seek 1 90 2"}};
     for (const auto& c : accepted) {
         h.engine.ClearCalls();
-        h.vm->SeekToRatio(c.ratio);
+        h.vm->Player().SeekToRatio(c.ratio);
         EXPECT_EQ(h.engine.calls, Calls{c.seek}) << c.ratio;
     }
     for (double ratio : {-0.01, 1.01, std::numeric_limits<double>::quiet_NaN()}) {
         h.engine.ClearCalls();
-        h.vm->SeekToRatio(ratio);
+        h.vm->Player().SeekToRatio(ratio);
         EXPECT_TRUE(h.engine.calls.empty()) << ratio;
     }
 }
@@ -310,9 +310,9 @@ TEST_F(Transport, SeekWithoutTrimUsesTheWholeFile)
     auto* b = h.Cue(0, "whole");
     h.engine.durations["/audio/whole.wav"] = 200;
     b->Model().CueStart = 30; // without the trim switch the cue points do not count
-    h.vm->PlayButton(b);
+    h.vm->Player().Fire(b);
     h.engine.ClearCalls();
-    h.vm->SeekToRatio(0.25);
+    h.vm->Player().SeekToRatio(0.25);
     EXPECT_EQ(h.engine.calls, Calls{"Seek 1 50 0"});
     EXPECT_EQ(h.vm->TotalTimeText(), "03:20");
 
@@ -320,7 +320,7 @@ TEST_F(Transport, SeekWithoutTrimUsesTheWholeFile)
     b->Model().CustomTrim = true;
     b->Model().CueEnd = 10;
     h.engine.ClearCalls();
-    h.vm->SeekToRatio(0.5);
+    h.vm->Player().SeekToRatio(0.5);
     EXPECT_EQ(h.engine.calls, Calls{"Seek 1 115 0"});
     EXPECT_EQ(h.vm->TotalTimeText(), "02:50");
 }
@@ -329,7 +329,25 @@ TEST_F(Transport, SeekWithNothingRunningDoesNothing)
 {
     auto* b = h.Cue(0, "idle");
     b->SetIsPlaying(true); // no stream behind it
-    h.vm->SeekToRatio(0.5);
+    h.vm->Player().SeekToRatio(0.5);
     EXPECT_TRUE(h.engine.calls.empty());
     EXPECT_EQ(h.vm->ElapsedTimeText(), "00:00");
+}
+
+TEST_F(Transport, EveryButtonOfTheShowReachesTheShowsEngine)
+{
+    // Another engine installed process-wide must not be the one the show's buttons talk to.
+    kvtest::FakeAudioEngine elsewhere;
+    auto* cue = h.Cue(0, "cue");
+    auto* super = h.Super(0);
+    h.vm->SetIsMultiPlay(true);
+    h.vm->Player().Fire(cue);
+    h.vm->Player().Fire(super);
+    h.Drain();
+    ASSERT_TRUE(cue->AudioHandle() != 0 && super->AudioHandle() != 0);
+    h.engine.ClearCalls();
+    cue->SetIsLoop(true);
+    super->SetIsLoop(true);
+    EXPECT_EQ(Only("Loop").size(), 2u);
+    EXPECT_TRUE(elsewhere.calls.empty());
 }

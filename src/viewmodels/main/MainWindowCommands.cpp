@@ -189,7 +189,7 @@ void MainWindowCommands::OnTimedStartClick(QObject* button)
     shell_.Prompt(Text("ctx_timed_start"), Text("prompt_enter_seconds"), QStringLiteral("5"),
                   [self, target](bool ok, const QString& result) {
                       if (!self || !target || !ok) return;
-                      if (const auto seconds = ParseTimedStartSeconds(result, UiCulture()))
+                      if (const auto seconds = ParseTimedStartSeconds(result, self->vm_.Services().Culture->Locale()))
                           self->vm_.ScheduleTimedStart(target, *seconds);
                   });
 }
@@ -394,7 +394,7 @@ void MainWindowCommands::OnPageDragEnded() { vm_.SetActiveDraggedPage(QString())
 
 double MainWindowCommands::ParseNumberBox(const QString& text, double minimum, double maximum) const
 {
-    return kv::ParseNumberBox(text, minimum, maximum, UiCulture()).value_or(std::numeric_limits<double>::quiet_NaN());
+    return kv::ParseNumberBox(text, minimum, maximum, vm_.Services().Culture->Locale()).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 // --- helpers ---

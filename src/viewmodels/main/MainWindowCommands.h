@@ -3,7 +3,7 @@
 // the File menu, the theme items, the sound button, page and group menus, the tool-window openers and
 // the page drag of sort mode. They work on the view model and reach the window only through the shell,
 // so tests drive them without a window.
-#include "viewmodels/main/MainWindowShell.h"
+#include "viewmodels/main/IMainWindowShell.h"
 
 #include <QObject>
 #include <QPointer>

@@ -12,6 +12,8 @@ NullAudioEngineFacade g_nullEngine;
 IAudioEngineFacade* g_engine = &g_nullEngine;
 } // namespace
 
+IAudioEngineFacade& NoAudioEngine() { return g_nullEngine; }
+
 IAudioEngineFacade& AudioEngineFacade() { return *g_engine; }
 
 void InstallAudioEngineFacade(IAudioEngineFacade* facade) { g_engine = facade ? facade : &g_nullEngine; }

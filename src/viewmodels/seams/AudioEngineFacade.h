@@ -263,6 +263,8 @@ public:
     int ChannelGetFft256(int, float*) override { return -1; }
 };
 
+// The facade that does nothing, for what has been given no engine (it keeps no state).
+IAudioEngineFacade& NoAudioEngine();
 // The process-wide engine facade. Installing nullptr restores the one that does nothing.
 IAudioEngineFacade& AudioEngineFacade();
 void InstallAudioEngineFacade(IAudioEngineFacade* facade);

@@ -22,15 +22,18 @@ QLocale UiCulture()
     return g_culture ? *g_culture : QLocale::system();
 }
 
+QLocale ProcessCulture::Locale() const { return UiCulture(); }
+
 void InstallUiCulture(std::optional<QLocale> culture)
 {
     std::lock_guard lock(g_mutex);
     g_culture = std::move(culture);
 }
 
-NumberSymbols UiNumberSymbols()
+NumberSymbols UiNumberSymbols() { return CultureNumberSymbols(UiCulture()); }
+
+NumberSymbols CultureNumberSymbols(const QLocale& culture)
 {
-    const QLocale culture = UiCulture();
     NumberSymbols symbols;
     symbols.DecimalPoint = culture.decimalPoint().toStdString();
     symbols.GroupSeparator = culture.groupSeparator().toStdString();
@@ -43,28 +46,43 @@ NumberSymbols UiNumberSymbols()
     return symbols;
 }
 
-QString CultureFixedDecimal(double value, int decimals)
+QString CultureFixedDecimal(double value, int decimals) { return CultureFixedDecimal(value, decimals, UiCulture()); }
+
+QString CultureFixedDecimal(double value, int decimals, const QLocale& culture)
 {
-    return CultureNumberText(value, QString(QLatin1Char('F') + QString::number(std::clamp(decimals, 0, 99))));
+    return CultureNumberText(value, QString(QLatin1Char('F') + QString::number(std::clamp(decimals, 0, 99))), culture);
 }
 
 namespace {
 template <class T>
-QString cultureNumberText(T value, QStringView format)
+QString cultureNumberText(T value, QStringView format, const QLocale& culture)
 {
     const QByteArray utf8 = format.toUtf8();
     const std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-    const NumberSymbols symbols = UiNumberSymbols();
+    const NumberSymbols symbols = CultureNumberSymbols(culture);
     const std::string out = text.find('{') != std::string_view::npos ? FormatComposite(text, {value}, symbols)
                                                                      : FormatNumber(value, text, symbols);
     return QString::fromStdString(out);
 }
 } // namespace
 
-QString CultureNumberText(double value, QStringView format) { return cultureNumberText(value, format); }
-QString CultureNumberText(float value, QStringView format) { return cultureNumberText(value, format); }
+QString CultureNumberText(double value, QStringView format) { return cultureNumberText(value, format, UiCulture()); }
+QString CultureNumberText(float value, QStringView format) { return cultureNumberText(value, format, UiCulture()); }
+QString CultureNumberText(double value, QStringView format, const QLocale& culture)
+{
+    return cultureNumberText(value, format, culture);
+}
+QString CultureNumberText(float value, QStringView format, const QLocale& culture)
+{
+    return cultureNumberText(value, format, culture);
+}
 
 QString CultureFormat(QStringView format, const QVariantList& arguments, bool singlePrecision)
+{
+    return CultureFormat(format, arguments, singlePrecision, UiCulture());
+}
+
+QString CultureFormat(QStringView format, const QVariantList& arguments, bool singlePrecision, const QLocale& culture)
 {
     // The texts must outlive the argument views.
     std::vector<QByteArray> texts;
@@ -90,7 +108,7 @@ QString CultureFormat(QStringView format, const QVariantList& arguments, bool si
     }
     const QByteArray utf8 = format.toUtf8();
     std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-    const NumberSymbols symbols = UiNumberSymbols();
+    const NumberSymbols symbols = CultureNumberSymbols(culture);
     if (text.find('{') == std::string_view::npos) {
         if (args.empty()) return format.toString();
         const FormatArgument& a = args.front();
@@ -103,7 +121,9 @@ QString CultureFormat(QStringView format, const QVariantList& arguments, bool si
     return QString::fromStdString(FormatComposite(text, args.data(), args.size(), symbols));
 }
 
-std::optional<int> CultureParseInt(QStringView text)
+std::optional<int> CultureParseInt(QStringView text) { return CultureParseInt(text, UiCulture()); }
+
+std::optional<int> CultureParseInt(QStringView text, const QLocale& uiCulture)
 {
     const QStringView trimmed = text.trimmed();
     // Plain ASCII digits with an optional sign read the same in every culture: no locale needed.
@@ -121,7 +141,7 @@ std::optional<int> CultureParseInt(QStringView text)
             return static_cast<int>(value);
         }
     }
-    QLocale culture = UiCulture();
+    QLocale culture = uiCulture;
     culture.setNumberOptions(culture.numberOptions() | QLocale::RejectGroupSeparator);
     bool ok = false;
     const int value = culture.toInt(trimmed, &ok);

@@ -150,13 +150,14 @@ QString NormalisedRelative(const QString& stored)
 } // namespace
 
 ShowDocument::ShowDocument(LocalizationService& localization, ISettingsStore& settings, IShowLink& link,
-                           const ViewModelRuntime& runtime, ShowNavigator& navigator,
+                           const ViewModelRuntime& runtime, IAudioEngineFacade& engine, ShowNavigator& navigator,
                            ObjectList<SoundButtonViewModel>& superButtons, Hooks hooks, QObject* parent)
     : ObservableObject(parent),
       loc_(localization),
       settings_(settings),
       link_(link),
       runtime_(runtime),
+      engine_(engine),
       navigator_(navigator),
       superButtons_(superButtons),
       hooks_(std::move(hooks)),
@@ -209,6 +210,7 @@ void ShowDocument::FollowButton(SoundButtonViewModel* button)
 SoundButtonViewModel* ShowDocument::CreateButton(int index)
 {
     auto* button = new SoundButtonViewModel(index, parent());
+    button->SetEngine(engine_);
     FollowButton(button);
     return button;
 }
@@ -325,6 +327,7 @@ bool ShowDocument::LoadSet(const QString& path, bool mirror)
     };
     auto newButton = [&](int index, const ButtonDto* dto) {
         auto* button = new SoundButtonViewModel(index, this);
+        button->SetEngine(engine_);
         if (dto) Fill(*button, *dto);
         return button;
     };
@@ -614,7 +617,7 @@ void ShowDocument::LoadSoundIntoViewModel(SoundButtonViewModel* button, const QS
     }
     button->RefreshDisplay();
 
-    IAudioEngineFacade* engine = &AudioEngineFacade();
+    IAudioEngineFacade* engine = &engine_;
     runtime_.Executor->Run([self = QPointer<ShowDocument>(this), target = QPointer<SoundButtonViewModel>(button),
                             engine, path] {
         std::optional<double> seconds;

@@ -10,6 +10,7 @@
 #include "viewmodels/PropertyMacros.h"
 #include "viewmodels/ShowFileSaver.h"
 #include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/seams/ShowLink.h"
@@ -43,7 +44,7 @@ public:
     };
 
     ShowDocument(LocalizationService& localization, ISettingsStore& settings, IShowLink& link,
-                 const ViewModelRuntime& runtime, ShowNavigator& navigator,
+                 const ViewModelRuntime& runtime, IAudioEngineFacade& engine, ShowNavigator& navigator,
                  ObjectList<SoundButtonViewModel>& superButtons, Hooks hooks, QObject* parent = nullptr);
     ~ShowDocument() override;
 
@@ -94,6 +95,7 @@ private:
     ISettingsStore& settings_;
     IShowLink& link_;
     ViewModelRuntime runtime_;
+    IAudioEngineFacade& engine_;
     ShowNavigator& navigator_;
     ObjectList<SoundButtonViewModel>& superButtons_;
     Hooks hooks_;

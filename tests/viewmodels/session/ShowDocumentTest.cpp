@@ -46,7 +46,7 @@ struct DocumentHarness {
         dh.StatusText = [this](const QString& text, double seconds) {
             log << QStringLiteral("status %1 (%2 s)").arg(text).arg(seconds);
         };
-        doc = std::make_unique<ShowDocument>(loc, settings, link, runtime.Runtime(), *nav, *supers, std::move(dh), &owner);
+        doc = std::make_unique<ShowDocument>(loc, settings, link, runtime.Runtime(), engine, *nav, *supers, std::move(dh), &owner);
         for (int i = 0; i < 4; ++i) supers->append(doc->CreateButton(100 + i));
         nav->InitializeGroups();
     }
@@ -59,6 +59,7 @@ struct DocumentHarness {
 
     kvtest::TempDir dir;
     kvtest::ManualRuntime runtime;
+    kvtest::RecordingAudioEngine engine;
     kv::LocalizationService loc;
     kvtest::MemorySettingsStore settings;
     kvtest::RecordingShowLink link;

@@ -5,8 +5,8 @@
 
 namespace kv {
 
-AudioEditorLoader::AudioEditorLoader(IAudioEngineFacade& engine, const ViewModelRuntime& runtime, QObject* parent)
-    : QObject(parent), engine_(engine), runtime_(runtime)
+AudioEditorLoader::AudioEditorLoader(const UiServices& services, QObject* parent)
+    : QObject(parent), services_(services), engine_(*services.Engine), runtime_(services.Runtime)
 {
 }
 
@@ -14,7 +14,7 @@ bool AudioEditorLoader::Open(SoundButtonViewModel* button, ReadyHandler onReady)
 {
     if (pending_ || !button) return false;
     pending_ = true;
-    const QString path = button->ResolveAudioPath(QString());
+    const QString path = button->ResolveAudioPath(QString(), *services_.Settings);
     QPointer<SoundButtonViewModel> buttonGuard(button);
     QPointer<AudioEditorLoader> self(this);
     IAudioEngineFacade* engine = &engine_;
@@ -25,7 +25,7 @@ bool AudioEditorLoader::Open(SoundButtonViewModel* button, ReadyHandler onReady)
             self->pending_ = false;
             // The show may have been replaced while the file was measured.
             if (!buttonGuard) return;
-            auto editor = std::make_unique<AudioEditorViewModel>(*buttonGuard, duration, *engine, self->runtime_);
+            auto editor = std::make_unique<AudioEditorViewModel>(*buttonGuard, duration, self->services_);
             QPointer<AudioEditorViewModel> editorGuard(editor.get());
             const ViewModelRuntime runtime = self->runtime_;
             onReady(std::move(editor));

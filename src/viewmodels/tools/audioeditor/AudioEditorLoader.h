@@ -6,6 +6,7 @@
 // One open at a time: an open asked for while another is pending is ignored. A result whose
 // button or editor is gone by then is dropped.
 #include "viewmodels/seams/Runtime.h"
+#include "viewmodels/seams/UiServices.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,7 +27,7 @@ public:
     // as it is open).
     using ReadyHandler = std::function<void(std::unique_ptr<AudioEditorViewModel>)>;
 
-    AudioEditorLoader(IAudioEngineFacade& engine, const ViewModelRuntime& runtime, QObject* parent = nullptr);
+    explicit AudioEditorLoader(const UiServices& services, QObject* parent = nullptr);
 
     // Starts opening the editor of the button. False, and nothing starts, while another open is
     // pending or without a button.
@@ -38,6 +39,7 @@ signals:
     void editorReady();
 
 private:
+    UiServices services_;
     IAudioEngineFacade& engine_;
     ViewModelRuntime runtime_;
     bool pending_ = false;

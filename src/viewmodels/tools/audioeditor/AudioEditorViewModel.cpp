@@ -57,9 +57,9 @@ const AudioEditorViewModel::EqGainArray AudioEditorViewModel::kPresetMidBoost{0,
 const AudioEditorViewModel::EqGainArray AudioEditorViewModel::kPresetTrebleBoost{0, 0, 0, 0, 0, 1, 3, 5, 6, 6};
 const AudioEditorViewModel::EqGainArray AudioEditorViewModel::kPresetFlat{0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
-AudioEditorViewModel::AudioEditorViewModel(SoundButtonViewModel& button, double duration, IAudioEngineFacade& engine,
-                                           const ViewModelRuntime& runtime, QObject* parent)
-    : ViewModelBase(parent), engine_(engine), runtime_(runtime), button_(&button), syncGuard_(std::make_shared<int>(0))
+AudioEditorViewModel::AudioEditorViewModel(SoundButtonViewModel& button, double duration, const UiServices& services,
+                                           QObject* parent)
+    : ViewModelBase(parent), services_(services), engine_(*services.Engine), runtime_(services.Runtime), button_(&button), syncGuard_(std::make_shared<int>(0))
 {
     m_PlayPreviewCommand = RelayCommand::Create(this, [this] { PlayPreview(); });
     m_PlayLoopSelectionCommand = RelayCommand::Create(this, [this] { PlayLoopSelection(); });
@@ -81,7 +81,7 @@ AudioEditorViewModel::AudioEditorViewModel(SoundButtonViewModel& button, double 
     m_ApplyPresetFlatCommand = RelayCommand::Create(this, [this] { ApplyPresetFlat(); });
 
     SetTitle(button.DisplayTitle());
-    SetFilePath(button.ResolveAudioPath(QString()));
+    SetFilePath(button.ResolveAudioPath(QString(), *services.Settings));
     SetDuration(std::isfinite(duration) && duration > 0 ? duration : 0.0);
 
     const SoundButton& m = button.Model();
@@ -688,8 +688,8 @@ void AudioEditorViewModel::UpdatePreviewStatus()
     const float right = static_cast<float>(word >> 16) / 32768.0f;
     SetLeftLevel(AmplitudeToDbScale(left));
     SetRightLevel(AmplitudeToDbScale(right));
-    SetLeftDbText(FormatDbText(left));
-    SetRightDbText(FormatDbText(right));
+    SetLeftDbText(FormatDbText(left, services_.Culture->Locale()));
+    SetRightDbText(FormatDbText(right, services_.Culture->Locale()));
     SetLeftDbColor(GetDbColor(left));
     SetRightDbColor(GetDbColor(right));
 }
@@ -720,18 +720,18 @@ double AudioEditorViewModel::AmplitudeToDbScale(float amplitude)
     return (db + 60.0) / 60.0;
 }
 
-QString AudioEditorViewModel::FormatDbText(float amplitude)
+QString AudioEditorViewModel::FormatDbText(float amplitude, const QLocale& culture)
 {
     if (IsSilent(amplitude)) return kMinusInfinity;
     const double db = LevelDb(amplitude);
     if (db < -60.0) return kMinusInfinity;
-    return CultureNumberText(db, u"0.0") + QStringLiteral(" dB");
+    return CultureNumberText(db, u"0.0", culture) + QStringLiteral(" dB");
 }
 
 // The main window's meter colours and thresholds.
 QString AudioEditorViewModel::GetDbColor(float amplitude)
 {
-    return MainWindowViewModel::GetDbColor(amplitude);
+    return PlaybackStatus::GetDbColor(amplitude);
 }
 
 } // namespace kv

@@ -12,6 +12,7 @@
 #include "viewmodels/RelayCommand.h"
 #include "viewmodels/ViewModelBase.h"
 #include "viewmodels/seams/Runtime.h"
+#include "viewmodels/seams/UiServices.h"
 
 #include <QPointer>
 #include <QString>
@@ -143,8 +144,8 @@ public:
 
     // The editor of the button's cue, for a file measured at `duration` seconds (0 when it could
     // not be opened). The waveform starts as the flat line.
-    AudioEditorViewModel(SoundButtonViewModel& button, double duration, IAudioEngineFacade& engine,
-                         const ViewModelRuntime& runtime, QObject* parent = nullptr);
+    AudioEditorViewModel(SoundButtonViewModel& button, double duration, const UiServices& services,
+                         QObject* parent = nullptr);
     ~AudioEditorViewModel() override;
 
     // The length of the file in seconds as the editor measures it: a stream on the broadcast
@@ -223,7 +224,7 @@ public:
     static int GetIntDigit(double value, int place);
     static int GetFracDigit(double value, int place);
     static double AmplitudeToDbScale(float amplitude);
-    static QString FormatDbText(float amplitude);
+    static QString FormatDbText(float amplitude, const QLocale& culture);
     static QString GetDbColor(float amplitude);
     // The loop window of a mode, in file seconds.
     struct Window {
@@ -249,6 +250,7 @@ private:
     void OnPreviewEndSync(int handle);
     void FreePreviewStream();
 
+    UiServices services_;
     IAudioEngineFacade& engine_;
     ViewModelRuntime runtime_;
     QPointer<SoundButtonViewModel> button_;

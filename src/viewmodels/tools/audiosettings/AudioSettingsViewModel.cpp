@@ -22,27 +22,24 @@ constexpr int kSampleRate = 44100;
 
 AudioSettingsViewModel::AudioSettingsViewModel(MainWindowViewModel& mainViewModel, ISettingsStore& settings,
                                                QObject* parent)
-    : ViewModelBase(parent), mainVm_(&mainViewModel), settings_(settings), devices_(new ObjectList<AudioDeviceItem>(this))
+    : ViewModelBase(parent), mainVm_(&mainViewModel), services_(mainViewModel.Services()), settings_(settings), devices_(new ObjectList<AudioDeviceItem>(this))
 {
     LoadDevices();
 }
 
-AudioSettingsViewModel::AudioSettingsViewModel(MainWindowViewModel& mainViewModel, QObject* parent)
-    : AudioSettingsViewModel(mainViewModel, SettingsStore(), parent)
-{
-}
+LocalizationService& AudioSettingsViewModel::Loc() const { return *services_.Localization; }
 
 QString AudioSettingsViewModel::NoDeviceText() { return MainWindowViewModel::ChooseDeviceText(); }
 
 QString AudioSettingsViewModel::TargetLoudnessText() const
 {
-    return CultureNumberText(TargetLoudnessLUFS(), u"{0:0.0} LUFS");
+    return CultureNumberText(TargetLoudnessLUFS(), u"{0:0.0} LUFS", services_.Culture->Locale());
 }
 
 void AudioSettingsViewModel::LoadDevices()
 {
     try {
-        auto& engine = AudioEngineFacade();
+        auto& engine = *services_.Engine;
         SetLoudnessNormalizationEnabled(engine.LoudnessNormalizationEnabled());
         SetTargetLoudnessLUFS(engine.TargetLoudnessLUFS());
 
@@ -97,7 +94,7 @@ bool AudioSettingsViewModel::SaveSettings()
         AudioDeviceItem* monitor = m_SelectedMonitorDevice;
         if (!broadcast) return false;
 
-        auto& engine = AudioEngineFacade();
+        auto& engine = *services_.Engine;
         settings_.SaveSetting("LoudnessNormalizationEnabled", m_LoudnessNormalizationEnabled ? "true" : "false");
         settings_.SaveSetting("TargetLoudnessLUFS", FormatFixed(m_TargetLoudnessLUFS, 1));
         engine.SetLoudnessNormalizationEnabled(m_LoudnessNormalizationEnabled);

@@ -5,6 +5,7 @@
 #include "viewmodels/ObjectListModel.h"
 #include "viewmodels/PropertyMacros.h"
 #include "viewmodels/ViewModelBase.h"
+#include "viewmodels/seams/UiServices.h"
 
 #include <QPointer>
 #include <QString>
@@ -63,9 +64,8 @@ class AudioSettingsViewModel : public ViewModelBase {
 public:
     // Reads the device list and the saved choices once.
     AudioSettingsViewModel(MainWindowViewModel& mainViewModel, ISettingsStore& settings, QObject* parent = nullptr);
-    explicit AudioSettingsViewModel(MainWindowViewModel& mainViewModel, QObject* parent = nullptr);
 
-    LocalizationService& Loc() const { return LocalizationService::Instance(); }
+    LocalizationService& Loc() const;
     // Shown by a device list with nothing chosen, as in the main window's footer.
     Q_PROPERTY(QString NoDeviceText READ NoDeviceText CONSTANT)
     static QString NoDeviceText();
@@ -81,6 +81,8 @@ public:
 
 private:
     QPointer<MainWindowViewModel> mainVm_;
+    // The main view model's, kept for as long as this window lives.
+    UiServices services_;
     ISettingsStore& settings_;
     ObjectList<AudioDeviceItem>* devices_;
 };

@@ -53,8 +53,6 @@ const char* const kPeqGainNames[5] = {"PeqGain0", "PeqGain1", "PeqGain2", "PeqGa
 const char* const kPeqFreqNames[5] = {"PeqFreq0", "PeqFreq1", "PeqFreq2", "PeqFreq3", "PeqFreq4"};
 const char* const kPeqQNames[5] = {"PeqQ0", "PeqQ1", "PeqQ2", "PeqQ3", "PeqQ4"};
 
-IAudioEngineFacade& Engine() { return AudioEngineFacade(); }
-
 QString Text(const char* s) { return QString::fromLatin1(s); }
 
 } // namespace
@@ -102,10 +100,8 @@ float EqualizerViewModel::InterpolateGain(const std::array<float, 10>& gains, do
     return 0.0f; // only a frequency that is not a number gets here
 }
 
-EqualizerViewModel::EqualizerViewModel(QObject* parent) : EqualizerViewModel(SettingsStore(), parent) {}
-
-EqualizerViewModel::EqualizerViewModel(ISettingsStore& settings, QObject* parent)
-    : ViewModelBase(parent), settings_(settings), activeSlot_(Text("A"))
+EqualizerViewModel::EqualizerViewModel(const UiServices& services, QObject* parent)
+    : ViewModelBase(parent), services_(services), settings_(*services.Settings), activeSlot_(Text("A"))
 {
     for (const Mode& m : kModes) eqModes_.append(Text(m.key));
     const std::string engineMode = Engine().EqMode();
@@ -116,14 +112,14 @@ EqualizerViewModel::EqualizerViewModel(ISettingsStore& settings, QObject* parent
     for (int i = 0; i < 10; ++i) slotA_[static_cast<std::size_t>(i)] = Engine().GetEqGain(i, false);
     slotB_ = slotA_;
     ShowPresetOfCurve();
-    languageSubscription_ = LocalizationService::Instance().Subscribe([this](const std::string& name) {
+    languageSubscription_ = Loc().Subscribe([this](const std::string& name) {
         if (name == "CurrentLanguage") Raise("WindowTitle");
     });
 }
 
 EqualizerViewModel::~EqualizerViewModel()
 {
-    LocalizationService::Instance().Unsubscribe(languageSubscription_);
+    Loc().Unsubscribe(languageSubscription_);
     // The store may go with the window; nothing queued for it may outlive this.
     if (queuedWrites_) SettingWrites().Drain();
 }
@@ -334,7 +330,7 @@ QString EqualizerViewModel::WindowTitle() const
     const char* key = kModes[0].title;
     for (const Mode& m : kModes)
         if (mode == m.engine) key = m.title;
-    return QString::fromStdString(LocalizationService::Instance().Item(key));
+    return QString::fromStdString(Loc().Item(key));
 }
 
 void EqualizerViewModel::SetSelectedEqMode(const QString& value)
@@ -426,9 +422,9 @@ void EqualizerViewModel::Reset()
 
 // ------------------------------------------------------------------ number boxes
 
-double EqualizerViewModel::ParseNumberBox(const QString& text, double minimum, double maximum)
+double EqualizerViewModel::ParseNumberBox(const QString& text, double minimum, double maximum) const
 {
-    return ParseNumberWithin(text, minimum, maximum, UiCulture()).value_or(std::numeric_limits<double>::quiet_NaN());
+    return ParseNumberWithin(text, minimum, maximum, services_.Culture->Locale()).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 } // namespace kv

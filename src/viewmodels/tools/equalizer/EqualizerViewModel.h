@@ -5,6 +5,7 @@
 // live here. UI thread only.
 #include "core/localisation/LocalizationService.h"
 #include "viewmodels/ViewModelBase.h"
+#include "viewmodels/seams/UiServices.h"
 
 #include <QString>
 #include <QStringList>
@@ -96,13 +97,11 @@ private:
     Q_PROPERTY(float OutputGain READ OutputGain WRITE SetOutputGain NOTIFY outputGainChanged)
 
 public:
-    // Saves through the process-wide settings store.
-    explicit EqualizerViewModel(QObject* parent = nullptr);
-    explicit EqualizerViewModel(ISettingsStore& settings, QObject* parent = nullptr);
+    explicit EqualizerViewModel(const UiServices& services, QObject* parent = nullptr);
     // Drops the language subscription and waits out this view model's queued settings writes.
     ~EqualizerViewModel() override;
 
-    LocalizationService& Loc() const { return LocalizationService::Instance(); }
+    LocalizationService& Loc() const { return *services_.Localization; }
 
     static const std::array<double, 10>& BandCentres();
     static const std::array<double, 15>& Band15Centres();
@@ -161,7 +160,7 @@ public:
 
     // A node box's typed text in the UI culture: the number when it lies within the inclusive
     // bounds, else NaN (the box then shows the bound value again).
-    Q_INVOKABLE static double ParseNumberBox(const QString& text, double minimum, double maximum);
+    Q_INVOKABLE double ParseNumberBox(const QString& text, double minimum, double maximum) const;
 
 signals:
     void isHpfActiveChanged();
@@ -193,6 +192,9 @@ private:
     void SaveBroadcastCurve();
     void Raise(const char* name) { RaisePropertyChanged({name}); }
 
+    IAudioEngineFacade& Engine() const { return *services_.Engine; }
+
+    UiServices services_;
     ISettingsStore& settings_;
     std::array<float, 10> slotA_{};
     std::array<float, 10> slotB_{};

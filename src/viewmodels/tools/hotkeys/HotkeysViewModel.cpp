@@ -81,7 +81,6 @@ const char* HotkeysViewModel::DisplayNameKey(const std::string& actionId)
     return "";
 }
 
-HotkeyMap HotkeysViewModel::GetCurrentMappings() { return GetCurrentMappings(SettingsStore()); }
 
 HotkeyMap HotkeysViewModel::GetCurrentMappings(ISettingsStore& settings)
 {

@@ -73,7 +73,6 @@ public:
     // locked database), the map last read or saved: the defaults would give the operator's keys
     // other meanings in the middle of a show.
     static HotkeyMap GetCurrentMappings(ISettingsStore& settings);
-    static HotkeyMap GetCurrentMappings();
     // The action the main window runs for a combination (the first bound to it in map order), or
     // empty: a cell's key that an action takes never reaches the cell.
     static std::string ActionOfCombination(const HotkeyMap& map, const QString& combination);

@@ -27,9 +27,9 @@ namespace kv {
 
 namespace fs = std::filesystem;
 
-QString MediaLibraryItem::SizeFriendly() const { return LibrarySizeText(row_.TotalSizeBytes); }
+QString MediaLibraryItem::SizeFriendly() const { return LibrarySizeText(row_.TotalSizeBytes, culture_); }
 
-QString MediaLibraryItem::IndexDurationText() const { return IndexSecondsText(row_.IndexDurationMs); }
+QString MediaLibraryItem::IndexDurationText() const { return IndexSecondsText(row_.IndexDurationMs, culture_); }
 
 namespace {
 
@@ -59,7 +59,7 @@ LibraryManagerViewModel::LibraryManagerViewModel(MainWindowViewModel* mainVm, Lo
     if (!services_.Now) services_.Now = [] { return QDateTime::currentDateTime(); };
     SetLastUpdatedText(QStringLiteral("N/A"));
     SetStatusText(QStringLiteral(""));
-    openedAt_ = IndexedTimeText(services_.Now(), UiCulture());
+    openedAt_ = IndexedTimeText(services_.Now(), services_.Culture->Locale());
 
     m_AddLibraryCommand = AsyncRelayCommand::Create(this, [this](AsyncRelayCommand::Completion done) { AddLibrary(done); });
     m_RebuildAllIndexesCommand =
@@ -113,7 +113,7 @@ void LibraryManagerViewModel::LoadLibraries()
     libraries_->clear();
     for (MediaLibraryItem* row : old) row->deleteLater();
     for (MediaLibrary& row : services_.Settings->GetMediaLibraries())
-        libraries_->append(new MediaLibraryItem(std::move(row), this));
+        libraries_->append(new MediaLibraryItem(std::move(row), services_.Culture->Locale(), this));
 
     const QString setPath = mainVm_ ? mainVm_->CurrentFilePath() : QString();
     if (!setPath.isEmpty()) {
@@ -139,7 +139,7 @@ void LibraryManagerViewModel::ScanBackupLibraryStats(const QString& backupPath)
             row.TotalSizeBytes = figures->TotalSizeBytes;
             row.LastIndexed = self->openedAt_.toStdString();
             row.IndexDurationMs = 0;
-            self->libraries_->insert(0, new MediaLibraryItem(std::move(row), self));
+            self->libraries_->insert(0, new MediaLibraryItem(std::move(row), self->services_.Culture->Locale(), self));
             self->UpdateOverallStats();
         });
     });
@@ -154,7 +154,7 @@ void LibraryManagerViewModel::UpdateOverallStats()
         stamps.append(row->LastIndexed());
     }
     SetTotalFiles(total);
-    SetLastUpdatedText(LatestIndexedText(stamps, UiCollator()).value_or(Text("lib_manager_never")));
+    SetLastUpdatedText(LatestIndexedText(stamps, QCollator(services_.Culture->Locale())).value_or(Text("lib_manager_never")));
 }
 
 void LibraryManagerViewModel::ReplaceRow(MediaLibraryItem* row, MediaLibrary figures)
@@ -162,7 +162,7 @@ void LibraryManagerViewModel::ReplaceRow(MediaLibraryItem* row, MediaLibrary fig
     const int index = libraries_->indexOf(row);
     if (index < 0) return;
     libraries_->removeAt(index);
-    libraries_->insert(index, new MediaLibraryItem(std::move(figures), this));
+    libraries_->insert(index, new MediaLibraryItem(std::move(figures), services_.Culture->Locale(), this));
     row->deleteLater();
 }
 
@@ -181,7 +181,7 @@ void LibraryManagerViewModel::ScanRow(MediaLibraryItem* row, bool registerFirst,
     std::shared_ptr<ISettingsService> settings = services_.Settings;
     IAudioEngineFacade* engine = services_.Engine;
     std::function<QDateTime()> now = services_.Now;
-    const QLocale culture = UiCulture();
+    const QLocale culture = services_.Culture->Locale();
     services_.Workers->Run([self = QPointer<LibraryManagerViewModel>(this), target = QPointer<MediaLibraryItem>(row),
                             path, settings, engine, now, culture, registerFirst, done = std::move(done)]() mutable {
         if (registerFirst) settings->AddMediaLibrary(path);
@@ -231,7 +231,7 @@ void LibraryManagerViewModel::AddLibrary(std::function<void()> done)
         } else {
             MediaLibrary row;
             row.Path = path.toStdString();
-            auto* item = new MediaLibraryItem(std::move(row), self);
+            auto* item = new MediaLibraryItem(std::move(row), self->services_.Culture->Locale(), self);
             self->libraries_->append(item);
             self->SetStatusText(self->Text("status_added_library", path));
             // Registered by the scan's own task, just before it scans: the UI thread waits for neither.

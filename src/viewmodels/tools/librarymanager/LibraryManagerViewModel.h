@@ -10,8 +10,10 @@
 #include "viewmodels/PropertyMacros.h"
 #include "viewmodels/ViewModelBase.h"
 #include "core/models/MediaLibrary.h"
+#include "viewmodels/seams/Culture.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QPointer>
 
 #include <functional>
@@ -43,7 +45,10 @@ class MediaLibraryItem : public QObject {
     Q_PROPERTY(QString IndexDurationText READ IndexDurationText CONSTANT)
     Q_PROPERTY(QString LastIndexed READ LastIndexed CONSTANT)
 public:
-    explicit MediaLibraryItem(MediaLibrary row, QObject* parent = nullptr) : QObject(parent), row_(std::move(row)) {}
+    MediaLibraryItem(MediaLibrary row, QLocale culture, QObject* parent = nullptr)
+        : QObject(parent), row_(std::move(row)), culture_(std::move(culture))
+    {
+    }
 
     const MediaLibrary& Row() const { return row_; }
     QString Path() const { return QString::fromStdString(row_.Path); }
@@ -56,6 +61,7 @@ public:
 
 private:
     MediaLibrary row_;
+    QLocale culture_;
 };
 
 // What the view model is built with; none of the pointers is null.
@@ -66,6 +72,7 @@ struct LibraryManagerServices {
     IShellOpener* Shell = nullptr;
     IExecutor* Workers = nullptr;                // scans, counts, file look-ups, deletes
     std::function<QDateTime()> Now;              // the local time of the stamps
+    const ICulture* Culture = nullptr;           // figures, stamps and their order
 };
 
 // The dedicated pool of the library scans: a task per folder, several at once, never the UI thread.

@@ -42,14 +42,14 @@ std::optional<QString> LatestIndexedText(const QStringList& texts, const QCollat
     return latest;
 }
 
-QString LibrarySizeText(std::int64_t totalSizeBytes)
+QString LibrarySizeText(std::int64_t totalSizeBytes, const QLocale& culture)
 {
-    return CultureFixedDecimal(static_cast<double>(totalSizeBytes) / 1024.0 / 1024.0, 1) + QStringLiteral(" MB");
+    return CultureFixedDecimal(static_cast<double>(totalSizeBytes) / 1024.0 / 1024.0, 1, culture) + QStringLiteral(" MB");
 }
 
-QString IndexSecondsText(std::int64_t indexDurationMs)
+QString IndexSecondsText(std::int64_t indexDurationMs, const QLocale& culture)
 {
-    return CultureFixedDecimal(static_cast<double>(indexDurationMs) / 1000.0, 1);
+    return CultureFixedDecimal(static_cast<double>(indexDurationMs) / 1000.0, 1, culture);
 }
 
 std::optional<double> MeasureFileSeconds(IAudioEngineFacade& engine, const std::string& filePath)

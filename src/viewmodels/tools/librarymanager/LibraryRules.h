@@ -29,9 +29,9 @@ QString IndexedTimeText(const QDateTime& time, const QLocale& culture);
 std::optional<QString> LatestIndexedText(const QStringList& texts, const QCollator& collator);
 
 // "12.5 MB": mebibytes with one decimal in the culture's form, rounded as the standard "F1" form.
-QString LibrarySizeText(std::int64_t totalSizeBytes);
+QString LibrarySizeText(std::int64_t totalSizeBytes, const QLocale& culture);
 // The index time in seconds with one decimal ("F1": 1150 ms is "1.1").
-QString IndexSecondsText(std::int64_t indexDurationMs);
+QString IndexSecondsText(std::int64_t indexDurationMs, const QLocale& culture);
 
 // The figures a finished scan wrote for a library.
 struct LibraryScanFigures {

@@ -164,12 +164,15 @@ std::vector<SearchHit> RunSearch(const SearchInput& in, ISettingsService& settin
 
 // --- SearchResultItem ---
 
-SearchResultItem::SearchResultItem(SearchWindowViewModel* parent) : ObservableObject(parent), parent_(parent) {}
+SearchResultItem::SearchResultItem(SearchWindowViewModel& parent)
+    : ObservableObject(&parent), parent_(&parent), engine_(*parent.Services().Engine), culture_(*parent.Services().Culture)
+{
+}
 
 SearchResultItem::~SearchResultItem()
 {
     // A row never leaves a stream behind.
-    if (temporaryStream_ != 0) AudioEngineFacade().FreeStream(std::exchange(temporaryStream_, 0), 0);
+    if (temporaryStream_ != 0) engine_.FreeStream(std::exchange(temporaryStream_, 0), 0);
 }
 
 // The row is not shown yet: nothing to announce.
@@ -196,7 +199,7 @@ void SearchResultItem::SetLoudnessLUFS(const double& value)
 QString SearchResultItem::LoudnessText() const
 {
     if (m_LoudnessLUFS <= kSilenceLoudness) return Report("search_loudness_silence");
-    return CultureFixedDecimal(m_LoudnessLUFS, 1) + QStringLiteral(" LUFS");
+    return CultureFixedDecimal(m_LoudnessLUFS, 1, culture_.Locale()) + QStringLiteral(" LUFS");
 }
 
 void SearchResultItem::PlayPreview(MainWindowViewModel& main)
@@ -214,7 +217,7 @@ void SearchResultItem::PlayPreview(MainWindowViewModel& main)
         return;
     }
     if (!QFileInfo(FilePath()).isFile()) return;
-    IAudioEngineFacade& engine = AudioEngineFacade();
+    IAudioEngineFacade& engine = engine_;
     try {
         temporaryStream_ = engine.CreateStream(FilePath().toStdString(), nullptr, engine.MonitorDeviceIndex());
     } catch (const std::exception& e) {
@@ -231,7 +234,7 @@ void SearchResultItem::StopPreview()
 {
     if (temporaryStream_ == 0 && !IsPlaying()) return; // none runs: nothing to stop or show
     if ((!isSoundButton_ || !buttonVm_) && temporaryStream_ != 0) {
-        IAudioEngineFacade& engine = AudioEngineFacade();
+        IAudioEngineFacade& engine = engine_;
         const int handle = std::exchange(temporaryStream_, 0);
         engine.Stop(handle, 0);
         engine.FreeStream(handle, 0);
@@ -242,9 +245,8 @@ void SearchResultItem::StopPreview()
 
 // --- SearchWindowViewModel ---
 
-SearchWindowViewModel::SearchWindowViewModel(MainWindowViewModel& main, ISettingsService& settings,
-                                             ViewModelRuntime runtime, QObject* parent)
-    : ViewModelBase(parent), main_(&main), settings_(settings), runtime_(runtime),
+SearchWindowViewModel::SearchWindowViewModel(MainWindowViewModel& main, ISettingsService& settings, QObject* parent)
+    : ViewModelBase(parent), main_(&main), settings_(settings), services_(main.Services()), runtime_(services_.Runtime),
       results_(new ObjectList<SearchResultItem>(this)), libraryPaths_(new StringListModel(this))
 {
     m_SearchCommand = RelayCommand::Create(this, [this] { PerformSearch(); });
@@ -352,7 +354,7 @@ void SearchWindowViewModel::PerformSearch(std::function<void()> afterPublish)
     in.Search = search;
     in.Newest = newestSearch_;
     ISettingsService* settings = &settings_;
-    IAudioEngineFacade* engine = &AudioEngineFacade();
+    IAudioEngineFacade* engine = services_.Engine;
     runtime_.Executor->Run([self = QPointer<SearchWindowViewModel>(this), in = std::move(in), buttons = std::move(buttons),
                             settings, engine, search, afterPublish = std::move(afterPublish)]() mutable {
         std::vector<SearchHit> rows;
@@ -382,7 +384,7 @@ void SearchWindowViewModel::Publish(std::uint64_t search, std::vector<SearchHit>
         this, *results_, count,
         [this, shared, buttons](int i) -> QObject* {
             const SearchHit& found = (*shared)[static_cast<std::size_t>(i)];
-            auto* row = new SearchResultItem(this);
+            auto* row = new SearchResultItem(*this);
             // Button rows get their buttons back here, on the UI thread; a retired one stays none.
             row->Fill(found,
                       found.IsButton && found.Slot >= 0 && found.Slot < buttons.size() ? buttons.at(found.Slot).data()

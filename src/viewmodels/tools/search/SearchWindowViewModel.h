@@ -10,6 +10,7 @@
 #include "viewmodels/SoundButtonViewModel.h"
 #include "viewmodels/ViewModelBase.h"
 #include "viewmodels/seams/Runtime.h"
+#include "viewmodels/seams/UiServices.h"
 
 #include <QPointer>
 #include <QString>
@@ -49,7 +50,8 @@ public:
     static constexpr const char16_t* IdleGlyph = u"\u25B6";
     static constexpr const char16_t* PlayingGlyph = u"\u25A0";
 
-    explicit SearchResultItem(SearchWindowViewModel* parent);
+    // Previews on the engine of the search window and shows numbers in its culture.
+    explicit SearchResultItem(SearchWindowViewModel& parent);
     ~SearchResultItem() override;
 
     int Index() const { return index_; }
@@ -68,6 +70,8 @@ public:
 
 private:
     SearchWindowViewModel* parent_;
+    IAudioEngineFacade& engine_;
+    const ICulture& culture_;
     int index_ = 0;
     bool isSoundButton_ = false;
     QPointer<SoundButtonViewModel> buttonVm_;
@@ -96,10 +100,11 @@ public:
     // The library choice that means every library, the same text in every interface language.
     static QString AllLibraries();
 
-    // Reads the library list and starts the first search.
-    SearchWindowViewModel(MainWindowViewModel& main, ISettingsService& settings,
-                          ViewModelRuntime runtime = ViewModelRuntime::System(), QObject* parent = nullptr);
+    // Reads the library list and starts the first search; runs on the services of the show.
+    SearchWindowViewModel(MainWindowViewModel& main, ISettingsService& settings, QObject* parent = nullptr);
     ~SearchWindowViewModel() override;
+
+    const UiServices& Services() const { return services_; }
 
     ObjectList<SearchResultItem>& SearchResults() const { return *results_; }
     ObjectListModel* SearchResultsModel() const { return results_; }
@@ -142,6 +147,7 @@ private:
 
     QPointer<MainWindowViewModel> main_;
     ISettingsService& settings_;
+    UiServices services_;
     ViewModelRuntime runtime_;
     ObjectList<SearchResultItem>* results_;
     StringListModel* libraryPaths_;

@@ -1,20 +1,28 @@
-// The 100 ms status tick: which cue the dashboard shows, cue windows and ends, times, meters,
-// the idle display and the autosave.
-#include "viewmodels/MainWindowViewModel.h"
+#include "viewmodels/session/PlaybackStatus.h"
 
+#include "core/util/Console.h"
 #include "viewmodels/CueWindow.h"
 #include "viewmodels/TimeText.h"
-#include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/Culture.h"
 
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <exception>
 
 namespace kv {
 
 namespace {
+
+const QString kNowPlayingPrefix = QStringLiteral("Now Playing: ");
+const QString kCuedPrefix = QStringLiteral("Cued: ");
+const QString kFlatWaveform = QStringLiteral("M 0,21 L 500,21");
+constexpr int kWaveformPoints = 500;
+constexpr double kWaveformWidth = 500;
+constexpr double kWaveformHeight = 42;
 
 const QString kZeroTime = QStringLiteral("00:00");
 const QString kGreen = QStringLiteral("#10B981");
@@ -31,9 +39,163 @@ float Fall(float peak) { return std::max(0.0f, peak - kPeakFall); }
 // The held peak follows a rising level and otherwise falls slowly.
 float Hold(float peak, float level) { return level > peak ? level : Fall(peak); }
 
+// First playing button: the shown page, then the super buttons, then every page of every group.
+SoundButtonViewModel* FindPlayingButton(const QList<SoundButtonViewModel*>& shown,
+                                        const QList<SoundButtonViewModel*>& supers, const QList<GroupItem*>& groups)
+{
+    for (SoundButtonViewModel* b : shown)
+        if (b->IsPlaying()) return b;
+    for (SoundButtonViewModel* b : supers)
+        if (b->IsPlaying()) return b;
+    for (GroupItem* group : groups)
+        for (const auto& [page, buttons] : group->PageButtons.Entries())
+            for (SoundButtonViewModel* b : *buttons)
+                if (b->IsPlaying()) return b;
+    return nullptr;
+}
+
 } // namespace
 
-void MainWindowViewModel::SetTimelineLabels(double lengthSeconds)
+PlaybackStatus::PlaybackStatus(StatusSwitches switches, ShowButtons buttons, CuePlayer& player,
+                               LocalizationService& localization, const ICulture& culture,
+                               ViewModelRuntime runtime, CuePlayer::EngineSource engine, QObject* parent)
+    : ViewModelBase(parent),
+      sw_(switches),
+      buttons_(buttons),
+      player_(player),
+      loc_(localization),
+      culture_(culture),
+      runtime_(runtime),
+      engine_(std::move(engine))
+{
+    // What the player starts, stops and cues shows here.
+    connect(&player_, &CuePlayer::cueRequested, this, &PlaybackStatus::Cue);
+    connect(&player_, &CuePlayer::nowPlaying, this, &PlaybackStatus::SetNowPlayingText);
+    connect(&player_, &CuePlayer::waveformWanted, this, &PlaybackStatus::LoadWaveformForFile);
+    connect(&player_, &CuePlayer::cueMoved, this,
+            [this](const SoundButtonViewModel* cue, double duration, double position) {
+                ShowCueClock(cue->Model(), duration, position);
+            });
+    connect(&player_, &CuePlayer::restarted, this, [this] {
+        SetGlobalPlayProgress(0);
+        SetElapsedTimeText(kZeroTime);
+    });
+    connect(&player_, &CuePlayer::silenced, this, [this] {
+        ResetLevelMeters();
+        SetGlobalPlayProgress(0);
+        SetIsAnyAudioPlaying(false);
+    });
+}
+
+PlaybackStatus::~PlaybackStatus() = default;
+
+void PlaybackStatus::SetNowPlayingText(const QString& value)
+{
+    SetProperty(m_NowPlayingText, value, {"NowPlayingText"}, [this](const QString& text) { OnNowPlayingTextChanged(text); });
+}
+
+void PlaybackStatus::SetGlobalPlayProgress(const double& value)
+{
+    SetProperty(m_GlobalPlayProgress, value, {"GlobalPlayProgress", "PlayheadColumnWidths"});
+}
+
+void PlaybackStatus::OnNowPlayingTextChanged(const QString& newText)
+{
+    if (newText.isNull()) return;
+    bool showsCue = newText.startsWith(QStringLiteral("Now Playing:")) || newText.startsWith(QStringLiteral("Cued:"))
+        || newText.startsWith(QStringLiteral("Scheduled:")) || newText == Text("label_now_playing_none")
+        || newText == QStringLiteral("Now Playing: None");
+    // A pending revert of a transient text must not replace the cue text just shown.
+    if (showsCue && statusRevertTimer_) statusRevertTimer_->Stop();
+}
+
+void PlaybackStatus::Start()
+{
+    timer_ = runtime_.Timers->CreateTimer(this, [this] {
+        Update();
+        emit ticked();
+    });
+    timer_->SetInterval(std::chrono::milliseconds(100));
+    timer_->Start();
+}
+
+void PlaybackStatus::Shutdown()
+{
+    shutDown_ = true;
+    for (std::unique_ptr<ITimer>* timer : {&timer_, &statusRevertTimer_})
+        if (*timer) (*timer)->Stop();
+}
+
+void PlaybackStatus::ApplyCueWindow(SoundButtonViewModel* cue, bool audible, double duration, double position,
+                                    bool advancePlaylist)
+{
+    if (player_.ApplyCueWindow(cue, audible, duration, position) && advancePlaylist) emit playlistCueEnded();
+}
+
+void PlaybackStatus::SetLastingStatusText(const QString& text)
+{
+    if (statusRevertTimer_) statusRevertTimer_->Stop();
+    SetNowPlayingText(text);
+}
+
+void PlaybackStatus::SetTransientStatusText(const QString& text, double seconds)
+{
+    SetNowPlayingText(text);
+    const auto interval = std::chrono::milliseconds(std::llround(std::max(0.0, seconds) * 1000));
+    if (statusRevertTimer_) {
+        statusRevertTimer_->Stop();
+    } else {
+        statusRevertTimer_ = runtime_.Timers->CreateTimer(this, [this] {
+            statusRevertTimer_->Stop();
+            UpdateDefaultNowPlayingText();
+        });
+        statusRevertTimer_->SetSingleShot(true);
+    }
+    statusRevertTimer_->SetInterval(interval);
+    statusRevertTimer_->Start();
+}
+
+void PlaybackStatus::UpdateDefaultNowPlayingText()
+{
+    for (SoundButtonViewModel* button : buttons_.Shown.toList()) {
+        if (!button->IsPlaying()) continue;
+        SetNowPlayingText(sw_.IsPaused ? Text("status_paused") : QStringLiteral("Now Playing: ") + button->DisplayTitle());
+        return;
+    }
+    if (SoundButtonViewModel* cued = player_.CuedButton()) {
+        SetNowPlayingText(QStringLiteral("Cued: ") + cued->DisplayTitle());
+        return;
+    }
+    SetNowPlayingText(Text("label_now_playing_none"));
+}
+
+void PlaybackStatus::Cue(SoundButtonViewModel* button)
+{
+    if (!button || !button->HasFile()) return;
+
+    if (player_.CuedButton() == button) {
+        player_.SetCuedButton(nullptr);
+        ResetTimeTexts();
+        ResetLevelMeters();
+        SetGlobalPlayProgress(0);
+        SoundButtonViewModel* playing = FindPlayingButton(buttons_.Shown.toList(), buttons_.Supers.toList(), buttons_.Groups.toList());
+        SetNowPlayingText(playing ? kNowPlayingPrefix + playing->DisplayTitle() : Text("label_now_playing_none"));
+        LoadWaveformForFile(QString(), nullptr);
+        return;
+    }
+
+    player_.SetCuedButton(button);
+    SoundButtonViewModel* playing = FindPlayingButton(buttons_.Shown.toList(), buttons_.Supers.toList(), buttons_.Groups.toList());
+    if (!playing) {
+        SetNowPlayingText(kCuedPrefix + button->DisplayTitle());
+        LoadWaveformForFile(button->FilePath(), button);
+    } else {
+        SetNowPlayingText(kNowPlayingPrefix + playing->DisplayTitle() + QStringLiteral(" (Cued: ")
+                          + button->DisplayTitle() + QLatin1Char(')'));
+    }
+}
+
+void PlaybackStatus::SetTimelineLabels(double lengthSeconds)
 {
     SetTimelineLabel0(kZeroTime);
     SetTimelineLabel1(FormatSecondsAsMinutesSeconds(lengthSeconds * 0.25));
@@ -42,7 +204,7 @@ void MainWindowViewModel::SetTimelineLabels(double lengthSeconds)
     SetTimelineLabel4(FormatSecondsAsMinutesSeconds(lengthSeconds));
 }
 
-void MainWindowViewModel::ShowCueClock(const SoundButton& cue, double duration, double position)
+void PlaybackStatus::ShowCueClock(const SoundButton& cue, double duration, double position)
 {
     const CueClock clock = CueClockAt(CueWindowOf(cue, duration), position, PlaybackRate(cue));
     SetElapsedTimeText(FormatSecondsAsMinutesSeconds(clock.Elapsed));
@@ -53,31 +215,19 @@ void MainWindowViewModel::ShowCueClock(const SoundButton& cue, double duration, 
     SetTimelineLabels(clock.Total);
 }
 
-void MainWindowViewModel::ResetTimeTexts()
+void PlaybackStatus::ResetTimeTexts()
 {
     SetElapsedTimeText(kZeroTime);
     SetTotalTimeText(kZeroTime);
     SetRemainingTimeText(kZeroTime);
-    for (auto setLabel : {&MainWindowViewModel::SetTimelineLabel0, &MainWindowViewModel::SetTimelineLabel1,
-                          &MainWindowViewModel::SetTimelineLabel2, &MainWindowViewModel::SetTimelineLabel3,
-                          &MainWindowViewModel::SetTimelineLabel4})
+    for (auto setLabel : {&PlaybackStatus::SetTimelineLabel0, &PlaybackStatus::SetTimelineLabel1,
+                          &PlaybackStatus::SetTimelineLabel2, &PlaybackStatus::SetTimelineLabel3,
+                          &PlaybackStatus::SetTimelineLabel4})
         (this->*setLabel)(kZeroTime);
 }
 
-void MainWindowViewModel::StartTimer()
-{
-    timer_ = runtime_.Timers->CreateTimer(this, [this] {
-        UpdatePlaybackStatus();
-        if (++autoSaveCounter_ >= kTicksPerAutosave) {
-            autoSaveCounter_ = 0;
-            AutoSaveActiveSet();
-        }
-    });
-    timer_->SetInterval(std::chrono::milliseconds(100));
-    timer_->Start();
-}
 
-float MainWindowViewModel::AmplitudeToDbScale(float amplitude)
+float PlaybackStatus::AmplitudeToDbScale(float amplitude)
 {
     if (!(amplitude > 0.001f)) return 0.0f;
     const float d = Decibels(amplitude);
@@ -91,16 +241,16 @@ float MainWindowViewModel::AmplitudeToDbScale(float amplitude)
     return (d + 60.0f) / 12.0f * 0.05f;
 }
 
-QString MainWindowViewModel::FormatDbText(float amplitude)
+QString PlaybackStatus::FormatDbText(float amplitude, const QLocale& culture)
 {
     if (!(amplitude > 0.001f)) return kMinusInfinity;
     const float d = Decibels(amplitude);
     if (d < -60.0f) return kMinusInfinity;
     // One decimal with the user's decimal separator.
-    return CultureFixedDecimal(d, 1);
+    return CultureFixedDecimal(d, 1, culture);
 }
 
-QString MainWindowViewModel::GetDbColor(float amplitude)
+QString PlaybackStatus::GetDbColor(float amplitude)
 {
     if (!(amplitude > 0.001f)) return kGreen;
     const float d = Decibels(amplitude);
@@ -109,7 +259,7 @@ QString MainWindowViewModel::GetDbColor(float amplitude)
     return kGreen;
 }
 
-void MainWindowViewModel::ResetLevelMeters()
+void PlaybackStatus::ResetLevelMeters()
 {
     SetLeftLevel(0);
     SetRightLevel(0);
@@ -134,43 +284,10 @@ void MainWindowViewModel::ResetLevelMeters()
     SetMasterVolume(0);
 }
 
-bool MainWindowViewModel::ApplyCueWindow(SoundButtonViewModel* cue, bool audible, double duration, double position,
-                                         bool advancePlaylist)
+
+void PlaybackStatus::Update()
 {
-    if (!audible) return false;
-    auto& engine = AudioEngineFacade();
-    const SoundButton& model = cue->Model();
-    const CueWindow window = CueWindowOf(model, duration);
-    const int h = cue->AudioHandle();
-
-    // Automatic fade-out before the cue end, once per playback; looping cues too.
-    if (!cue->IsFadeOutTriggered() && FadeOutDue(window, model.FadeOut, position, PlaybackRate(model))) {
-        const int ms = SecondsToMilliseconds(model.FadeOut);
-        cue->SetIsFadeOutTriggered(true);
-        RestartFadeIndicator(FadeIndicator::FadeOut, ms);
-        engine.FadeOutAndStop(h, ms, cue->MonitorAudioHandle());
-        StartOneShot(ms, [cue = QPointer<SoundButtonViewModel>(cue), h] {
-            if (cue && cue->IsPlaying() && cue->AudioHandle() == h) {
-                cue->SetIsPlaying(false);
-                cue->SetPlayProgress(0);
-                cue->SetIsFadeOutTriggered(false);
-            }
-        });
-    }
-
-    if (!CueEndReached(window, position, model.IsLoop)) return false;
-    StopAndFreeStreams(cue);
-    cue->SetIsPlaying(false);
-    cue->SetPlayProgress(0);
-    cue->SetIsFadeOutTriggered(false);
-    cue->SetHasPlayed(true);
-    if (advancePlaylist) PostToUi([](MainWindowViewModel& vm) { vm.PlayNext(); });
-    return true;
-}
-
-void MainWindowViewModel::UpdatePlaybackStatus()
-{
-    auto& engine = AudioEngineFacade();
+    auto& engine = Engine();
     auto stateOf = [&](SoundButtonViewModel* b) { return engine.GetState(b->AudioHandle()); };
     auto isRunning = [&](SoundButtonViewModel* b) {
         if (!b->IsPlaying() || b->AudioHandle() == 0) return false;
@@ -183,16 +300,16 @@ void MainWindowViewModel::UpdatePlaybackStatus()
         return !b->IsPlaying() && b->AudioHandle() != 0 && stateOf(b) == StreamPlaying;
     };
     auto firstPageCue = [&](const auto& wanted) -> SoundButtonViewModel* {
-        for (SoundButtonViewModel* b : soundButtons_->toList())
+        for (SoundButtonViewModel* b : buttons_.Shown.toList())
             if (wanted(b)) return b;
-        for (GroupItem* group : groups_->toList())
+        for (GroupItem* group : buttons_.Groups.toList())
             for (const auto& [page, buttons] : group->PageButtons.Entries())
                 for (SoundButtonViewModel* b : *buttons)
                     if (wanted(b)) return b;
         return nullptr;
     };
     auto firstSuperCue = [&](const auto& wanted) -> SoundButtonViewModel* {
-        for (SoundButtonViewModel* b : superButtons_->toList())
+        for (SoundButtonViewModel* b : buttons_.Supers.toList())
             if (wanted(b)) return b;
         return nullptr;
     };
@@ -208,7 +325,7 @@ void MainWindowViewModel::UpdatePlaybackStatus()
     if (superCue && stateOf(superCue) == StreamPlaying) audioFlag = true;
     SetIsBothPlaying(pageCue && superCue);
     SoundButtonViewModel* displayed =
-        pageCue && superCue ? (m_PreferSuperKeyWaveform ? superCue : pageCue) : (pageCue ? pageCue : superCue);
+        pageCue && superCue ? (sw_.PreferSuperKeyWaveform ? superCue : pageCue) : (pageCue ? pageCue : superCue);
 
     // 5: progress of the playing cells, and streams that ended by themselves.
     auto progress = [&](SoundButtonViewModel* b, bool onShownPage) {
@@ -223,14 +340,14 @@ void MainWindowViewModel::UpdatePlaybackStatus()
         b->SetIsPlaying(false);
         b->SetPlayProgress(0);
         b->SetHasPlayed(true);
-        if (onShownPage && IsPlaylistMode()) PostToUi([](MainWindowViewModel& vm) { vm.PlayNext(); });
+        if (onShownPage && sw_.IsPlaylistMode()) emit playlistCueEnded();
     };
-    for (SoundButtonViewModel* b : soundButtons_->toList()) progress(b, true);
-    for (SoundButtonViewModel* b : superButtons_->toList()) progress(b, false);
+    for (SoundButtonViewModel* b : buttons_.Shown.toList()) progress(b, true);
+    for (SoundButtonViewModel* b : buttons_.Supers.toList()) progress(b, false);
 
     // 6: the output meters follow the broadcast output.
-    const bool headphones = RoutingIs(m_SelectedPlaybackMode, PlaybackMode::HeadphonesOnly);
-    const float m = headphones ? 0.0f : static_cast<float>(m_BroadcastVolume / 100.0);
+    const bool headphones = RoutingIs(sw_.Routing, PlaybackMode::HeadphonesOnly);
+    const float m = headphones ? 0.0f : static_cast<float>(sw_.BroadcastVolume / 100.0);
 
     // 7.8: the super buttons' meters.
     auto superMeters = [&](double& superIn, double& superOut) {
@@ -238,7 +355,7 @@ void MainWindowViewModel::UpdatePlaybackStatus()
         bool read = false;
         float left = 0;
         float right = 0;
-        for (SoundButtonViewModel* b : superButtons_->toList()) {
+        for (SoundButtonViewModel* b : buttons_.Supers.toList()) {
             if (b->AudioHandle() == 0 || !(b->IsPlaying() || isFadingOut(b))) continue;
             any = true;
             const std::uint32_t level = engine.GetLevel(b->AudioHandle());
@@ -254,7 +371,7 @@ void MainWindowViewModel::UpdatePlaybackStatus()
         if (!any) return;
         const float in = read ? std::max(left, right) : 0.0f;
         superIn = in;
-        superOut = static_cast<float>(m_SuperKeysVolume / 100.0) * m * in;
+        superOut = static_cast<float>(sw_.SuperKeysVolume / 100.0) * m * in;
     };
     auto dropPageMeters = [&] {
         SetLeftPeak(Fall(m_LeftPeak));
@@ -275,32 +392,32 @@ void MainWindowViewModel::UpdatePlaybackStatus()
         const double duration = engine.GetDuration(h);
         const double position = engine.GetPosition(h);
         // A fading cue is already on its way out: its window has nothing more to do.
-        if (displayed->IsPlaying()) ApplyCueWindow(displayed, audioFlag, duration, position, IsPlaylistMode());
+        if (displayed->IsPlaying()) ApplyCueWindow(displayed, audioFlag, duration, position, sw_.IsPlaylistMode());
         if (duration > 0) ShowCueClock(displayed->Model(), duration, position);
 
         double mainIn = 0;
         double mainOut = 0;
         // A paused cue is not heard: its meters fall as in silence.
-        if (!IsSuperButton(displayed) && stateOf(displayed) == StreamPlaying) {
+        if (!buttons_.IsSuper(displayed) && stateOf(displayed) == StreamPlaying) {
             const std::uint32_t level = engine.GetLevel(h);
             if (level != LevelReadFailed) {
                 const float l = static_cast<float>(level & 0xFFFFu) / 32768.0f;
                 const float r = static_cast<float>(level >> 16) / 32768.0f;
-                const float mainGain = static_cast<float>(m_MainButtonsVolume / 100.0);
+                const float mainGain = static_cast<float>(sw_.MainButtonsVolume / 100.0);
                 const float in = std::max(l, r);
                 mainIn = in;
                 mainOut = mainGain * (m * in);
                 SetLeftLevel(AmplitudeToDbScale(l));
                 SetRightLevel(AmplitudeToDbScale(r));
-                SetLeftDbText(FormatDbText(l));
-                SetRightDbText(FormatDbText(r));
+                SetLeftDbText(FormatDbText(l, culture_.Locale()));
+                SetRightDbText(FormatDbText(r, culture_.Locale()));
                 SetLeftDbColor(GetDbColor(l));
                 SetRightDbColor(GetDbColor(r));
                 const float g = mainGain * m;
                 SetLeftOutputLevel(AmplitudeToDbScale(l * g));
                 SetRightOutputLevel(AmplitudeToDbScale(r * g));
-                SetLeftOutputDbText(FormatDbText(l * g));
-                SetRightOutputDbText(FormatDbText(r * g));
+                SetLeftOutputDbText(FormatDbText(l * g, culture_.Locale()));
+                SetRightOutputDbText(FormatDbText(r * g, culture_.Locale()));
                 SetLeftOutputDbColor(GetDbColor(l * g));
                 SetRightOutputDbColor(GetDbColor(r * g));
                 SetLeftPeak(Hold(m_LeftPeak, m_LeftLevel));
@@ -342,17 +459,17 @@ void MainWindowViewModel::UpdatePlaybackStatus()
         applied.insert(b);
         const int h = b->AudioHandle();
         ApplyCueWindow(b, stateOf(b) == StreamPlaying, engine.GetDuration(h), engine.GetPosition(h),
-                       onShownPage && IsPlaylistMode());
+                       onShownPage && sw_.IsPlaylistMode());
     };
-    for (SoundButtonViewModel* b : soundButtons_->toList()) applyToRunning(b, true);
-    for (GroupItem* group : groups_->toList())
+    for (SoundButtonViewModel* b : buttons_.Shown.toList()) applyToRunning(b, true);
+    for (GroupItem* group : buttons_.Groups.toList())
         for (const auto& [page, buttons] : group->PageButtons.Entries())
             for (SoundButtonViewModel* b : *buttons) applyToRunning(b, false);
-    for (SoundButtonViewModel* b : superButtons_->toList()) applyToRunning(b, false);
+    for (SoundButtonViewModel* b : buttons_.Supers.toList()) applyToRunning(b, false);
 
     // 9: the idle display.
     if (!audioFlag && !displayed) {
-        SoundButtonViewModel* cued = m_CuedButton;
+        SoundButtonViewModel* cued = player_.CuedButton();
         if (cued && cued->HasFile()) {
             const SoundButton& model = cued->Model();
             const double length =
@@ -379,6 +496,38 @@ void MainWindowViewModel::UpdatePlaybackStatus()
     }
 
     SetIsAnyAudioPlaying(audioFlag || displayed);
+}
+
+void PlaybackStatus::LoadWaveformForFile(const QString& filePath, SoundButtonViewModel* button)
+{
+    // Results can come back out of order; only the newest request may show.
+    const quint64 request = ++waveformRequest_;
+    if (filePath.isEmpty()) {
+        SetWaveformPathData(kFlatWaveform);
+        return;
+    }
+    SoundButtonViewModel* source = button ? button : player_.CuedButton();
+    double start = 0;
+    double end = 0;
+    if (source && source->Model().CustomTrim) {
+        start = source->Model().CueStart;
+        end = source->Model().CueEnd;
+    }
+    IAudioEngineFacade* engine = &Engine();
+    runtime_.Executor->Run([self = QPointer<PlaybackStatus>(this), engine, path = filePath.toStdString(), start,
+                            end, request] {
+        std::string text;
+        try {
+            text = engine->GenerateWaveformPathData(engine->GetWaveformPeaks(path, kWaveformPoints, start, end),
+                                                    kWaveformWidth, kWaveformHeight);
+        } catch (const std::exception& e) {
+            WriteConsoleLine(std::string("Error loading waveform: ") + e.what());
+            return;
+        }
+        PostToApplicationThread([self, text = QString::fromStdString(text), request] {
+            if (self && !self->shutDown_ && self->waveformRequest_ == request) self->SetWaveformPathData(text);
+        });
+    });
 }
 
 } // namespace kv

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's side of its commands: pickers through the window's QML (Qt.labs.platform file
 // dialogs), toasts, the unsaved-changes question, and the dialogs it owns. UI thread only.
-#include "viewmodels/main/MainWindowShell.h"
+#include "viewmodels/main/IMainWindowShell.h"
 
 #include <QHash>
 #include <QObject>

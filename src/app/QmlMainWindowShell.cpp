@@ -1,4 +1,4 @@
-#include "app/MainWindowShell.h"
+#include "app/QmlMainWindowShell.h"
 
 #include "app/App.h"
 #include "app/MainWindow.h"
