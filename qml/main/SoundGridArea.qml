@@ -47,6 +47,22 @@ Flickable {
         }
     }
 
+    // A page or group switch redraws nearly every cell: the grid is redrawn whole rather than as the
+    // hundreds of pieces its cells change.
+    RepaintArea {
+        id: switchRepaint
+        x: groups.x
+        y: groups.y
+        width: groups.width
+        height: groups.height
+        z: 1
+    }
+    Connections {
+        target: area.viewModel
+        function onSelectedPageChanged() { switchRepaint.repaint() }
+        function onSelectedGroupChanged() { switchRepaint.repaint() }
+    }
+
     // Escape ends a sort-mode drag without a swap.
     Shortcut {
         sequence: "Escape"

@@ -258,9 +258,10 @@ Item {
                 id: hotkey
                 objectName: "HotkeyBadge"
                 visible: look.hotkey !== ""
-                // A key a global action takes never fires the cell: the badge says so, struck out.
-                readonly property bool blocked: visible && cell.viewModel.GlobalHotkeysRevision >= 0
-                                                && cell.viewModel.HotkeyConflictText(cell.button.Hotkey) !== ""
+                // A key a global action takes never fires the cell: the badge says so, struck out. Read from
+                // the label, which stays while the badge hides, so that hiding it changes nothing else.
+                readonly property bool blocked: look.hotkeyLabel !== "" && cell.viewModel.GlobalHotkeysRevision >= 0
+                                                && cell.viewModel.HotkeyConflictText(look.hotkeyLabel) !== ""
                 opacity: blocked ? 0.55 : 1
                 x: cell.width - 2 - width
                 y: cell.height - (cell.compact ? 1 : 2) - height
@@ -273,7 +274,7 @@ Item {
                 Text {
                     id: hotkeyText
                     anchors.centerIn: parent
-                    text: look.hotkey
+                    text: look.hotkeyLabel
                     font.pointSize: 8.5 * 72 / 96
                     font.bold: true
                     font.strikeout: hotkey.blocked

@@ -105,6 +105,7 @@ void CellStyle::UpdateFace()
     Assign(this, title_, b ? b->DisplayTitle() : QString(), &CellStyle::titleChanged);
     Assign(this, durationText_, b ? b->DurationText() : QString(), &CellStyle::durationTextChanged);
     Assign(this, hotkey_, b ? b->Hotkey() : QString(), &CellStyle::hotkeyChanged);
+    if (!hotkey_.isEmpty()) Assign(this, hotkeyLabel_, hotkey_, &CellStyle::hotkeyLabelChanged);
     Assign(this, locked_, b && b->IsLocked(), &CellStyle::lockedChanged);
     Assign(this, playing_, b && b->IsPlaying(), &CellStyle::playingChanged);
     Assign(this, played_, b && b->HasPlayed(), &CellStyle::playedChanged);
@@ -150,21 +151,15 @@ void CellStyle::Update()
         badgeBackground = ToColor(ResolveCellColor(look.BadgeBackground, member, theme, std::nullopt));
     }
     if (!text.isValid()) text = QColor(Qt::white);
-    const bool same = surface == surface_ && edge == edge_ && text == text_ && badgeBackground == badgeBackground_
-                      && edgeWidth == edgeWidth_ && shadow == shadow_ && lifted == lifted_ && cuedIcon == cuedIcon_
-                      && flatBadges == flatBadges_;
-    if (same && lookResolved_) return;
-    surface_ = surface;
-    edge_ = edge;
-    text_ = text;
-    badgeBackground_ = badgeBackground;
-    edgeWidth_ = edgeWidth;
-    shadow_ = shadow;
-    lifted_ = lifted;
-    cuedIcon_ = cuedIcon;
-    flatBadges_ = flatBadges;
-    lookResolved_ = true;
-    emit lookChanged();
+    Assign(this, surface_, surface, &CellStyle::surfaceChanged);
+    Assign(this, edge_, edge, &CellStyle::edgeChanged);
+    Assign(this, edgeWidth_, edgeWidth, &CellStyle::edgeWidthChanged);
+    Assign(this, shadow_, shadow, &CellStyle::shadowChanged);
+    Assign(this, text_, text, &CellStyle::textChanged);
+    Assign(this, lifted_, lifted, &CellStyle::liftedChanged);
+    Assign(this, cuedIcon_, cuedIcon, &CellStyle::cuedIconChanged);
+    Assign(this, badgeBackground_, badgeBackground, &CellStyle::badgeBackgroundChanged);
+    Assign(this, flatBadges_, flatBadges, &CellStyle::flatBadgesChanged);
 }
 
 } // namespace kv

@@ -22,17 +22,19 @@ class CellStyle : public QObject {
     Q_PROPERTY(bool pressed READ Pressed WRITE SetPressed NOTIFY inputsChanged)
     Q_PROPERTY(bool superCell READ SuperCell WRITE SetSuperCell NOTIFY inputsChanged)
 
-    Q_PROPERTY(QColor surface READ Surface NOTIFY lookChanged)
-    Q_PROPERTY(QColor edge READ Edge NOTIFY lookChanged)
-    Q_PROPERTY(double edgeWidth READ EdgeWidth NOTIFY lookChanged)
-    Q_PROPERTY(QString shadow READ Shadow NOTIFY lookChanged)
-    Q_PROPERTY(QColor text READ Text NOTIFY lookChanged)
-    Q_PROPERTY(bool lifted READ Lifted NOTIFY lookChanged)
-    Q_PROPERTY(double scale READ Scale NOTIFY lookChanged)
-    Q_PROPERTY(int z READ Z NOTIFY lookChanged)
-    Q_PROPERTY(bool cuedIcon READ CuedIcon NOTIFY lookChanged)
-    Q_PROPERTY(QColor badgeBackground READ BadgeBackground NOTIFY lookChanged)
-    Q_PROPERTY(bool flatBadges READ FlatBadges NOTIFY lookChanged)
+    // The look. Each value announces only its own real change: a cell given another button re-binds and
+    // redraws only what differs (a played mark changes the edge alone).
+    Q_PROPERTY(QColor surface READ Surface NOTIFY surfaceChanged)
+    Q_PROPERTY(QColor edge READ Edge NOTIFY edgeChanged)
+    Q_PROPERTY(double edgeWidth READ EdgeWidth NOTIFY edgeWidthChanged)
+    Q_PROPERTY(QString shadow READ Shadow NOTIFY shadowChanged)
+    Q_PROPERTY(QColor text READ Text NOTIFY textChanged)
+    Q_PROPERTY(bool lifted READ Lifted NOTIFY liftedChanged)
+    Q_PROPERTY(double scale READ Scale NOTIFY liftedChanged)
+    Q_PROPERTY(int z READ Z NOTIFY liftedChanged)
+    Q_PROPERTY(bool cuedIcon READ CuedIcon NOTIFY cuedIconChanged)
+    Q_PROPERTY(QColor badgeBackground READ BadgeBackground NOTIFY badgeBackgroundChanged)
+    Q_PROPERTY(bool flatBadges READ FlatBadges NOTIFY flatBadgesChanged)
     Q_PROPERTY(double badgeTextOpacity READ BadgeTextOpacity CONSTANT)
     // Length of the surface, edge, shadow and lift glides; 0 while transitions are off.
     Q_PROPERTY(int transitionMs READ TransitionMs CONSTANT)
@@ -44,6 +46,9 @@ class CellStyle : public QObject {
     Q_PROPERTY(QString title READ Title NOTIFY titleChanged)
     Q_PROPERTY(QString durationText READ DurationText NOTIFY durationTextChanged)
     Q_PROPERTY(QString hotkey READ Hotkey NOTIFY hotkeyChanged)
+    // The hotkey badge's text: the last key shown, kept while the badge hides, so that hiding it lays out
+    // and resizes nothing.
+    Q_PROPERTY(QString hotkeyLabel READ HotkeyLabel NOTIFY hotkeyLabelChanged)
     Q_PROPERTY(bool locked READ Locked NOTIFY lockedChanged)
     Q_PROPERTY(bool playing READ Playing NOTIFY playingChanged)
     Q_PROPERTY(bool played READ Played NOTIFY playedChanged)
@@ -87,6 +92,7 @@ public:
     QString Title() const { return title_; }
     QString DurationText() const { return durationText_; }
     QString Hotkey() const { return hotkey_; }
+    QString HotkeyLabel() const { return hotkeyLabel_; }
     bool Locked() const { return locked_; }
     bool Playing() const { return playing_; }
     bool Played() const { return played_; }
@@ -95,12 +101,21 @@ public:
 
 signals:
     void inputsChanged();
-    void lookChanged();
+    void surfaceChanged();
+    void edgeChanged();
+    void edgeWidthChanged();
+    void shadowChanged();
+    void textChanged();
+    void liftedChanged();
+    void cuedIconChanged();
+    void badgeBackgroundChanged();
+    void flatBadgesChanged();
     void hasFileChanged();
     void displayIndexChanged();
     void titleChanged();
     void durationTextChanged();
     void hotkeyChanged();
+    void hotkeyLabelChanged();
     void lockedChanged();
     void playingChanged();
     void playedChanged();
@@ -129,13 +144,13 @@ private:
     bool cuedIcon_ = false;
     QColor badgeBackground_;
     bool flatBadges_ = false;
-    bool lookResolved_ = false;
 
     bool hasFile_ = false;
     int displayIndex_ = 0;
     QString title_;
     QString durationText_;
     QString hotkey_;
+    QString hotkeyLabel_;
     bool locked_ = false;
     bool playing_ = false;
     bool played_ = false;

@@ -9,8 +9,11 @@
 #include "viewmodels/main/MainWindowViewModel.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace kv;
 using kvtest::GridWindow;
@@ -182,6 +185,61 @@ TEST(SoundGridSwitch, PageAndGroupSwitchesKeepTheCellsAndShowTheNewPage)
     const QList<QQuickItem*> fewer = g.Cells();
     ASSERT_EQ(fewer.size(), 36);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(fewer[k], cells[k].data()) << k;
+}
+
+// A cell given another button re-binds only the look values that differ: between two cues of one colour
+// that differ in the highlight alone, only the edge changes. A hotkey badge that hides keeps its label, so hiding
+// it lays out and resizes nothing, and it shows the key again when one comes back.
+TEST(SoundGridSwitch, ASwitchAnnouncesOnlyTheLookValuesThatDiffer)
+{
+    GridWindow g;
+    ASSERT_TRUE(g.vm);
+    const QString first = g.vm->SelectedPage();
+    SoundButtonViewModel* a = g.vm->SoundButtons().at(0);
+    Fill(a, QStringLiteral("Fanfare"), 12);
+    a->SetHotkey(QStringLiteral("F4"));
+    g.vm->AddPage();
+    const QString second = g.vm->SelectedPage();
+    SoundButtonViewModel* b = g.vm->SoundButtons().at(0);
+    ASSERT_NE(a, b);
+    Fill(b, QStringLiteral("Fanfare"), 12);
+    b->SetColorHex(a->ColorHex());
+    b->SetIsHighlighted(true);
+    g.vm->SetSelectedPage(first);
+    g.Settle();
+
+    QQuickItem* cell = g.Cells().at(0);
+    auto* look = cell->findChild<CellStyle*>();
+    ASSERT_TRUE(look);
+    QQuickItem* hotkey = GridWindow::Part(cell, "HotkeyBadge");
+    ASSERT_TRUE(hotkey->isVisible());
+    const double badgeWidth = hotkey->width();
+    const QColor edgeBefore = look->Edge();
+
+    QSignalSpy edge(look, &CellStyle::edgeChanged);
+    std::vector<std::unique_ptr<QSignalSpy>> unchanged;
+    for (auto signal : {&CellStyle::surfaceChanged, &CellStyle::edgeWidthChanged, &CellStyle::shadowChanged,
+                        &CellStyle::textChanged, &CellStyle::liftedChanged, &CellStyle::cuedIconChanged,
+                        &CellStyle::badgeBackgroundChanged, &CellStyle::flatBadgesChanged, &CellStyle::titleChanged,
+                        &CellStyle::hotkeyLabelChanged})
+        unchanged.push_back(std::make_unique<QSignalSpy>(look, signal));
+
+    g.vm->SetSelectedPage(second);
+    g.Settle();
+    ASSERT_EQ(look->Button(), b);
+    EXPECT_EQ(edge.count(), 1);
+    EXPECT_NE(look->Edge(), edgeBefore);
+    for (size_t k = 0; k < unchanged.size(); ++k) EXPECT_EQ(unchanged[k]->count(), 0) << "signal " << k;
+    EXPECT_FALSE(hotkey->isVisible());
+    EXPECT_EQ(hotkey->width(), badgeWidth) << "the hidden badge keeps its label's size";
+
+    g.vm->SetSelectedPage(first);
+    g.Settle();
+    EXPECT_EQ(edge.count(), 2);
+    EXPECT_EQ(look->Edge(), edgeBefore);
+    EXPECT_TRUE(hotkey->isVisible());
+    EXPECT_EQ(look->HotkeyLabel(), QStringLiteral("F4"));
+    EXPECT_EQ(hotkey->width(), badgeWidth);
 }
 
 TEST(SoundGridSwitch, ASwitchWhileCuesPlayKeepsTheirPlayingLooks)
