@@ -399,7 +399,16 @@ TEST(DashboardConsole, SourceSwitchShowsWhileBothKindsPlayAndSwapsFaces)
     Dashboard d(QStringLiteral("Default Dark"), "zh-CN");
     ASSERT_TRUE(d.window);
     EXPECT_FALSE(d.Item("WaveformSourceSwitch")->isVisible());
-    d.vm->SetIsBothPlaying(true);
+    // Both kinds really play, so that every status tick agrees that they do.
+    kvtest::TempDir audio;
+    const auto tone = audio / "tone.wav";
+    kvtest::writeWav(tone, kvtest::sine(22050, 1, 30.0, 440, 0.2));
+    d.vm->SetIsMultiPlay(true);
+    for (SoundButtonViewModel* cue : {d.vm->SoundButtons().at(0), d.vm->SuperButtons().at(0)}) {
+        cue->SetFilePath(QString::fromStdString(tone.string()));
+        d.vm->PlayButton(cue);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.vm->IsBothPlaying(); }, 5000));
     d.Settle();
     EXPECT_TRUE(d.Item("AudioBlockFace")->isVisible());
     EXPECT_FALSE(d.Item("SuperKeyFace")->isVisible());
@@ -408,12 +417,13 @@ TEST(DashboardConsole, SourceSwitchShowsWhileBothKindsPlayAndSwapsFaces)
     EXPECT_EQ(texts, (QStringList{QStringLiteral("\u25CF"), QStringLiteral("音频块"), QStringLiteral(" / "), QStringLiteral("超级键")}));
     d.Click("WaveformSourceSwitch");
     EXPECT_TRUE(d.vm->PreferSuperKeyWaveform());
-    d.vm->SetIsBothPlaying(true); // the switch's refresh found nothing really playing
     d.Settle();
+    EXPECT_TRUE(d.vm->IsBothPlaying());
     EXPECT_FALSE(d.Item("AudioBlockFace")->isVisible());
     EXPECT_TRUE(d.Item("SuperKeyFace")->isVisible());
     // The captions stay in English.
     EXPECT_EQ(d.Text("ModernClockElapsedCaption"), QStringLiteral("ELAPSED"));
+    d.vm->StopAll();
 }
 
 TEST(DashboardTimeline, BandDrawsTheCueOnAirAndAPressSeeks)
