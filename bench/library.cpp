@@ -235,7 +235,7 @@ void Check(kv::LocalizationService& loc, const fs::path& root)
     std::vector<kv::SoundButtonViewModel*> all;
     for (kv::GroupItem* group : show.Groups().toList())
         for (int page = 1; page <= 5; ++page)
-            for (kv::SoundButtonViewModel* b : show.GetOrCreatePageButtons(*group, QStringLiteral("Bench %1").arg(page)))
+            for (kv::SoundButtonViewModel* b : show.Navigator().GetOrCreatePageButtons(*group, QStringLiteral("Bench %1").arg(page)))
                 all.push_back(b);
     const int buttons = static_cast<int>(all.size());
     // Every other button is missing: those of even or of odd place.
@@ -303,7 +303,7 @@ void Search(kv::LocalizationService& loc)
     int buttons = 0;
     for (kv::GroupItem* group : show.Groups().toList())
         for (int page = 1; page <= 2 && buttons < kButtons; ++page)
-            for (kv::SoundButtonViewModel* b : show.GetOrCreatePageButtons(*group, QStringLiteral("Bench %1").arg(page)))
+            for (kv::SoundButtonViewModel* b : show.Navigator().GetOrCreatePageButtons(*group, QStringLiteral("Bench %1").arg(page)))
                 if (buttons < kButtons) b->SetFilePath(QStringLiteral("/bench/library/take%1.wav").arg(kRows + buttons++));
 
     kv::SettingsServiceInstance index;

@@ -568,7 +568,7 @@ TEST_F(FileVerification, ListsTheButtonsWhoseFileCannotBeFound)
     VerificationResultItem* row = Row(0);
     EXPECT_EQ(row->Status(), "Missing");
     EXPECT_EQ(row->Index(), 3);
-    const auto [letter, page] = h.vm->FindButtonLocation(gone);
+    const auto [letter, page] = h.vm->Navigator().FindButtonLocation(gone);
     EXPECT_EQ(row->GroupLetter(), letter);
     EXPECT_EQ(row->PageName(), page);
     EXPECT_EQ(row->FilePath(), File("gone.wav"));
@@ -733,7 +733,7 @@ TEST_F(FileVerification, RowsArriveInBatchesInShowOrderAndARecheckKeepsTheRowsOf
     QStringList expected;
     std::vector<SoundButtonViewModel*> buttons;
     for (GroupItem* group : h.vm->Groups().toList()) {
-        ButtonList& page = h.vm->GetOrCreatePageButtons(*group, group->Pages()->at(0));
+        ButtonList& page = h.vm->Navigator().GetOrCreatePageButtons(*group, group->Pages()->at(0));
         for (int i = 0; i < 10; ++i) {
             SoundButtonViewModel* b = page.at(i);
             const QString title = group->LetterText() + QString::number(i);
@@ -778,7 +778,7 @@ TEST_F(FileVerification, AWindowClosedWhileRowsArriveLeavesTheShowAsItWas)
 {
     for (int i = 0; i < 40; ++i) h.Shown(i % h.vm->SoundButtons().size())->SetFilePath(File("gone.wav"));
     GroupItem* group = h.vm->Groups().at(1);
-    ButtonList& page = h.vm->GetOrCreatePageButtons(*group, group->Pages()->at(0));
+    ButtonList& page = h.vm->Navigator().GetOrCreatePageButtons(*group, group->Pages()->at(0));
     for (int i = 0; i < 40; ++i) page.at(i % page.size())->SetFilePath(File(qPrintable(QStringLiteral("g%1.wav").arg(i))));
     OneStepSlices slices;
     Open(); // its first check under way

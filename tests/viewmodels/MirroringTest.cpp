@@ -41,7 +41,7 @@ SoundButtonViewModel* AddIntroCue(MainWindowViewModel& vm)
 {
     kv::GroupItem* b = Group(vm, 'B');
     b->Pages()->append("Intro");
-    SoundButtonViewModel* cue = vm.GetOrCreatePageButtons(*b, "Intro").at(5);
+    SoundButtonViewModel* cue = vm.Navigator().GetOrCreatePageButtons(*b, "Intro").at(5);
     cue->SetFilePath("/audio/overture.wav");
     return cue;
 }

@@ -291,7 +291,7 @@ void MainWindowCommands::OnDeletePageClick(const QVariant& page)
     if (name.isEmpty() || !group) return;
     // A deleted page cannot be brought back: one that holds sounds is asked about first. An empty page,
     // and the last page of a group (which stays anyway), go without a question.
-    const int sounds = vm_.PageSoundCount(name);
+    const int sounds = vm_.Navigator().PageSoundCount(name);
     if (sounds == 0 || group->Pages()->size() <= 1) {
         vm_.DeletePage(name);
         return;

@@ -254,7 +254,7 @@ void MainWindowViewModel::SetSelectedMonitorDevice(const QString& value)
 void MainWindowViewModel::SetGridRows(const int& value)
 {
     SetProperty(m_GridRows, value, {"GridRows"}, [this](const int&) {
-        AdjustButtonsCount();
+        navigator_->AdjustButtonsCount();
         SaveApplicationSettings();
     });
 }
@@ -262,7 +262,7 @@ void MainWindowViewModel::SetGridRows(const int& value)
 void MainWindowViewModel::SetGridColumns(const int& value)
 {
     SetProperty(m_GridColumns, value, {"GridColumns"}, [this](const int&) {
-        AdjustButtonsCount();
+        navigator_->AdjustButtonsCount();
         SaveApplicationSettings();
     });
 }

@@ -236,20 +236,10 @@ public:
     void InitializeGroups();
     void AddPage();
     void SelectGroup(const QString& letter);
-    ButtonList& GetOrCreatePageButtons(GroupItem& group, const QString& page);
-    CueGroupRecords& GetOrCreatePageGroupMetadata(GroupItem& group, const QString& page, int buttonCount);
-    void UpdateCueGroups();
-    void ClearCueGroups();
-    void AdjustButtonsCount();
     // Hands the files of the page now shown to the engine for measuring in the background.
     void PrepareShownFiles(const ButtonList& buttons);
     // The set file beside which backup copies are looked for: the open one, else the last one.
     QString BackupSetPath() const;
-    // (group letter, page name) of the page holding the button; ("Unknown", "Unknown") otherwise.
-    std::pair<QString, QString> FindButtonLocation(const SoundButtonViewModel* button) const;
-    void UpdatePageStatistics();
-    // Cue-group size: two grid rows, at least two buttons.
-    int CueGroupSize() const { return navigator_->CueGroupSize(); }
     // Groups, pages and the page on show.
     ShowNavigator& Navigator() const { return *navigator_; }
 
@@ -275,8 +265,6 @@ public:
     Q_INVOKABLE void ReorderPage(const QString& page, const QString& target);
     Q_INVOKABLE void RenamePage(const QString& oldName, const QString& newName);
     Q_INVOKABLE void DeletePage(const QString& name);
-    // How many buttons of a page of the selected group hold a sound; 0 when there is no such page.
-    int PageSoundCount(const QString& page) const;
     Q_INVOKABLE void ClearPageSounds(const QString& page);
     Q_INVOKABLE void SortSoundsAlphabetically(const QString& page);
 

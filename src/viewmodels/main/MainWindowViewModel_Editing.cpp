@@ -113,8 +113,6 @@ void MainWindowViewModel::RenamePage(const QString& oldName, const QString& newN
 
 void MainWindowViewModel::DeletePage(const QString& name) { navigator_->DeletePage(name); }
 
-int MainWindowViewModel::PageSoundCount(const QString& page) const { return navigator_->PageSoundCount(page); }
-
 void MainWindowViewModel::ClearPageSounds(const QString& page) { navigator_->ClearPageSounds(page); }
 
 void MainWindowViewModel::SortSoundsAlphabetically(const QString& page) { navigator_->SortSoundsAlphabetically(page); }

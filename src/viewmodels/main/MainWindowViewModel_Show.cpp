@@ -37,21 +37,6 @@ void MainWindowViewModel::AddPage() { navigator_->AddPage(); }
 
 void MainWindowViewModel::SelectGroup(const QString& letter) { navigator_->SelectGroup(letter); }
 
-ButtonList& MainWindowViewModel::GetOrCreatePageButtons(GroupItem& group, const QString& page)
-{
-    return navigator_->GetOrCreatePageButtons(group, page);
-}
-
-CueGroupRecords& MainWindowViewModel::GetOrCreatePageGroupMetadata(GroupItem& group, const QString& page,
-                                                                    int buttonCount)
-{
-    return navigator_->GetOrCreatePageGroupMetadata(group, page, buttonCount);
-}
-
-void MainWindowViewModel::UpdateCueGroups() { navigator_->UpdateCueGroups(); }
-
-void MainWindowViewModel::ClearCueGroups() { navigator_->ClearCueGroups(); }
-
 void MainWindowViewModel::PrepareShownFiles(const ButtonList& buttons)
 {
     // Measured in the background now, so that a cue of this page starts without the UI thread
@@ -64,14 +49,5 @@ void MainWindowViewModel::PrepareShownFiles(const ButtonList& buttons)
 }
 
 QString MainWindowViewModel::BackupSetPath() const { return document_->BackupSetPath(); }
-
-void MainWindowViewModel::AdjustButtonsCount() { navigator_->AdjustButtonsCount(); }
-
-std::pair<QString, QString> MainWindowViewModel::FindButtonLocation(const SoundButtonViewModel* button) const
-{
-    return navigator_->FindButtonLocation(button);
-}
-
-void MainWindowViewModel::UpdatePageStatistics() { navigator_->UpdatePageStatistics(); }
 
 } // namespace kv

@@ -19,7 +19,7 @@ QString MainWindowViewModel::FireMessage(const SoundButtonViewModel* button) con
     // A page button fired from elsewhere than its shown page (a search preview, a timed start
     // after a page change) names its own page, so that the standby acts on the same cue.
     if (!IsSuperButton(button) && !soundButtons_->contains(button)) {
-        const auto [letter, page] = FindButtonLocation(button);
+        const auto [letter, page] = navigator_->FindButtonLocation(button);
         if (letter != QLatin1String("Unknown")) {
             m.letter = letter;
             m.page = page;
