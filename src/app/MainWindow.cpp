@@ -181,7 +181,11 @@ EqualizerWindow* MainWindow::OnEqualizerClick()
 
 void MainWindow::OnAudioSettingsClick()
 {
-    auto viewModel = std::make_unique<AudioSettingsViewModel>(*viewModel_, *app_.Services().Settings);
+    auto viewModel = std::make_unique<AudioSettingsViewModel>(
+        viewModel_->Services(), [main = QPointer<MainWindowViewModel>(viewModel_.get())](const QString& broadcast,
+                                                                                        const QString& monitor) {
+            if (main) main->ShowOpenedDevices(broadcast, monitor);
+        });
     (new AudioSettingsWindow(app_.Engine(), std::move(viewModel), {window_.get()}))->Show();
 }
 

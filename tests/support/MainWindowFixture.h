@@ -102,4 +102,10 @@ public:
     std::unique_ptr<kv::MainWindowViewModel> vm;
 };
 
+// The main window's side of a save in the audio settings: its device lists show what opened.
+inline std::function<void(const QString&, const QString&)> OpenedIn(kv::MainWindowViewModel& vm)
+{
+    return [&vm](const QString& broadcast, const QString& monitor) { vm.ShowOpenedDevices(broadcast, monitor); };
+}
+
 } // namespace kvtest

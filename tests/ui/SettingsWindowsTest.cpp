@@ -26,7 +26,7 @@ struct OpenAudioWindow {
     void Open()
     {
         h.vm->InitializeAudioDevices();
-        auto model = std::make_unique<AudioSettingsViewModel>(*h.vm, h.settings);
+        auto model = std::make_unique<AudioSettingsViewModel>(h.Services(), kvtest::OpenedIn(*h.vm));
         vm = model.get();
         controller = new AudioSettingsWindow(t.app.Engine(), std::move(model), {});
         window = controller->Window();

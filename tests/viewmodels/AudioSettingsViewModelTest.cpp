@@ -48,7 +48,7 @@ TEST(AudioSettings, PreselectsTheSavedOrTheDefaultDevices)
         h.engine.Initialize(2, c.engineMonitor, 44100, 0);
         if (c.broadcastIndex) h.settings.values["SelectedBroadcastDeviceIndex"] = c.broadcastIndex;
         if (c.monitorIndex) h.settings.values["SelectedMonitorDeviceIndex"] = c.monitorIndex;
-        AudioSettingsViewModel vm(*h.vm, h.settings);
+        AudioSettingsViewModel vm(h.Services(), kvtest::OpenedIn(*h.vm));
         ASSERT_EQ(vm.Devices().size(), 4);
         EXPECT_EQ(vm.Devices().at(3)->Index(), 3);
         EXPECT_TRUE(vm.Devices().at(3)->IsEnabled());
@@ -61,7 +61,7 @@ TEST(AudioSettings, PreselectsTheSavedOrTheDefaultDevices)
     // Without a device saying "default", the first device.
     MainWindowHarness one(false);
     one.engine.devices = {{"Only", "", true, false}};
-    AudioSettingsViewModel single(*one.vm, one.settings);
+    AudioSettingsViewModel single(one.Services(), kvtest::OpenedIn(*one.vm));
     EXPECT_EQ(NameOf(single.SelectedBroadcastDevice()), "Only");
     EXPECT_EQ(NameOf(single.SelectedMonitorDevice()), "(none)");
 }
@@ -71,7 +71,7 @@ TEST(AudioSettings, ShowsTheEnginesNormalisation)
     MainWindowHarness h(false);
     h.engine.SetLoudnessNormalizationEnabled(true);
     h.engine.SetTargetLoudnessLUFS(-23.0f);
-    AudioSettingsViewModel vm(*h.vm, h.settings);
+    AudioSettingsViewModel vm(h.Services(), kvtest::OpenedIn(*h.vm));
     EXPECT_TRUE(vm.LoudnessNormalizationEnabled());
     EXPECT_EQ(vm.TargetLoudnessLUFS(), -23.0f);
 }
@@ -80,7 +80,7 @@ TEST(AudioSettings, SavingStoresAppliesAndReopens)
 {
     MainWindowHarness h(false);
     h.vm->InitializeAudioDevices();
-    AudioSettingsViewModel vm(*h.vm, h.settings);
+    AudioSettingsViewModel vm(h.Services(), kvtest::OpenedIn(*h.vm));
     vm.SetSelectedBroadcastDevice(vm.Devices().at(2)); // "Speakers (USB Audio)"
     vm.SetSelectedMonitorDevice(vm.Devices().at(3));   // "Headphones"
     vm.SetLoudnessNormalizationEnabled(true);
@@ -108,7 +108,7 @@ TEST(AudioSettings, WithoutAMonitorTheStoredMonitorStays)
     MainWindowHarness h(false);
     h.settings.values["SelectedMonitorDeviceIndex"] = "3";
     h.settings.values["SelectedMonitorDeviceName"] = "Headphones";
-    AudioSettingsViewModel vm(*h.vm, h.settings);
+    AudioSettingsViewModel vm(h.Services(), kvtest::OpenedIn(*h.vm));
     vm.SetSelectedMonitorDevice(nullptr);
     EXPECT_TRUE(vm.SaveSettings());
     EXPECT_EQ(h.engine.CallsStartingWith("Init"), (Strings{"Init 1 -1 44100 0"}));
@@ -120,7 +120,7 @@ TEST(AudioSettings, WithoutABroadcastDeviceNothingIsSaved)
 {
     MainWindowHarness h(false);
     h.engine.devices.clear();
-    AudioSettingsViewModel vm(*h.vm, h.settings);
+    AudioSettingsViewModel vm(h.Services(), kvtest::OpenedIn(*h.vm));
     EXPECT_EQ(vm.SelectedBroadcastDevice(), nullptr);
     EXPECT_FALSE(vm.SaveSettings());
     EXPECT_TRUE(h.settings.writes.empty());
@@ -131,7 +131,7 @@ TEST(AudioSettings, ADeviceThatCannotOpenKeepsTheWorkingOnes)
 {
     MainWindowHarness h(false);
     h.vm->InitializeAudioDevices(); // opens 1, "Default"
-    AudioSettingsViewModel vm(*h.vm, h.settings);
+    AudioSettingsViewModel vm(h.Services(), kvtest::OpenedIn(*h.vm));
     vm.SetSelectedBroadcastDevice(vm.Devices().at(3));
     h.engine.failingDevices.insert(3);
     h.engine.ClearCalls();
@@ -161,7 +161,7 @@ TEST(AudioSettings, TargetTextRoundsAsTheWindowShowsIt)
         {-10.0f, "-10.0 LUFS", "-10,0 LUFS"},
     };
     MainWindowHarness h(false);
-    AudioSettingsViewModel vm(*h.vm, h.settings);
+    AudioSettingsViewModel vm(h.Services(), kvtest::OpenedIn(*h.vm));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.english);
         vm.SetTargetLoudnessLUFS(c.target);

@@ -20,9 +20,12 @@ constexpr int kSampleRate = 44100;
 
 } // namespace
 
-AudioSettingsViewModel::AudioSettingsViewModel(MainWindowViewModel& mainViewModel, ISettingsStore& settings,
-                                               QObject* parent)
-    : ViewModelBase(parent), mainVm_(&mainViewModel), services_(mainViewModel.Services()), settings_(settings), devices_(new ObjectList<AudioDeviceItem>(this))
+AudioSettingsViewModel::AudioSettingsViewModel(const UiServices& services, DevicesOpened devicesOpened, QObject* parent)
+    : ViewModelBase(parent),
+      services_(services),
+      settings_(*services.Settings),
+      devicesOpened_(std::move(devicesOpened)),
+      devices_(new ObjectList<AudioDeviceItem>(this))
 {
     LoadDevices();
 }
@@ -119,7 +122,7 @@ bool AudioSettingsViewModel::SaveSettings()
             settings_.SaveSetting("SelectedMonitorDeviceName", monitor->Name().toStdString());
         }
         // The main window's lists show the new devices; they are open already.
-        if (mainVm_) mainVm_->ShowOpenedDevices(broadcast->Name(), monitor ? monitor->Name() : QString());
+        if (devicesOpened_) devicesOpened_(broadcast->Name(), monitor ? monitor->Name() : QString());
         return true;
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error saving audio settings: ") + e.what());

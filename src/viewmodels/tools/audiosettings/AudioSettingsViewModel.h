@@ -7,13 +7,13 @@
 #include "viewmodels/mvvm/ViewModelBase.h"
 #include "viewmodels/seams/UiServices.h"
 
-#include <QPointer>
 #include <QString>
+
+#include <functional>
 
 namespace kv {
 
 class ISettingsStore;
-class MainWindowViewModel;
 
 // One enabled output device.
 class AudioDeviceItem : public QObject {
@@ -62,8 +62,11 @@ class AudioSettingsViewModel : public ViewModelBase {
     Q_PROPERTY(QString TargetLoudnessText READ TargetLoudnessText NOTIFY targetLoudnessLUFSChanged)
 
 public:
+    // Told the names of the devices a save opened, so that the main window's lists show them.
+    using DevicesOpened = std::function<void(const QString& broadcast, const QString& monitor)>;
+
     // Reads the device list and the saved choices once.
-    AudioSettingsViewModel(MainWindowViewModel& mainViewModel, ISettingsStore& settings, QObject* parent = nullptr);
+    AudioSettingsViewModel(const UiServices& services, DevicesOpened devicesOpened, QObject* parent = nullptr);
 
     LocalizationService& Loc() const;
     // Shown by a device list with nothing chosen, as in the main window's footer.
@@ -80,10 +83,9 @@ public:
     Q_INVOKABLE bool SaveSettings();
 
 private:
-    QPointer<MainWindowViewModel> mainVm_;
-    // The main view model's, kept for as long as this window lives.
     UiServices services_;
     ISettingsStore& settings_;
+    DevicesOpened devicesOpened_;
     ObjectList<AudioDeviceItem>* devices_;
 };
 
