@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -598,8 +597,7 @@ void CyberScanLinePanel::PrepareLayersAt(qreal dpr)
         });
     });
     auto work = [job = pendingLayers_] { job->Run(); };
-    if (layerExecutor_) layerExecutor_->Run(std::move(work));
-    else QThreadPool::globalInstance()->start(std::move(work));
+    (layerExecutor_ ? *layerExecutor_ : Executor()).Run(std::move(work));
 }
 
 void CyberScanLinePanel::LayersDrawn(const HudLayers& layers)

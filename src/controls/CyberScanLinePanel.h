@@ -3,11 +3,11 @@
 // star field with faint links, a vignette, a neon or machined frame, and circuit lines along which small
 // packets flow. Purely decorative: it takes no pointer input and draws nothing while neither look flag is
 // set. UI thread only: a 33 ms timer, alive while the item is shown in a window with a look set and audio
-// playing, advances the animation clock; otherwise the picture stands still and nothing ticks. The circuit
-// lines show only while the master meter is lit (IsMasterLit, bound to the output look). The layers that depend only on the size
-// and look are drawn on a pool thread as soon as either changes, ahead of the frame that lays them on; a
-// frame never waits for them nor draws them itself: until they come it stretches the last ones of its look.
-// The animation clock reads the clock of its services (PaintedControl).
+// playing, advances the animation clock (the clock of its services); otherwise the picture stands still and
+// nothing ticks. The circuit lines show only while the master meter is lit (IsMasterLit, which the window
+// binds to the output look). The layers that depend only on the size and look are drawn on a pool thread
+// as soon as either changes, ahead of the frame that lays them on; a frame never waits for them nor draws
+// them itself: until they come it stretches the last ones of its look.
 #include "controls/PaintedControl.h"
 #include "controls/ShownTicker.h"
 #include "core/util/ReproducibleRandom.h"
@@ -199,8 +199,8 @@ public:
     // Whether the size-only layers for the present size and look at this pixel ratio are drawn, so that
     // the next frame only lays them on; also true when there is nothing to draw.
     bool HasLayersReadyFor(qreal devicePixelRatio) const;
-    // Where the layers are drawn: Qt's global thread pool unless set; null restores it. The executor
-    // must outlive the panel's jobs.
+    // Where the layers are drawn: the executor of the panel's services unless set; null restores it. The
+    // executor must outlive the panel's jobs.
     void SetLayerExecutor(IExecutor* executor);
 
     // The running tick's interval, 0 while there is none.

@@ -25,6 +25,11 @@ QLocale PaintedControl::Culture() const
     return services_ && services_->Culture ? services_->Culture->Locale() : QLocale::system();
 }
 
+IExecutor& PaintedControl::Executor() const
+{
+    return services_ && services_->Runtime.Executor ? *services_->Runtime.Executor : *ViewModelRuntime::System().Executor;
+}
+
 void PaintedControl::classBegin()
 {
     QQuickPaintedItem::classBegin();

@@ -3,7 +3,7 @@
 // culture they draw from are those of the services attached to the QML engine that created them, found
 // once as QML begins the control. A control made without an engine (built directly, as in a unit test)
 // is handed its services with SetServices; until it has any it is inert: an engine that plays nothing
-// (silence), the system's steady clock and the system's culture.
+// (silence), the system's steady clock, the system's culture and Qt's global thread pool for work.
 #include "viewmodels/seams/UiServices.h"
 
 #include <QLocale>
@@ -28,6 +28,7 @@ public:
     IAudioEngineFacade& Engine() const;
     const IClock& Clock() const;
     QLocale Culture() const;
+    IExecutor& Executor() const;
 
 protected:
     void classBegin() override;
