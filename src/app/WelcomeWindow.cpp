@@ -15,13 +15,6 @@ namespace kv {
 
 namespace {
 QString Text(const char* key) { return QString::fromStdString(LocalizationService::Instance().Item(key)); }
-
-// Work that runs on Qt's thread pool when no executor is given.
-IExecutor& DefaultExecutor()
-{
-    static ViewModelRuntime runtime = ViewModelRuntime::System();
-    return *runtime.Executor;
-}
 } // namespace
 
 WelcomeWindow::WelcomeWindow(App& app, IExecutor* executor, PromptOpener prompt)
@@ -33,8 +26,10 @@ WelcomeWindow::WelcomeWindow(App& app, IExecutor* executor, PromptOpener prompt)
             PromptWindow::Open(engine, title, text, defaultText, owner, std::move(answer));
         };
     }
+    UiServices services = app.Services();
+    if (executor) services.Runtime.Executor = executor;
     viewModel_ = std::make_unique<WelcomeViewModel>(
-        executor ? *executor : DefaultExecutor(),
+        services,
         [this](const QString& title, const QString& text, const QString& defaultText, PromptAnswer answer) {
             prompt_(title, text, defaultText, window_.get(), std::move(answer));
         },

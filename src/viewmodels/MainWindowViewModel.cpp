@@ -18,7 +18,7 @@ MainWindowViewModel::MainWindowViewModel(const UiServices& services, IShowLink& 
       settings_(*services.Settings),
       link_(link),
       runtime_(services.Runtime),
-      navigator_(new ShowNavigator(loc_, NavigatorHooks(), this)),
+      navigator_(new ShowNavigator(loc_, *services_.Culture, NavigatorHooks(), this)),
       groups_(&navigator_->Groups()),
       soundButtons_(&navigator_->SoundButtons()),
       cueGroups_(&navigator_->CueGroups()),

@@ -19,6 +19,8 @@ class MemorySettingsStore final : public kv::ISettingsStore {
 public:
     void Initialize() override { ++initializeCount; }
     void AddRecentProject(const std::string& filePath) override { recentProjects.push_back(filePath); }
+    std::vector<std::string> GetRecentProjects() override { return recentProjects; }
+    void SaveRecentProjects(const std::vector<std::string>& list) override { recentProjects = list; }
     std::string GetSetting(const std::string& key, const std::string& defaultValue) override
     {
         auto it = values.find(key);

@@ -8,6 +8,8 @@
 
 #include "core/localisation/LocalizationService.h"
 #include "core/projectfile/PersistenceService.h"
+#include "viewmodels/seams/SettingsStore.h"
+#include "viewmodels/seams/UiServices.h"
 
 #include <QSignalSpy>
 
@@ -20,6 +22,8 @@ class WelcomeViewModelTest : public kvtest::SettingsFixture {
 protected:
     kvtest::TempDir shows;
     kvtest::ManualRuntime runtime;
+    kv::DatabaseSettingsStore settingsStore;
+    kv::FixedCulture culture{QLocale(QLocale::English, QLocale::UnitedStates)};
     QStringList opened;
     QStringList prompts;
     WelcomeViewModel::PromptAnswer promptAnswer;
@@ -32,8 +36,10 @@ protected:
 
     std::unique_ptr<WelcomeViewModel> Make()
     {
+        const kv::UiServices services{&kv::NoAudioEngine(), &settingsStore, &kv::LocalizationService::Instance(),
+                                      &culture, runtime.Runtime()};
         return std::make_unique<WelcomeViewModel>(
-            *runtime.Runtime().Executor,
+            services,
             [this](const QString& title, const QString&, const QString& defaultText, WelcomeViewModel::PromptAnswer answer) {
                 prompts << title + u'|' + defaultText;
                 promptAnswer = std::move(answer);

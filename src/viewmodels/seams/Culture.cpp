@@ -148,6 +148,5 @@ std::optional<int> CultureParseInt(QStringView text, const QLocale& uiCulture)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-QCollator UiCollator() { return QCollator(UiCulture()); }
 
 } // namespace kv

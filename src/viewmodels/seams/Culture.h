@@ -4,7 +4,6 @@
 // function below that takes none reads the installed one, for the QML boundary.
 #include "core/util/NumberText.h"
 
-#include <QCollator>
 #include <QLocale>
 #include <QString>
 #include <QVariantList>
@@ -66,7 +65,5 @@ QString CultureFormat(QStringView format, const QVariantList& arguments, bool si
 std::optional<int> CultureParseInt(QStringView text);
 std::optional<int> CultureParseInt(QStringView text, const QLocale& culture);
 
-// Culture-aware comparison of texts, the culture's default (case-insensitive first) order.
-QCollator UiCollator();
 
 } // namespace kv

@@ -26,6 +26,13 @@ void DatabaseSettingsStore::AddRecentProject(const std::string& filePath)
     SettingsService::AddRecentProject(filePath);
 }
 
+std::vector<std::string> DatabaseSettingsStore::GetRecentProjects() { return SettingsService::GetRecentProjects(); }
+
+void DatabaseSettingsStore::SaveRecentProjects(const std::vector<std::string>& list)
+{
+    SettingsService::SaveRecentProjects(list);
+}
+
 namespace {
 DatabaseSettingsStore g_database;
 ISettingsStore* g_store = &g_database;

@@ -3,6 +3,7 @@
 #include "core/settings/SettingsService.h"
 
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -23,6 +24,9 @@ public:
     }
     // Moves or adds the project path to the front of the recent projects.
     virtual void AddRecentProject(const std::string& filePath) = 0;
+    // The recent projects, newest first.
+    virtual std::vector<std::string> GetRecentProjects() = 0;
+    virtual void SaveRecentProjects(const std::vector<std::string>& list) = 0;
 };
 
 class DatabaseSettingsStore final : public ISettingsStore {
@@ -32,6 +36,8 @@ public:
     void SaveSetting(const std::string& key, const std::string& value) override;
     SettingsService::Lookup TryGetSetting(const std::string& key) override;
     void AddRecentProject(const std::string& filePath) override;
+    std::vector<std::string> GetRecentProjects() override;
+    void SaveRecentProjects(const std::vector<std::string>& list) override;
 };
 
 // The process-wide store for code that is given none. Installing nullptr restores the database.

@@ -3,6 +3,8 @@
 #include "viewmodels/TimeText.h"
 #include "viewmodels/seams/Culture.h"
 
+#include <QCollator>
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,9 +14,10 @@ namespace {
 QString PageName(int number) { return QStringLiteral("Page ") + PaddedNumber(number, 1); }
 } // namespace
 
-ShowNavigator::ShowNavigator(LocalizationService& localization, Hooks hooks, QObject* parent)
+ShowNavigator::ShowNavigator(LocalizationService& localization, const ICulture& culture, Hooks hooks, QObject* parent)
     : ObservableObject(parent),
       loc_(localization),
+      culture_(culture),
       hooks_(std::move(hooks)),
       groups_(new ObjectList<GroupItem>(this)),
       soundButtons_(new ObjectList<SoundButtonViewModel>(this)),
@@ -394,7 +397,7 @@ void ShowNavigator::SortSoundsAlphabetically(const QString& page)
                        QString::fromStdString(button->Model().ColorHex), button->IsLoop(),
                        button->IsSelectedForPlaylist()});
     }
-    const QCollator collator = UiCollator();
+    const QCollator collator(culture_.Locale());
     std::stable_sort(sounds.begin(), sounds.end(),
                      [&collator](const Sound& a, const Sound& b) { return collator.compare(a.title, b.title) < 0; });
 

@@ -11,6 +11,7 @@
 #include "viewmodels/PropertyMacros.h"
 #include "viewmodels/ShowModel.h"
 #include "viewmodels/SoundButtonViewModel.h"
+#include "viewmodels/seams/Culture.h"
 
 #include <QList>
 #include <QString>
@@ -52,7 +53,7 @@ public:
         std::function<void()> PagesEdited;
     };
 
-    ShowNavigator(LocalizationService& localization, Hooks hooks, QObject* parent = nullptr);
+    ShowNavigator(LocalizationService& localization, const ICulture& culture, Hooks hooks, QObject* parent = nullptr);
 
     ObjectList<GroupItem>& Groups() const { return *groups_; }
     ObjectList<SoundButtonViewModel>& SoundButtons() const { return *soundButtons_; }
@@ -103,6 +104,8 @@ private:
     void UnsubscribeShownButton(SoundButtonViewModel* button);
 
     LocalizationService& loc_;
+    // The order titles sort in.
+    const ICulture& culture_;
     Hooks hooks_;
     ObjectList<GroupItem>* groups_;
     ObjectList<SoundButtonViewModel>* soundButtons_;

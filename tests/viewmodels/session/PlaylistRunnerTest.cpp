@@ -26,7 +26,7 @@ struct RunnerHarness {
         nh.RetireButton = [](SoundButtonViewModel*) {};
         nh.PageShown = [](kv::GroupItem&, const QString&, const kv::ButtonList&) {};
         nh.PagesEdited = [] {};
-        nav = std::make_unique<ShowNavigator>(loc, std::move(nh));
+        nav = std::make_unique<ShowNavigator>(loc, culture, std::move(nh));
         nav->InitializeGroups();
 
         PlaylistRunner::Hooks rh;
@@ -46,6 +46,7 @@ struct RunnerHarness {
 
     kvtest::ManualRuntime runtime;
     kv::LocalizationService loc;
+    kv::FixedCulture culture{QLocale(QLocale::English, QLocale::UnitedStates)};
     QObject owner;
     std::unique_ptr<ShowNavigator> nav;
     std::unique_ptr<PlaylistRunner> runner;

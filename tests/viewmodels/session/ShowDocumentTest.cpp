@@ -32,7 +32,7 @@ struct DocumentHarness {
         nh.RetireButton = [](SoundButtonViewModel*) {};
         nh.PageShown = [](kv::GroupItem&, const QString&, const kv::ButtonList&) {};
         nh.PagesEdited = [] {};
-        nav = std::make_unique<ShowNavigator>(loc, std::move(nh), &owner);
+        nav = std::make_unique<ShowNavigator>(loc, culture, std::move(nh), &owner);
         supers = new kv::ObjectList<SoundButtonViewModel>(&owner);
 
         ShowDocument::Hooks dh;
@@ -61,6 +61,7 @@ struct DocumentHarness {
     kvtest::ManualRuntime runtime;
     kvtest::RecordingAudioEngine engine;
     kv::LocalizationService loc;
+    kv::FixedCulture culture{QLocale(QLocale::English, QLocale::UnitedStates)};
     kvtest::MemorySettingsStore settings;
     kvtest::RecordingShowLink link;
     QObject owner;

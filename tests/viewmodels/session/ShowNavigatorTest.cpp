@@ -36,7 +36,7 @@ struct NavigatorHarness {
             log << QStringLiteral("shown %1|%2|%3").arg(group.LetterText(), page).arg(buttons.size());
         };
         hooks.PagesEdited = [this] { log << QStringLiteral("edited"); };
-        nav = std::make_unique<ShowNavigator>(loc, std::move(hooks));
+        nav = std::make_unique<ShowNavigator>(loc, culture, std::move(hooks));
         if (withShow) nav->InitializeGroups();
     }
 
@@ -49,6 +49,7 @@ struct NavigatorHarness {
     int GridSize() const { return grid.Rows * grid.Columns; }
 
     kv::LocalizationService loc;
+    kv::FixedCulture culture{QLocale(QLocale::English, QLocale::UnitedStates)};
     ShowNavigator::GridShape grid{6, 8};
     QObject owner; // the buttons' parent, as the show would be
     QStringList log;
@@ -63,10 +64,6 @@ void Fill(SoundButtonViewModel* b, const QString& title)
 
 QStringList PageNames(const NavigatorHarness& h) { return h.nav->SelectedGroup()->Pages()->toStringList(); }
 
-struct EnglishCulture {
-    EnglishCulture() { kv::InstallUiCulture(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    ~EnglishCulture() { kv::InstallUiCulture(std::nullopt); }
-};
 
 } // namespace
 
@@ -387,7 +384,6 @@ TEST(ShowNavigator, ClearStopsEveryButtonAndKeepsItsPlace)
 
 TEST(ShowNavigator, SortMovesOnlyTheSoundFields)
 {
-    EnglishCulture english;
     NavigatorHarness h;
     const struct {
         int position;
@@ -419,7 +415,6 @@ TEST(ShowNavigator, SortMovesOnlyTheSoundFields)
 
 TEST(ShowNavigator, SortKeepsTheOrderOfEqualTitles)
 {
-    EnglishCulture english;
     NavigatorHarness h;
     Fill(h.Shown(0), "Same");
     h.Shown(0)->SetFilePath("/audio/first.wav");

@@ -4,10 +4,10 @@
 #include "core/models/RecentProjectItem.h"
 #include "core/projectfile/PersistenceService.h"
 #include "core/projectfile/ProjectFiles.h"
-#include "core/settings/SettingsService.h"
 #include "core/util/Console.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/seams/Runtime.h"
+#include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/tools/welcome/WelcomeRules.h"
 
 #include <QDateTime>
@@ -20,8 +20,6 @@
 namespace kv {
 
 namespace {
-QString Text(const char* key) { return QString::fromStdString(LocalizationService::Instance().Item(key)); }
-
 std::filesystem::path ToPath(const QString& path) { return std::filesystem::path(path.toStdString()); }
 
 bool FileExists(const QString& path)
@@ -33,6 +31,11 @@ bool FileExists(const QString& path)
 QString Stem(const QString& path) { return QFileInfo(path).completeBaseName(); }
 } // namespace
 
+QString WelcomeViewModel::Text(const char* key) const
+{
+    return QString::fromStdString(services_.Localization->Item(key));
+}
+
 struct WelcomeViewModel::Preview {
     bool Exists = false;
     QString Error; // reading or counting failed
@@ -41,9 +44,13 @@ struct WelcomeViewModel::Preview {
     QDateTime Modified;
 };
 
-WelcomeViewModel::WelcomeViewModel(IExecutor& executor, PromptOpener prompt, MainWindowOpener openMainWindow,
+WelcomeViewModel::WelcomeViewModel(const UiServices& services, PromptOpener prompt, MainWindowOpener openMainWindow,
                                    QObject* parent)
-    : ViewModelBase(parent), executor_(executor), prompt_(std::move(prompt)), openMainWindow_(std::move(openMainWindow))
+    : ViewModelBase(parent),
+      services_(services),
+      executor_(*services.Runtime.Executor),
+      prompt_(std::move(prompt)),
+      openMainWindow_(std::move(openMainWindow))
 {
     LoadRecentProjects();
 }
@@ -54,7 +61,7 @@ void WelcomeViewModel::LoadRecentProjects()
 {
     QVariantList items;
     try {
-        for (const std::string& path : SettingsService::GetRecentProjects()) {
+        for (const std::string& path : services_.Settings->GetRecentProjects()) {
             const RecentProjectItem item = RecentProjectItem::FromPath(path);
             items.append(QVariantMap{{QStringLiteral("FileName"), QString::fromStdString(item.FileName)},
                                      {QStringLiteral("FullPath"), QString::fromStdString(item.FullPath)}});
@@ -131,7 +138,7 @@ void WelcomeViewModel::ApplyPreview(int generation, const Preview& preview)
         ShowPlaceholder();
         return;
     }
-    const QLocale culture = UiCulture();
+    const QLocale culture = services_.Culture->Locale();
     const QString suffix = Text("welcome_items_suffix");
     infoProjectName_ = recentProjects_[selectedIndex_].toMap().value(QStringLiteral("FileName")).toString();
     infoPageCount_ = PreviewCountText(preview.Counts.PageCount, suffix);
@@ -151,13 +158,13 @@ void WelcomeViewModel::OpenSelectedProject()
     const std::optional<QString> path = SelectedPath();
     if (!path) return;
     if (FileExists(*path)) {
-        SettingsService::AddRecentProject(path->toStdString());
+        services_.Settings->AddRecentProject(path->toStdString());
         openMainWindow_(*path);
         return;
     }
     WriteConsoleLine("Recent project file not found: " + path->toStdString());
     try {
-        SettingsService::SaveRecentProjects(WithoutRecentPath(SettingsService::GetRecentProjects(), path->toStdString()));
+        services_.Settings->SaveRecentProjects(WithoutRecentPath(services_.Settings->GetRecentProjects(), path->toStdString()));
     } catch (const std::exception&) {
         // The list stays as it was; the entry is dropped on a later attempt.
     }
@@ -178,7 +185,7 @@ void WelcomeViewModel::CreateProject(const QString& path)
         set.Groups = std::vector<std::optional<GroupDto>>();
         set.SuperButtons = std::vector<std::optional<ButtonDto>>();
         PersistenceService::SaveSet(ToPath(path), set);
-        SettingsService::AddRecentProject(path.toStdString());
+        services_.Settings->AddRecentProject(path.toStdString());
         openMainWindow_(path);
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error creating new project file: ") + e.what());
@@ -190,7 +197,7 @@ void WelcomeViewModel::OnOpenProjectClick() { emit openProjectPickerRequested(Te
 void WelcomeViewModel::OpenProject(const QString& path)
 {
     if (!FileExists(path)) return;
-    SettingsService::AddRecentProject(path.toStdString());
+    services_.Settings->AddRecentProject(path.toStdString());
     openMainWindow_(path);
 }
 
@@ -236,9 +243,9 @@ void WelcomeViewModel::OnRenameAnswered(const QString& oldPath, bool isOk, const
             WriteConsoleLine("Target file name already exists: " + target.toStdString());
             return;
         }
-        std::vector<std::string> list = WithoutRecentPath(SettingsService::GetRecentProjects(), oldPath.toStdString());
+        std::vector<std::string> list = WithoutRecentPath(services_.Settings->GetRecentProjects(), oldPath.toStdString());
         list.insert(list.begin(), target.toStdString());
-        SettingsService::SaveRecentProjects(list);
+        services_.Settings->SaveRecentProjects(list);
         LoadRecentProjects();
     } catch (const std::exception& e) {
         WriteConsoleLine(std::string("Error renaming project file: ") + e.what());
@@ -253,7 +260,8 @@ void WelcomeViewModel::OnDeleteProjectClick()
     ShowDeleteConfirmationDialogAsync(fileName, [self = QPointer<WelcomeViewModel>(this), path = *path](const QString& answer) {
         if (!self || answer == QLatin1String("Cancel")) return;
         try {
-            SettingsService::SaveRecentProjects(WithoutRecentPath(SettingsService::GetRecentProjects(), path.toStdString()));
+            ISettingsStore& settings = *self->services_.Settings;
+            settings.SaveRecentProjects(WithoutRecentPath(settings.GetRecentProjects(), path.toStdString()));
             if (answer == QLatin1String("DeleteFile") && FileExists(path)) std::filesystem::remove(ToPath(path));
         } catch (const std::exception& e) {
             WriteConsoleLine(std::string("Error deleting project: ") + e.what());
@@ -267,7 +275,7 @@ void WelcomeViewModel::ShowDeleteConfirmationDialogAsync(const QString& projectN
 {
     deleteAnswer_ = std::move(answer);
     const QString message = QString::fromStdString(
-        FormatText(LocalizationService::Instance().Item("welcome_dialog_delete_confirm"), projectName.toStdString()));
+        FormatText(services_.Localization->Item("welcome_dialog_delete_confirm"), projectName.toStdString()));
     emit deleteDialogRequested(Text("welcome_dialog_delete_title"), message);
 }
 

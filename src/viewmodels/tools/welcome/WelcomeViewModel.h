@@ -5,6 +5,7 @@
 // shown. Pickers, the rename prompt and the delete question are asked of the window and answered back
 // here, later.
 #include "viewmodels/ViewModelBase.h"
+#include "viewmodels/seams/UiServices.h"
 
 #include <QString>
 #include <QVariantList>
@@ -39,8 +40,9 @@ public:
     // Hands over to a main window on the show file.
     using MainWindowOpener = std::function<void(const QString& projectPath)>;
 
-    // Fills the recent-projects list. `executor` reads the previews.
-    WelcomeViewModel(IExecutor& executor, PromptOpener prompt, MainWindowOpener openMainWindow, QObject* parent = nullptr);
+    // Fills the recent-projects list. The services' executor reads the previews.
+    WelcomeViewModel(const UiServices& services, PromptOpener prompt, MainWindowOpener openMainWindow,
+                     QObject* parent = nullptr);
     ~WelcomeViewModel() override;
 
     QVariantList RecentProjects() const { return recentProjects_; }
@@ -96,6 +98,9 @@ private:
     void OnRenameAnswered(const QString& oldPath, bool isOk, const QString& result);
     void SetSelectedIndex(int index);
 
+    QString Text(const char* key) const;
+
+    UiServices services_;
     IExecutor& executor_;
     PromptOpener prompt_;
     MainWindowOpener openMainWindow_;
