@@ -32,6 +32,16 @@ constexpr int kRate = 44100;
 // No sound card: "Default" renders silently in real time.
 const int kSilentDevices = (::setenv("KORVALINDE_AUDIO", "null", 0), 0);
 
+// What a display reads of its services: the engine (an adapter over the one audio engine of the process)
+// and the system's clock.
+kv::UiServices DisplayServices(kv::IAudioEngineFacade& engine)
+{
+    kv::UiServices services;
+    services.Engine = &engine;
+    services.Runtime = kv::ViewModelRuntime::System();
+    return services;
+}
+
 // The engine on the silent device behind the facade, playing `streams` copies of a tone that carry the
 // master equaliser.
 struct PlayingEngine {
@@ -44,7 +54,6 @@ struct PlayingEngine {
     {
         (void)kSilentDevices;
         kv::SettingsService::Initialize();
-        kv::InstallAudioEngineFacade(&adapter);
         const std::string tone = (dir / "tone.wav").string();
         kvtest::writeWav(tone, kvtest::sine(kRate, 2, 30.0, 1000.0, 0.3), 16);
         if (!kv::AudioEngine::Initialize(-1, -1, kRate, 0)) return;
@@ -57,7 +66,6 @@ struct PlayingEngine {
     ~PlayingEngine()
     {
         kv::AudioEngine::Free();
-        kv::InstallAudioEngineFacade(nullptr);
     }
 };
 
@@ -72,6 +80,7 @@ void DisplayFrame(benchmark::State& state, const char* mode)
     kv::AudioEngine::IsHpfEnabled = true;
     kv::AudioEngine::IsLpfEnabled = true;
     kv::EqualizerVisualizer display;
+    display.SetServices(DisplayServices(engine.adapter));
     display.setSize(QSizeF(940, 200));
     display.setDisplayBackgroundBrush(QStringLiteral("#FF0F172A"));
     display.setGridLineBrush(QStringLiteral("#FF2E2E33"));
@@ -118,6 +127,7 @@ void SpectrumPullOnly(benchmark::State& state)
         return;
     }
     kv::EqualizerVisualizer display;
+    display.SetServices(DisplayServices(engine.adapter));
     for (auto _ : state) display.UpdateFft();
     benchmark::DoNotOptimize(display.Spectrum().Smooth().data());
 }
@@ -154,6 +164,8 @@ void PrintDisplayFrames()
         const char* mode;
         const char* line;
     } modes[] = {{"15Band", "eq display 15 bands"}, {"10Band", "eq display 10 bands"}, {"PEQ", "eq display parametric"}};
+    // The frames read the engine's state through an adapter of their own, which outlives the playing one.
+    kv::AudioEngineAdapter frames;
     for (const auto& m : modes) {
         kv::EqualizerVisualizer display;
         {
@@ -162,11 +174,13 @@ void PrintDisplayFrames()
                 std::printf("%s: the silent device did not open\n", m.line);
                 continue;
             }
+            display.SetServices(DisplayServices(engine.adapter));
             for (int i = 0; i < 30; ++i) {
                 display.UpdateFft();
                 QThread::msleep(10);
             }
         }
+        display.SetServices(DisplayServices(frames));
         kv::AudioEngine::EqMode = m.mode;
         kv::AudioEngine::IsHpfEnabled = true;
         kv::AudioEngine::IsLpfEnabled = true;

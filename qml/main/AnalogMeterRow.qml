@@ -65,6 +65,7 @@ Item {
             }
         }
         MeterFrame {
+            id: masterFrame
             anchors.horizontalCenter: parent.horizontalCenter
             master: true
             channelName: "Master"
@@ -72,6 +73,11 @@ Item {
             shadows: Theme.ThemeMasterVuBoxShadow
         }
     }
+
+    // The master's backlight is the output look's: the meter's switch writes it there, and a change there
+    // (the HUD's circuit lines follow it) reaches the meter.
+    Binding { target: row.viewModel; property: "IsMasterBacklightOn"; value: masterFrame.backlightOn }
+    Binding { target: masterFrame.vuMeter; property: "IsBacklightOn"; value: row.viewModel.IsMasterBacklightOn }
 
     Row {
         objectName: "RetroRightGroup"
@@ -99,6 +105,8 @@ Item {
         required property string channelName
         property real value
         property string shadows
+        readonly property AnalogVuMeter vuMeter: meter
+        readonly property bool backlightOn: meter.IsBacklightOn
 
         objectName: (master ? "MasterVuFrame" : channelName.replace(" ", "") + "VuFrame")
         width: (master ? 136 : 146) * row.fit

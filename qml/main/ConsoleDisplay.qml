@@ -365,6 +365,7 @@ Rectangle {
             Binding { target: hud; property: "AudioLevel"; value: console_.viewModel.MasterVolume }
             Binding { target: hud; property: "IsMechaDark"; value: Theme.ThemeVuIsMechaDark ?? false }
             Binding { target: hud; property: "IsCyberHud"; value: Theme.ThemeVuIsCyberHud ?? false }
+            Binding { target: hud; property: "IsMasterLit"; value: console_.viewModel.IsMasterBacklightOn }
         }
     }
 

@@ -87,7 +87,6 @@ App::~App()
     // Window controllers and their windows go before the engine that created them.
     while (!children().isEmpty()) delete children().constFirst();
     engine_.reset();
-    if (audioEngine_ && &AudioEngineFacade() == audioEngine_.get()) InstallAudioEngineFacade(nullptr);
 }
 
 void App::ConfigureToolkit()
@@ -145,8 +144,6 @@ void App::BuildServices()
 
     // Every show plays through the one audio engine of the process.
     audioEngine_ = std::make_unique<AudioEngineAdapter>();
-    // The painted spectrum displays still read the engine of the process.
-    InstallAudioEngineFacade(audioEngine_.get());
     UiServices ui;
     ui.Engine = audioEngine_.get();
     ui.Settings = services->GetRequiredService<ISettingsStore>().get();

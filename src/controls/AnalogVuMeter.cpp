@@ -2,7 +2,6 @@
 
 #include "controls/BrushRectangle.h"
 #include "controls/WholeFramePainting.h"
-#include "viewmodels/seams/Runtime.h"
 
 #include <QCursor>
 #include <QHoverEvent>
@@ -13,7 +12,7 @@
 
 namespace kv {
 
-AnalogVuMeter::AnalogVuMeter(QQuickItem* parent) : QQuickPaintedItem(parent)
+AnalogVuMeter::AnalogVuMeter(QQuickItem* parent) : PaintedControl(parent)
 {
     setAcceptedMouseButtons(Qt::AllButtons);
     setAcceptHoverEvents(true);
@@ -24,7 +23,10 @@ AnalogVuMeter::AnalogVuMeter(QQuickItem* parent) : QQuickPaintedItem(parent)
 
 AnalogVuMeter::~AnalogVuMeter() = default;
 
-std::chrono::nanoseconds AnalogVuMeter::Now() const { return ControlsClock().SteadyNow(); }
+std::chrono::nanoseconds AnalogVuMeter::Now() const { return Clock().SteadyNow(); }
+
+// The next step counts from now on the new clock.
+void AnalogVuMeter::ServicesChanged() { lastUpdateTime_ = Now(); }
 
 namespace {
 template <typename T, typename Signal>
@@ -58,7 +60,7 @@ void AnalogVuMeter::SetThemeBorderBrush(const QVariant& brush) { Assign(this, th
 
 double AnalogVuMeter::GetCompensatedDb() const
 {
-    return vu::GetCompensatedDb(input_.Value, vu::IsCompensatedChannel(input_.ChannelName));
+    return vu::GetCompensatedDb(input_.Value, vu::IsCompensatedChannel(input_.ChannelName, Culture()));
 }
 
 void AnalogVuMeter::UpdatePhysics()
@@ -89,7 +91,7 @@ void AnalogVuMeter::WakeNeedle() { ticker_.Wake(); }
 
 void AnalogVuMeter::itemChange(ItemChange change, const ItemChangeData& value)
 {
-    QQuickPaintedItem::itemChange(change, value);
+    PaintedControl::itemChange(change, value);
     ticker_.ItemChanged(change, value);
 }
 
@@ -138,7 +140,8 @@ AnalogVuMeterInput AnalogVuMeter::PaintInput() const
     input.Size = QSizeF(width(), height());
     input.IsButtonHovered = isButtonHovered_;
     input.CurrentAngle = needle_.Angle;
-    input.UtcSeconds = ControlsClock().UtcSecondsOfDay();
+    input.UtcSeconds = Clock().UtcSecondsOfDay();
+    input.Culture = Culture();
     const QBrush border = BrushRectangle::ToBrush(themeBorderBrush_, input.Size);
     if (border.style() != Qt::NoBrush) input.BorderBrush = border;
     return input;

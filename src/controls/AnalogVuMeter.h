@@ -4,12 +4,12 @@
 // something moves (the needle, or a lit look that follows the clock), so a hidden or resting face costs
 // nothing; when shown again the needle continues from where it stopped. Any property change wakes it.
 // A press toggles the backlight: anywhere on the modern look, only on the classic lamp otherwise.
-// UI thread only; time comes from ControlsClock().
+// UI thread only; time and culture come from its services (PaintedControl).
 #include "controls/AnalogVuMeterLooks.h"
+#include "controls/PaintedControl.h"
 #include "controls/ShownTicker.h"
 #include "controls/VuMeterMath.h"
 
-#include <QQuickPaintedItem>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -20,7 +20,7 @@ class QTimer;
 
 namespace kv {
 
-class AnalogVuMeter : public QQuickPaintedItem {
+class AnalogVuMeter : public PaintedControl {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double Value READ Value WRITE SetValue NOTIFY valueChanged)
@@ -101,6 +101,7 @@ protected:
     void hoverEnterEvent(QHoverEvent* event) override;
     void hoverMoveEvent(QHoverEvent* event) override;
     void hoverLeaveEvent(QHoverEvent* event) override;
+    void ServicesChanged() override;
 
 private:
     void UpdateHover(QPointF position);

@@ -5,7 +5,6 @@
 #include "controls/VuLayerCache.h"
 #include "controls/VuMeterMath.h"
 #include "core/util/ReproducibleRandom.h"
-#include "viewmodels/seams/Culture.h"
 
 #include <QPainter>
 #include <QPolygonF>
@@ -166,9 +165,9 @@ void DrawPeakLed(QPainter& p, const Geometry& g, bool hovered, bool peakOn)
     DrawTextAt(p, font, Argb(0xAA2D281E), caption, QPointF(g.lx - size.width() / 2, g.ly + 1.5 * u));
 }
 
-void DrawChannelLabel(QPainter& p, const Geometry& g, const QString& channelName)
+// The name as printed, already in capitals.
+void DrawChannelLabel(QPainter& p, const Geometry& g, const QString& name)
 {
-    const QString name = UiCulture().toUpper(channelName);
     const QFont font = UiFont(p.device(), std::max(8.5, 0.095 * g.h), 700);
     const QSizeF size = TextSize(font, name, p.device());
     const double ty = g.cy - 0.4 * g.h;
@@ -302,11 +301,12 @@ void DrawClassicAnalogMeter(QPainter& painter, const AnalogVuMeterInput& input)
         if (const QGradient* gradient = input.BorderBrush->gradient())
             for (const QGradientStop& stop : gradient->stops()) border += QStringLiteral(",%1=%2").arg(stop.first).arg(stop.second.rgba(), 0, 16);
     }
+    const QString label = input.Culture.toUpper(input.ChannelName);
     const QString key = QStringLiteral("classic|%1%2%3|%4|%5")
                             .arg(int(input.IsBacklightOn))
                             .arg(int(input.IsButtonHovered))
                             .arg(int(input.PeakOn))
-                            .arg(input.ChannelName, border);
+                            .arg(label, border);
     vu::DrawCachedLayer(painter, key, input.Size, 8, [&](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
         DrawThinMetalFrame(p, g, input.BorderBrush);
@@ -315,7 +315,7 @@ void DrawClassicAnalogMeter(QPainter& painter, const AnalogVuMeterInput& input)
         if (input.IsBacklightOn) DrawBacklightGlow(p, g);
         DrawScaleAndTicks(p, g);
         DrawPeakLed(p, g, input.IsButtonHovered, input.PeakOn);
-        DrawChannelLabel(p, g, input.ChannelName);
+        DrawChannelLabel(p, g, label);
         DrawCalibrationScrew(p, g);
     });
     DrawNeedle(painter, g, input.CurrentAngle);

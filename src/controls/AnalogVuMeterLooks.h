@@ -3,6 +3,7 @@
 // Nothing is kept between frames; UI thread (render pass) only. A look never fails: an empty size draws
 // nothing and short meters drop what no longer fits.
 #include <QBrush>
+#include <QLocale>
 #include <QSizeF>
 #include <QString>
 
@@ -25,6 +26,7 @@ struct AnalogVuMeterInput {
     double CurrentAngle = -60;    // the needle, degrees
     double UtcSeconds = 0;        // UTC time of day, for the light bars and the hot throb
     std::optional<QBrush> BorderBrush; // the theme's VU border, when it gives one
+    QLocale Culture = QLocale::c();    // the interface culture: the names' letter case, the readout's signs
 };
 
 // The mecha look when IsMechaDark, else the modern one when IsModernStyle, else the classic dial.

@@ -244,7 +244,7 @@ void DrawMechaDarkMeter(QPainter& painter, const AnalogVuMeterInput& input)
     const double w = input.Size.width(), h = input.Size.height();
     if (!(w > 0) || !(h > 0)) return;
     QPainter& p = painter;
-    const bool master = vu::NameContains(input.ChannelName, QStringLiteral("master"));
+    const bool master = vu::NameContains(input.ChannelName, QStringLiteral("master"), input.Culture);
     const bool lit = input.IsBacklightOn;
     const double cx = 0.5 * w, cy = master ? 0.88 * h : 1.26 * h, R = master ? 0.66 * h : 1.08 * h;
     const double start = master ? -52 : -36, end = -start, Z = start + 0.7 * (end - start);
@@ -373,7 +373,7 @@ void DrawMechaDarkMeter(QPainter& painter, const AnalogVuMeterInput& input)
 
     // 13. Readout, then the name.
     const QColor textColour = Argb(lit ? 0xFFFF9900 : 0xFF4A4A5A);
-    const QString readout = vu::ReadoutText(vu::GetCompensatedDb(input.Value, vu::IsCompensatedChannel(input.ChannelName)));
+    const QString readout = vu::ReadoutText(vu::GetCompensatedDb(input.Value, vu::IsCompensatedChannel(input.ChannelName, input.Culture)), input.Culture);
     const QFont readoutFont = UiFont(p.device(), 0.12 * h, 600);
     const QSizeF readoutSize = TextSize(readoutFont, readout, p.device());
     DrawTextAt(p, readoutFont, textColour, readout, QPointF(cx - readoutSize.width() / 2, cy - (master ? 0.23 : 0.49) * h));

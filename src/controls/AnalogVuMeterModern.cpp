@@ -131,13 +131,13 @@ void DrawModernRadialHalo(QPainter& painter, const AnalogVuMeterInput& input)
     Look look{};
     look.w = w;
     look.h = h;
-    look.master = vu::NameContains(input.ChannelName, QStringLiteral("master"));
+    look.master = vu::NameContains(input.ChannelName, QStringLiteral("master"), input.Culture);
     look.lit = input.IsBacklightOn;
     look.cyber = input.IsCyberHud;
-    if (vu::NameContains(input.ChannelName, QStringLiteral("main"))) {
+    if (vu::NameContains(input.ChannelName, QStringLiteral("main"), input.Culture)) {
         look.cs = Argb(0xFF60A5FA);
         look.ce = Argb(0xFFEC4899);
-    } else if (vu::NameContains(input.ChannelName, QStringLiteral("super"))) {
+    } else if (vu::NameContains(input.ChannelName, QStringLiteral("super"), input.Culture)) {
         look.cs = Argb(0xFFA855F7);
         look.ce = Argb(0xFFEC4899);
     } else {
@@ -329,7 +329,7 @@ void DrawModernRadialHalo(QPainter& painter, const AnalogVuMeterInput& input)
     const QFont nameFont = UiFont(p.device(), 0.16 * h, 700);
     const QSizeF nameSize = TextSize(nameFont, input.ChannelName, p.device());
     DrawTextAt(p, nameFont, textColour, input.ChannelName, QPointF(cx - nameSize.width() / 2, cy - (look.master ? 0.44 : 0.7) * h));
-    const QString readout = vu::ReadoutText(vu::GetCompensatedDb(input.Value, vu::IsCompensatedChannel(input.ChannelName)));
+    const QString readout = vu::ReadoutText(vu::GetCompensatedDb(input.Value, vu::IsCompensatedChannel(input.ChannelName, input.Culture)), input.Culture);
     const QFont readoutFont = UiFont(p.device(), 0.13 * h, 600);
     const QSizeF readoutSize = TextSize(readoutFont, readout, p.device());
     DrawTextAt(p, readoutFont, textColour, readout, QPointF(cx - readoutSize.width() / 2, cy - (look.master ? 0.23 : 0.49) * h));

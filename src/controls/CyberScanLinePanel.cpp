@@ -1,6 +1,5 @@
 #include "controls/CyberScanLinePanel.h"
 
-#include "controls/AnalogVuMeter.h"
 #include "controls/PaintSupport.h"
 #include "controls/WholeFramePainting.h"
 #include "core/util/NumberText.h"
@@ -9,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -456,17 +454,7 @@ void DrawHudBackdrop(QPainter& painter, const HudFrame& f, const HudLayers* laye
     painter.restore();
 }
 
-AnalogVuMeter* FindMasterVu(QQuickItem* root)
-{
-    if (!root) return nullptr;
-    if (auto* meter = qobject_cast<AnalogVuMeter*>(root))
-        if (meter->ChannelName() == QLatin1String("Master")) return meter;
-    for (QQuickItem* child : root->childItems())
-        if (AnalogVuMeter* found = FindMasterVu(child)) return found;
-    return nullptr;
-}
-
-CyberScanLinePanel::CyberScanLinePanel(QQuickItem* parent) : QQuickPaintedItem(parent)
+CyberScanLinePanel::CyberScanLinePanel(QQuickItem* parent) : PaintedControl(parent)
 {
     setClip(true);
     setAcceptedMouseButtons(Qt::NoButton);
@@ -534,6 +522,15 @@ void CyberScanLinePanel::SetAudioLevel(double level)
     emit audioLevelChanged();
 }
 
+// The lines follow the master's backlight at once, also while the picture stands still.
+void CyberScanLinePanel::SetIsMasterLit(bool lit)
+{
+    if (lit == isMasterLit_) return;
+    isMasterLit_ = lit;
+    update();
+    emit isMasterLitChanged();
+}
+
 // The picture moves only while a look is active and audio plays (the clock and the scan line stand still
 // otherwise), so only then does the timer run.
 void CyberScanLinePanel::UpdateTicking()
@@ -547,7 +544,7 @@ void CyberScanLinePanel::UpdateTicking()
 void CyberScanLinePanel::AnimationTick()
 {
     if (!IsActive()) return;
-    StepHudAnimation(animation_, {ControlsClock().UtcSecondsOfDay(), isPlaying_, audioLevel_, showMovingScanLine_, height()});
+    StepHudAnimation(animation_, {Clock().UtcSecondsOfDay(), isPlaying_, audioLevel_, showMovingScanLine_, height()});
     update();
 }
 
@@ -564,21 +561,6 @@ void CyberScanLinePanel::EnsureScene()
     cachedIsMechaDark_ = isMechaDark_;
     paths_ = BuildHudPaths(rng_, w, h, isMechaDark_, neonColor_);
     hasPaths_ = true;
-}
-
-bool CyberScanLinePanel::IsMasterBacklightOn() const
-{
-    QQuickItem* parent = parentItem();
-    if (!parent) return true;
-    AnalogVuMeter* master = FindMasterVu(parent);
-    // The lines follow the master's backlight at once, also while the picture stands still.
-    if (master != watchedMaster_.data()) {
-        QObject::disconnect(masterConnection_);
-        watchedMaster_ = master;
-        auto* self = const_cast<CyberScanLinePanel*>(this);
-        if (master) masterConnection_ = connect(master, &AnalogVuMeter::isBacklightOnChanged, self, [self] { self->update(); });
-    }
-    return !master || master->IsBacklightOn();
 }
 
 HudFrame CyberScanLinePanel::LayerFrame() const
@@ -615,8 +597,7 @@ void CyberScanLinePanel::PrepareLayersAt(qreal dpr)
         });
     });
     auto work = [job = pendingLayers_] { job->Run(); };
-    if (layerExecutor_) layerExecutor_->Run(std::move(work));
-    else QThreadPool::globalInstance()->start(std::move(work));
+    (layerExecutor_ ? *layerExecutor_ : Executor()).Run(std::move(work));
 }
 
 void CyberScanLinePanel::LayersDrawn(const HudLayers& layers)
@@ -650,7 +631,7 @@ HudFrame CyberScanLinePanel::Frame() const
     frame.ShowMovingScanLine = showMovingScanLine_;
     frame.Time = animation_.AccumulatedTime;
     frame.ScanLineY = animation_.ScanLineY;
-    frame.IsMasterLit = IsActive() && IsMasterBacklightOn();
+    frame.IsMasterLit = IsActive() && isMasterLit_;
     frame.Stars = &stars_;
     frame.Paths = &paths_;
     return frame;
@@ -681,7 +662,7 @@ bool CyberScanLinePanel::IsTicking() const { return ticker_.IsRunning(); }
 
 void CyberScanLinePanel::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
+    PaintedControl::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) {
         EnsureScene();
         PrepareLayers();
@@ -692,7 +673,7 @@ void CyberScanLinePanel::geometryChange(const QRectF& newGeometry, const QRectF&
 // survive meanwhile.
 void CyberScanLinePanel::itemChange(ItemChange change, const ItemChangeData& data)
 {
-    QQuickPaintedItem::itemChange(change, data);
+    PaintedControl::itemChange(change, data);
     ticker_.ItemChanged(change, data);
     if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) PrepareLayers();
 }

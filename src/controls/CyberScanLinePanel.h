@@ -3,10 +3,12 @@
 // star field with faint links, a vignette, a neon or machined frame, and circuit lines along which small
 // packets flow. Purely decorative: it takes no pointer input and draws nothing while neither look flag is
 // set. UI thread only: a 33 ms timer, alive while the item is shown in a window with a look set and audio
-// playing, advances the animation clock; otherwise the picture stands still and nothing ticks. The circuit
-// lines show only while the master VU meter's backlight is on. The layers that depend only on the size
-// and look are drawn on a pool thread as soon as either changes, ahead of the frame that lays them on; a
-// frame never waits for them nor draws them itself: until they come it stretches the last ones of its look.
+// playing, advances the animation clock (the clock of its services); otherwise the picture stands still and
+// nothing ticks. The circuit lines show only while the master meter is lit (IsMasterLit, which the window
+// binds to the output look). The layers that depend only on the size and look are drawn on a pool thread
+// as soon as either changes, ahead of the frame that lays them on; a frame never waits for them nor draws
+// them itself: until they come it stretches the last ones of its look.
+#include "controls/PaintedControl.h"
 #include "controls/ShownTicker.h"
 #include "core/util/ReproducibleRandom.h"
 #include "viewmodels/seams/Runtime.h"
@@ -15,7 +17,6 @@
 #include <QImage>
 #include <QPointer>
 #include <QPointF>
-#include <QQuickPaintedItem>
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
 
@@ -25,8 +26,6 @@
 #include <vector>
 
 namespace kv {
-
-class AnalogVuMeter;
 
 struct StarParticle {
     double X = 0;
@@ -156,11 +155,7 @@ enum class MissingLayers {
 void DrawHudBackdrop(QPainter& painter, const HudFrame& frame, const HudLayers* layers = nullptr,
                      MissingLayers missing = MissingLayers::Draw);
 
-// The first meter named exactly "Master" in the item and everything below it, depth first in child
-// order, the item itself before its children; null when there is none.
-AnalogVuMeter* FindMasterVu(QQuickItem* root);
-
-class CyberScanLinePanel : public QQuickPaintedItem {
+class CyberScanLinePanel : public PaintedControl {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor NeonColor READ NeonColor WRITE SetNeonColor NOTIFY neonColorChanged)
@@ -169,6 +164,8 @@ class CyberScanLinePanel : public QQuickPaintedItem {
     Q_PROPERTY(bool IsMechaDark READ IsMechaDark WRITE SetIsMechaDark NOTIFY isMechaDarkChanged)
     Q_PROPERTY(bool IsCyberHud READ IsCyberHud WRITE SetIsCyberHud NOTIFY isCyberHudChanged)
     Q_PROPERTY(double AudioLevel READ AudioLevel WRITE SetAudioLevel NOTIFY audioLevelChanged)
+    // The master meter's backlight: the circuit lines show only while it is on. Lit unless told otherwise.
+    Q_PROPERTY(bool IsMasterLit READ IsMasterLit WRITE SetIsMasterLit NOTIFY isMasterLitChanged)
 
 public:
     static constexpr int kTickMs = 33;
@@ -189,22 +186,21 @@ public:
     void SetIsCyberHud(bool cyber);
     double AudioLevel() const { return audioLevel_; }
     void SetAudioLevel(double level);
+    bool IsMasterLit() const { return isMasterLit_; }
+    void SetIsMasterLit(bool lit);
 
     // One timer tick (does nothing while neither look is set).
     void AnimationTick();
     const HudAnimation& Animation() const { return animation_; }
     const std::vector<StarParticle>& Stars() const { return stars_; }
     const std::vector<HudPath>& Paths() const { return paths_; }
-    // Whether the circuit lines show: the master meter's backlight; lit without a parent or a master.
-    // The panel redraws when the backlight of the master it found changes.
-    bool IsMasterBacklightOn() const;
     // The frame paint() would draw now.
     HudFrame Frame() const;
     // Whether the size-only layers for the present size and look at this pixel ratio are drawn, so that
     // the next frame only lays them on; also true when there is nothing to draw.
     bool HasLayersReadyFor(qreal devicePixelRatio) const;
-    // Where the layers are drawn: Qt's global thread pool unless set; null restores it. The executor
-    // must outlive the panel's jobs.
+    // Where the layers are drawn: the executor of the panel's services unless set; null restores it. The
+    // executor must outlive the panel's jobs.
     void SetLayerExecutor(IExecutor* executor);
 
     // The running tick's interval, 0 while there is none.
@@ -220,6 +216,7 @@ signals:
     void isMechaDarkChanged();
     void isCyberHudChanged();
     void audioLevelChanged();
+    void isMasterLitChanged();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData& data) override;
@@ -246,6 +243,7 @@ private:
     bool isMechaDark_ = false;
     bool isCyberHud_ = false;
     double audioLevel_ = 0;
+    bool isMasterLit_ = true;
 
     util::ReproducibleRandom rng_{kSeed};
     HudAnimation animation_;
@@ -258,11 +256,9 @@ private:
     HudLayers layers_;
     std::shared_ptr<HudLayerJob> pendingLayers_;
     IExecutor* layerExecutor_ = nullptr;
-    mutable QPointer<AnalogVuMeter> watchedMaster_;
-    mutable QMetaObject::Connection masterConnection_;
     // The first step after a new start counts from then.
     ShownTicker ticker_{this, kTickMs, [this] { AnimationTick(); },
-                        [this] { animation_.LastUpdateTime = ControlsClock().UtcSecondsOfDay(); }};
+                        [this] { animation_.LastUpdateTime = Clock().UtcSecondsOfDay(); }};
 };
 
 } // namespace kv

@@ -391,7 +391,7 @@ void EqualizerSpectrum::Step(bool ok)
     }
 }
 
-EqualizerVisualizer::EqualizerVisualizer(QQuickItem* parent) : QQuickPaintedItem(parent)
+EqualizerVisualizer::EqualizerVisualizer(QQuickItem* parent) : PaintedControl(parent)
 {
     setAntialiasing(true);
 }
@@ -416,14 +416,14 @@ void EqualizerVisualizer::SetBrush(QVariant& member, const QVariant& value)
 
 void EqualizerVisualizer::UpdateFft()
 {
-    const bool ok = AudioEngineFacade().GetActiveFftData(spectrum_.Raw());
+    const bool ok = Engine().GetActiveFftData(spectrum_.Raw());
     spectrum_.Step(ok);
 }
 
 EqualizerDisplayInput EqualizerVisualizer::Input() const
 {
     EqualizerDisplayInput in;
-    IAudioEngineFacade& engine = AudioEngineFacade();
+    IAudioEngineFacade& engine = Engine();
     in.eqMode = QString::fromStdString(engine.EqMode());
     for (int i = 0; i < 10; ++i) in.gains10[static_cast<std::size_t>(i)] = engine.GetEqGain(i, monitorEditMode_);
     for (int i = 0; i < 15; ++i) in.gains15[static_cast<std::size_t>(i)] = engine.GetEq15Gain(i, monitorEditMode_);
@@ -460,7 +460,7 @@ void EqualizerVisualizer::paint(QPainter* painter)
 
 void EqualizerVisualizer::itemChange(ItemChange change, const ItemChangeData& value)
 {
-    QQuickPaintedItem::itemChange(change, value);
+    PaintedControl::itemChange(change, value);
     if (change == ItemSceneChange) FollowWindow(value.window);
 }
 

@@ -4,13 +4,14 @@
 // UI thread only. The equaliser state is read from the engine on every frame; the spectrum is pulled and
 // smoothed on a 33 ms timer that runs only while the display's window shows. A failed spectrum read lets
 // the spectrum sink to flat; drawing never fails.
+#include "controls/PaintedControl.h"
+
 #include <QBrush>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
 #include <QPainterPath>
 #include <QPointF>
-#include <QQuickPaintedItem>
 #include <QSizeF>
 #include <QString>
 #include <QVariant>
@@ -118,7 +119,7 @@ private:
     std::array<float, kEqualizerSpectrumPoints> smooth_{};
 };
 
-class EqualizerVisualizer : public QQuickPaintedItem {
+class EqualizerVisualizer : public PaintedControl {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool MonitorEditMode READ MonitorEditMode WRITE SetMonitorEditMode NOTIFY monitorEditModeChanged)

@@ -215,7 +215,7 @@ void DrawSpectrum(QPainter& painter, const SpectrumFrame& frame)
     painter.restore();
 }
 
-SpectrumVisualizer::SpectrumVisualizer(QQuickItem* parent) : QQuickPaintedItem(parent)
+SpectrumVisualizer::SpectrumVisualizer(QQuickItem* parent) : PaintedControl(parent)
 {
     setAcceptedMouseButtons(Qt::AllButtons);
     setCursor(QCursor(Qt::PointingHandCursor));
@@ -272,7 +272,7 @@ bool SpectrumFrameMoves(const SpectrumBands& before, const SpectrumBands& after,
 void SpectrumVisualizer::UpdateSpectrum()
 {
     std::array<float, kSpectrumBinCount> buffer{};
-    const bool valid = isPlaying_ && audioHandle_ != 0 && AudioEngineFacade().ChannelGetFft256(audioHandle_, buffer.data()) >= 0;
+    const bool valid = isPlaying_ && audioHandle_ != 0 && Engine().ChannelGetFft256(audioHandle_, buffer.data()) >= 0;
     const SpectrumBands before = bands_;
     StepSpectrumBands(bands_, valid ? buffer.data() : nullptr);
     if (SpectrumFrameMoves(before, bands_, visualizerStyle_)) update();
@@ -290,7 +290,7 @@ SpectrumFrame SpectrumVisualizer::Frame() const
     frame.IsReversed = isReversed_;
     frame.Levels = bands_.Levels;
     frame.Peaks = bands_.Peaks;
-    frame.LocalMillisecond = ControlsClock().LocalTimeOfDay().msec();
+    frame.LocalMillisecond = Clock().LocalTimeOfDay().msec();
     return frame;
 }
 
@@ -301,7 +301,7 @@ int SpectrumVisualizer::TimerInterval() const { return ticker_.Interval(); }
 // The tick runs only while the item is shown in a window; the bands keep their levels meanwhile.
 void SpectrumVisualizer::itemChange(ItemChange change, const ItemChangeData& data)
 {
-    QQuickPaintedItem::itemChange(change, data);
+    PaintedControl::itemChange(change, data);
     ticker_.ItemChanged(change, data);
 }
 

@@ -4,10 +4,10 @@
 // window and a stream plays or a band still falls, reads 128 FFT magnitudes of the stream through the
 // engine facade, steps the bands and redraws when they moved. A failed read, no stream or a stopped show
 // count as silence; nothing is reported.
+#include "controls/PaintedControl.h"
 #include "controls/ShownTicker.h"
 
 #include <QColor>
-#include <QQuickPaintedItem>
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
 
@@ -56,7 +56,7 @@ void DrawSpectrum(QPainter& painter, const SpectrumFrame& frame);
 // The hexcone conversion, each channel truncated; hue, saturation and value from 0 to 1. Opaque.
 QColor HsvToRgb(double hue, double saturation, double value);
 
-class SpectrumVisualizer : public QQuickPaintedItem {
+class SpectrumVisualizer : public PaintedControl {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int AudioHandle READ AudioHandle WRITE SetAudioHandle NOTIFY audioHandleChanged)

@@ -41,11 +41,14 @@ bool IsMasterChannel(const QString& name)
 
 bool UsesMasterScale(const QString& name, bool modernOrMechaLook) { return modernOrMechaLook && IsMasterChannel(name); }
 
-bool NameContains(const QString& name, const QString& part) { return UiCulture().toLower(name).contains(part); }
-
-bool IsCompensatedChannel(const QString& name)
+bool NameContains(const QString& name, const QString& part, const QLocale& culture)
 {
-    const QString lower = UiCulture().toLower(name);
+    return culture.toLower(name).contains(part);
+}
+
+bool IsCompensatedChannel(const QString& name, const QLocale& culture)
+{
+    const QString lower = culture.toLower(name);
     return lower.contains(QLatin1String("out")) || lower.contains(QLatin1String("master"));
 }
 
@@ -83,14 +86,14 @@ bool LookFollowsClock(bool modern, bool mecha, bool master, bool lit, double val
     return modern && master;
 }
 
-QString ReadoutText(double db)
+QString ReadoutText(double db, const QLocale& culture)
 {
     QString value;
     if (db <= -55) {
         value = QStringLiteral("-\u221E");
     } else {
-        value = CultureFixedDecimal(db, 0);
-        const QString minus = QString::fromStdString(UiNumberSymbols().NegativeSign);
+        value = CultureFixedDecimal(db, 0, culture);
+        const QString minus = QString::fromStdString(CultureNumberSymbols(culture).NegativeSign);
         if (db < 0 && !value.startsWith(minus)) value.prepend(minus);
     }
     return QStringLiteral("\u2014 ") + value + QStringLiteral(" \u2014");

@@ -3,6 +3,7 @@
 // decibels, the decibel-to-angle scales, the needle's spring, the readout text and the small geometry the
 // looks and the lamp switch share. Pure functions; UI thread or any.
 #include <QPointF>
+#include <QLocale>
 #include <QSizeF>
 #include <QString>
 
@@ -66,9 +67,9 @@ bool IsMasterChannel(const QString& name);
 // as the meters beside it.
 bool UsesMasterScale(const QString& name, bool modernOrMechaLook);
 // The name, lower-cased in the interface culture, contains "out" or "master": the level is lifted.
-bool IsCompensatedChannel(const QString& name);
+bool IsCompensatedChannel(const QString& name, const QLocale& culture);
 // The name, lower-cased in the interface culture, contains `part`.
-bool NameContains(const QString& name, const QString& part);
+bool NameContains(const QString& name, const QString& part, const QLocale& culture);
 
 // 20 log10 of the level (raised to 0.45 first on a compensated channel); -60 at or below 0.0001 and for NaN.
 double GetCompensatedDb(double value, bool compensated);
@@ -92,7 +93,7 @@ bool LookFollowsClock(bool modern, bool mecha, bool master, bool lit, double val
 
 // "— value —": "-∞" at or below -55 dB, else the level without decimals in the interface culture, keeping
 // the minus of a negative level that rounds to zero.
-QString ReadoutText(double db);
+QString ReadoutText(double db, const QLocale& culture);
 
 // The widest angle a projected needle may take before its tip would pass the inner arc's end: the direction
 // from the visible pivot, `drop` above the arc's centre, to the arc's end at `sweep` degrees.

@@ -25,13 +25,7 @@ class FakeAudioEngine final : public kv::IAudioEngineFacade {
 public:
     using Clock = std::function<std::chrono::milliseconds()>;
 
-    // Installed as the process-wide engine for its lifetime; the one before it comes back after.
-    explicit FakeAudioEngine(Clock clock = [] { return std::chrono::milliseconds(0); })
-        : clock_(std::move(clock)), previous_(&kv::AudioEngineFacade())
-    {
-        kv::InstallAudioEngineFacade(this);
-    }
-    ~FakeAudioEngine() override { kv::InstallAudioEngineFacade(previous_); }
+    explicit FakeAudioEngine(Clock clock = [] { return std::chrono::milliseconds(0); }) : clock_(std::move(clock)) {}
     FakeAudioEngine(const FakeAudioEngine&) = delete;
     FakeAudioEngine& operator=(const FakeAudioEngine&) = delete;
 
@@ -718,7 +712,6 @@ private:
     }
 
     Clock clock_;
-    kv::IAudioEngineFacade* previous_;
     std::map<int, Stream> streams_;
     std::map<int, int> pairs_;
     int nextHandle_ = 1;

@@ -18,6 +18,13 @@ struct FakeUiServices {
     {
         return {&engine, &settings, &loc, &culture, runtime};
     }
+    // For a painted control: the test's engine and clock, the system's timers and threads.
+    kv::UiServices On(kv::IAudioEngineFacade& engine, kv::IClock& clock)
+    {
+        kv::ViewModelRuntime runtime = kv::ViewModelRuntime::System();
+        runtime.Clock = &clock;
+        return On(engine, runtime);
+    }
 };
 
 // The services over fakes the test owns.

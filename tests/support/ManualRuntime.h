@@ -177,8 +177,8 @@ inline double ManualRuntime::Clock::UtcSecondsOfDay() const
     return std::fmod(seconds, 24.0 * 3600.0);
 }
 
-// A clock that stands still until the test moves it; for painted controls, which read
-// ControlsClock() rather than a runtime.
+// A clock that stands still until the test moves it; for painted controls, which read the clock of
+// their services at every frame.
 struct FixedClock final : kv::IClock {
     std::chrono::nanoseconds steady{0};
     QTime localTime{0, 0, 0};
@@ -186,15 +186,6 @@ struct FixedClock final : kv::IClock {
     std::chrono::nanoseconds SteadyNow() const override { return steady; }
     QTime LocalTimeOfDay() const override { return localTime; }
     double UtcSecondsOfDay() const override { return utcSeconds; }
-};
-
-// Installs a clock for painted controls for the scope's life.
-class ScopedControlsClock {
-public:
-    explicit ScopedControlsClock(const kv::IClock& clock) { kv::SetControlsClock(&clock); }
-    ~ScopedControlsClock() { kv::SetControlsClock(nullptr); }
-    ScopedControlsClock(const ScopedControlsClock&) = delete;
-    ScopedControlsClock& operator=(const ScopedControlsClock&) = delete;
 };
 
 } // namespace kvtest

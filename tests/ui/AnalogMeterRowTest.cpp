@@ -24,8 +24,15 @@ struct MeterWindow {
     QQuickWindow* window = nullptr;
     AnalogVuMeter* meter = nullptr;
 
-    explicit MeterWindow(const char* properties = "")
+    // The meter reads the clock of the services attached to the engine that makes it: the program's, or
+    // `clock` in their place.
+    explicit MeterWindow(const char* properties = "", kv::IClock* clock = nullptr)
     {
+        if (clock) {
+            kv::UiServices services = t.app.Services();
+            services.Runtime.Clock = clock;
+            t.app.SetServices(services);
+        }
         root = t.Create(QByteArray(R"(
             import QtQuick
             import Korvalinde
@@ -174,8 +181,7 @@ TEST(AnalogVuMeterTimer, LooksThatFollowTheClock)
 TEST(AnalogVuMeterTimer, ShowingAgainResumesFromTheFrozenNeedle)
 {
     kvtest::FixedClock clock;
-    kvtest::ScopedControlsClock scope(clock);
-    MeterWindow w;
+    MeterWindow w("", &clock);
     ASSERT_TRUE(w.meter);
     w.meter->SetChannelName(QStringLiteral("Main Out"));
     w.meter->SetValue(1.0);

@@ -1,6 +1,7 @@
 // The analog VU meter: its scales, compensation, needle spring and readout as tables; its three looks as
 // reference drawings at fixed inputs, with probe pixels where the looks say exactly what shows.
 #include "Console.h"
+#include "FakeUiServices.h"
 #include "GoldenImage.h"
 #include "ManualRuntime.h"
 #include "controls/AnalogVuMeter.h"
@@ -26,11 +27,12 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // A meter stepped by hand under a clock that stands still between steps.
 struct SteppedMeter {
     kvtest::FixedClock clock;
-    kvtest::ScopedControlsClock scope{clock};
+    kvtest::FakeUiServices fakes;
     AnalogVuMeter meter;
 
     explicit SteppedMeter(const QString& name, double value = 0)
     {
+        meter.SetServices(fakes.On(NoAudioEngine(), clock));
         meter.SetChannelName(name);
         meter.SetValue(value);
         meter.UpdatePhysics(); // re-bases the time
@@ -89,7 +91,7 @@ TEST(AnalogVuMeterScale, LevelsMapToTheTablesAngles)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
         const QString name = QString::fromLatin1(c.name);
-        const double db = vu::GetCompensatedDb(c.value, vu::IsCompensatedChannel(name));
+        const double db = vu::GetCompensatedDb(c.value, vu::IsCompensatedChannel(name, QLocale::c()));
         EXPECT_NEAR(vu::MapDbToAngle(db, vu::IsMasterChannel(name)), c.angle, 0.005);
     }
     EXPECT_DOUBLE_EQ(vu::MapDbToAngle(kNaN, false), -60);
@@ -112,7 +114,7 @@ TEST(AnalogVuMeterScale, OutputsAndTheMasterAreLifted)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(vu::IsMasterChannel(QString::fromLatin1(c.name)), c.master);
-        EXPECT_EQ(vu::IsCompensatedChannel(QString::fromLatin1(c.name)), c.compensated);
+        EXPECT_EQ(vu::IsCompensatedChannel(QString::fromLatin1(c.name), QLocale::c()), c.compensated);
     }
 }
 
@@ -190,7 +192,6 @@ TEST(AnalogVuMeterNeedle, ClampKeepsTheVelocity)
 
 TEST(AnalogVuMeterReadout, WholeDecibelsKeepingANegativeZero)
 {
-    InstallUiCulture(QLocale::c());
     struct Case {
         double db;
         const char* text;
@@ -199,9 +200,8 @@ TEST(AnalogVuMeterReadout, WholeDecibelsKeepingANegativeZero)
                           {3.2, "\u2014 3 \u2014"},       {-0.3, "\u2014 -0 \u2014"},      {-2.71, "\u2014 -3 \u2014"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.db);
-        EXPECT_EQ(vu::ReadoutText(c.db), QString::fromUtf8(c.text));
+        EXPECT_EQ(vu::ReadoutText(c.db, QLocale::c()), QString::fromUtf8(c.text));
     }
-    InstallUiCulture(std::nullopt);
 }
 
 TEST(AnalogVuMeterGeometry, ProjectedNeedlesStopAtTheInnerArcsEnds)
@@ -250,7 +250,6 @@ TEST(AnalogVuMeterGeometry, LampSwitchIsASmallCircleTopRight)
 // One sheet per look: lit and unlit, cyber and plain, the master (134 x 66) and a side meter (144 x 74).
 TEST(AnalogVuMeterLooks, MatchTheirReferenceDrawings)
 {
-    InstallUiCulture(QLocale::c());
     struct Look {
         const char* name;
         bool modern, mecha;
@@ -283,7 +282,6 @@ TEST(AnalogVuMeterLooks, MatchTheirReferenceDrawings)
         // but for the rounding of one more composition.
         EXPECT_TRUE(kvtest::MatchesGolden(sheet, QString::fromLatin1(look.name), 8));
     }
-    InstallUiCulture(std::nullopt);
 }
 
 TEST(AnalogVuMeterLooks, ClassicFrameDialAndNeedleProbes)

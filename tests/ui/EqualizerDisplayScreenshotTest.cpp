@@ -83,12 +83,15 @@ TEST(Screenshots, EqualizerDisplayPerThemeAndMode)
     QDir().mkpath(kvtest::ScreenshotDir());
     auto draw = [](const ThemeInfo& theme, const QString& name, const char* mode, bool monitor, bool bypass) {
         kvtest::TestApp t;
-        // After the application, which installs the real engine.
         kvtest::FakeAudioEngine engine;
         ShapeEngine(engine);
         engine.SetEqMode(mode);
         engine.SetEqBypassed(bypass);
         if (bypass) engine.UpdateLpfState(false, 16000.0f); // its label and the banner share a corner
+        // The display reads the engine of the services attached to the QML engine that makes it.
+        kv::UiServices services = t.app.Services();
+        services.Engine = &engine;
+        t.app.SetServices(services);
         auto window = t.Create(kDisplayWindow);
         auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
         ASSERT_TRUE(quickWindow);

@@ -4,6 +4,7 @@
 #include "EngineTestSupport.h"
 
 #include "FakeAudioEngine.h"
+#include "FakeUiServices.h"
 #include "UiTestSupport.h"
 #include "controls/EqualizerVisualizer.h"
 #include "viewmodels/seams/AudioEngineAdapter.h"
@@ -341,7 +342,9 @@ TEST(EqualizerVisualizerItem, ReadsTheEngineAndTheChosenCurve)
     engine.UpdateLpfState(true, 9000.0f);
     engine.SetEqBypassed(true);
 
+    kvtest::FakeUiServices fakes;
     EqualizerVisualizer display;
+    display.SetServices(fakes.On(engine, kv::ViewModelRuntime::System()));
     display.setSize(QSizeF(940, 200));
     EqualizerDisplayInput in = display.Input();
     EXPECT_EQ(in.eqMode, QStringLiteral("15Band"));
@@ -386,10 +389,12 @@ TEST(EqualizerVisualizerItem, TimerRunsOnlyWhileItsWindowShows)
 {
     kvtest::FakeAudioEngine engine;
     engine.fft.assign(512, 0.5f);
+    kvtest::FakeUiServices fakes;
     QQuickWindow window;
     window.resize(940, 200);
     // As QML builds it: made first, then put into the window's tree.
     auto* display = new EqualizerVisualizer;
+    display->SetServices(fakes.On(engine, kv::ViewModelRuntime::System()));
     display->setParentItem(window.contentItem());
     display->setSize(QSizeF(940, 200));
     EXPECT_FALSE(display->HasTimer()) << "not shown yet";
@@ -412,16 +417,14 @@ class EqualizerVisualizerOnTheSilentDevice : public kvtest::EngineFixture {};
 TEST_F(EqualizerVisualizerOnTheSilentDevice, AToneShowsAtItsFrequencyAndSinksAfterStop)
 {
     AudioEngineAdapter adapter;
-    InstallAudioEngineFacade(&adapter);
-    struct Restore {
-        ~Restore() { InstallAudioEngineFacade(nullptr); }
-    } restore;
+    kvtest::FakeUiServices fakes;
     OpenDevices();
     const int h = AudioEngine::CreateStream(Tone(1000, 2.0, 0.02, "tone.wav"), nullptr, kBroadcast);
     ASSERT_NE(h, 0);
     ASSERT_TRUE(AudioEngine::Play(h));
 
     EqualizerVisualizer display;
+    display.SetServices(fakes.On(adapter, kv::ViewModelRuntime::System()));
     for (int tick = 0; tick < 5; ++tick) {
         Render(kBroadcast, 1455); // 33 ms
         display.UpdateFft();

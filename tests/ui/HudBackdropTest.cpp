@@ -1,6 +1,7 @@
 // The HUD backdrop: star field and circuit lines from the seeded generator, points along a path, the
 // animation clock, the master meter it follows, what it draws (reference images and probes) and the
 // tick's lifetime.
+#include "FakeUiServices.h"
 #include "GoldenImage.h"
 #include "ManualRuntime.h"
 #include "UiTestSupport.h"
@@ -175,8 +176,9 @@ TEST(HudAnimationClock, RunsWithTheLevelCappedAndNeverBackwards)
 TEST(HudPanel, TheTickDoesNothingWithoutALook)
 {
     kvtest::FixedClock clock;
-    kvtest::ScopedControlsClock scoped(clock);
+    kvtest::FakeUiServices fakes;
     CyberScanLinePanel panel;
+    panel.SetServices(fakes.On(NoAudioEngine(), clock));
     panel.setSize(QSizeF(600, 150));
     panel.SetIsPlaying(true);
     clock.utcSeconds = 50;
@@ -213,35 +215,34 @@ TEST(HudPanel, StarsStayButPathsFollowTheSizeAndTheLook)
     EXPECT_EQ(panel.Paths().size(), 11u);
 }
 
-TEST(HudPanel, FollowsTheFirstMeterNamedExactlyMaster)
+TEST(HudPanel, TheCircuitLinesFollowTheMasterLitPropertyAlone)
 {
     QQuickItem parent;
     auto* panel = new CyberScanLinePanel(&parent);
     panel->setParentItem(&parent);
-    EXPECT_TRUE(panel->IsMasterBacklightOn()); // no meter at all
+    panel->setSize(QSizeF(600, 150));
+    panel->SetIsCyberHud(true);
+    EXPECT_TRUE(panel->IsMasterLit()); // lit unless told otherwise
+    EXPECT_TRUE(panel->Frame().IsMasterLit);
 
-    auto* group = new QQuickItem(&parent);
-    group->setParentItem(&parent);
-    auto* lower = new AnalogVuMeter(group);
-    lower->setParentItem(group);
-    lower->SetChannelName(QStringLiteral("master"));
-    lower->SetIsBacklightOn(false);
-    EXPECT_TRUE(panel->IsMasterBacklightOn()); // not named exactly "Master"
-
-    auto* master = new AnalogVuMeter(group);
-    master->setParentItem(group);
+    // A meter named "Master" beside the panel is not looked for.
+    auto* master = new AnalogVuMeter(&parent);
+    master->setParentItem(&parent);
     master->SetChannelName(QStringLiteral("Master"));
-    auto* second = new AnalogVuMeter(&parent);
-    second->setParentItem(&parent);
-    second->SetChannelName(QStringLiteral("Master"));
-    second->SetIsBacklightOn(false);
-    EXPECT_EQ(FindMasterVu(&parent), master); // depth first: the group's meter comes before the later sibling
-    EXPECT_TRUE(panel->IsMasterBacklightOn());
     master->SetIsBacklightOn(false);
-    EXPECT_FALSE(panel->IsMasterBacklightOn());
+    EXPECT_TRUE(panel->Frame().IsMasterLit);
 
-    CyberScanLinePanel orphan;
-    EXPECT_TRUE(orphan.IsMasterBacklightOn());
+    int announced = 0;
+    QObject::connect(panel, &CyberScanLinePanel::isMasterLitChanged, [&] { ++announced; });
+    panel->SetIsMasterLit(false);
+    panel->SetIsMasterLit(false);
+    EXPECT_EQ(announced, 1);
+    EXPECT_FALSE(panel->Frame().IsMasterLit);
+    panel->SetIsCyberHud(false);
+    EXPECT_FALSE(panel->Frame().IsMasterLit) << "nothing is drawn without a look";
+    panel->SetIsCyberHud(true);
+    panel->SetIsMasterLit(true);
+    EXPECT_TRUE(panel->Frame().IsMasterLit);
 }
 
 TEST(HudDrawing, EachLookMatchesItsReferenceImage)
@@ -477,8 +478,9 @@ TEST(HudPanel, TicksEvery33MsOnlyWhileShownInAWindowAndMoving)
 {
     kvtest::FixedClock clock;
     clock.utcSeconds = 3600;
-    kvtest::ScopedControlsClock scoped(clock);
+    kvtest::FakeUiServices fakes;
     CyberScanLinePanel panel;
+    panel.SetServices(fakes.On(NoAudioEngine(), clock));
     EXPECT_EQ(panel.TimerInterval(), 0);
     EXPECT_TRUE(panel.clip());
     EXPECT_EQ(panel.acceptedMouseButtons(), Qt::NoButton);
@@ -553,14 +555,44 @@ TEST(HudPanel, ClickingTheMasterMeterOffHidesTheCircuitLines)
     kvtest::ProcessEvents();
     auto* hud = kvtest::Named<CyberScanLinePanel>(show.window, "HudOverlay");
     ASSERT_TRUE(hud);
-    AnalogVuMeter* master = FindMasterVu(hud->parentItem());
+    auto* master = kvtest::Named<AnalogVuMeter>(show.window, "Master");
     ASSERT_TRUE(master);
     ASSERT_TRUE(master->isVisible());
     EXPECT_TRUE(hud->Frame().IsMasterLit);
     const QPoint centre = master->mapToScene(QPointF(master->width() / 2, master->height() / 2)).toPoint();
     QTest::mouseClick(show.window, Qt::LeftButton, {}, centre); // the pointer passes through the HUD
     EXPECT_FALSE(master->IsBacklightOn());
+    EXPECT_FALSE(show.vm->IsMasterBacklightOn()) << "the switch writes the output look";
+    EXPECT_FALSE(hud->IsMasterLit());
     EXPECT_FALSE(hud->Frame().IsMasterLit);
     QTest::mouseClick(show.window, Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(show.vm->IsMasterBacklightOn());
     EXPECT_TRUE(hud->Frame().IsMasterLit);
+}
+
+// The master's backlight is held by the output look: set there, the meter and the HUD follow; a theme
+// that dims every meter dims it there too.
+TEST(HudPanel, TheMastersBacklightRunsThroughTheOutputLook)
+{
+    kvtest::OpenShow show;
+    ASSERT_TRUE(show.window);
+    show.main->SelectTheme(QStringLiteral("Cyber HUD"));
+    kvtest::ProcessEvents();
+    auto* hud = kvtest::Named<CyberScanLinePanel>(show.window, "HudOverlay");
+    auto* master = kvtest::Named<AnalogVuMeter>(show.window, "Master");
+    ASSERT_TRUE(hud && master);
+    EXPECT_TRUE(show.vm->Look().IsMasterBacklightOn());
+    show.vm->Look().SetIsMasterBacklightOn(false);
+    EXPECT_FALSE(show.vm->IsMasterBacklightOn());
+    EXPECT_FALSE(master->IsBacklightOn());
+    EXPECT_FALSE(hud->IsMasterLit());
+    show.vm->SetIsMasterBacklightOn(true);
+    EXPECT_TRUE(master->IsBacklightOn());
+    EXPECT_TRUE(hud->IsMasterLit());
+
+    show.main->SelectTheme(QStringLiteral("Black Gold")); // its meters start unlit
+    kvtest::ProcessEvents();
+    EXPECT_FALSE(master->IsBacklightOn());
+    EXPECT_FALSE(show.vm->Look().IsMasterBacklightOn());
+    EXPECT_FALSE(hud->IsMasterLit());
 }

@@ -5,6 +5,7 @@
 
 #include "AudioFixtures.h"
 #include "FakeAudioEngine.h"
+#include "FakeUiServices.h"
 #include "GoldenImage.h"
 #include "ManualRuntime.h"
 #include "UiTestSupport.h"
@@ -214,7 +215,9 @@ TEST(SpectrumVisualizerItem, ReadsTheStreamOnlyWhilePlayingAndFallsSilentOtherwi
     kvtest::FakeAudioEngine engine;
     engine.spectra[7] = std::vector<float>(kSpectrumBinCount, 0.0f);
     engine.spectra[7][5] = 0.2f; // band 4
+    kvtest::FakeUiServices fakes;
     SpectrumVisualizer spectrum;
+    spectrum.SetServices(fakes.On(engine, kv::ViewModelRuntime::System()));
     spectrum.SetAudioHandle(7);
     spectrum.UpdateSpectrum();
     EXPECT_TRUE(engine.spectrumReads.empty()); // not playing: no read
@@ -341,7 +344,7 @@ TEST(SpectrumVisualizerItem, AQuietToneOnAirLightsItsBandMost)
     SoundButtonViewModel* cue = show.vm->SoundButtons().at(0);
     cue->SetFilePath(QString::fromStdString(file.string()));
     // The broadcast device runs under a manual clock, so exactly what the test renders has been heard.
-    const int device = AudioEngineFacade().BroadcastDeviceIndex();
+    const int device = show.t.app.Services().Engine->BroadcastDeviceIndex();
     ASSERT_TRUE(audio::testing::setManualClock(device, true));
     ASSERT_TRUE(kvtest::FireAndWaitForStart(*show.vm, cue));
     ASSERT_TRUE(audio::testing::advance(device, 4410));

@@ -37,6 +37,7 @@ TEST(ObservableState, DependentsAreAnnouncedAroundTheStoreInOrder)
         {"GlobalPlayProgress", 25.0, {"GlobalPlayProgress", "PlayheadColumnWidths"}},
         {"CurrentFilePath", QStringLiteral("/shows/Gala.kvs"), {"CurrentFilePath", "WindowTitle"}},
         {"TopDashboardHeight", 300.0, {"TopDashboardHeight"}},
+        {"IsMasterBacklightOn", false, {"IsMasterBacklightOn"}},
     };
     for (const Case& c : cases) {
         MainWindowHarness h(false);

@@ -115,6 +115,7 @@ class MainWindowViewModel : public ViewModelBase {
     KV_FORWARDED_PROPERTY(bool, IsCompactDashboard, isCompactDashboardChanged, look_)
     KV_FORWARDED_PROPERTY(bool, IsUltraCompactDashboard, isUltraCompactDashboardChanged, look_)
     KV_FORWARDED_PROPERTY(double, TopDashboardHeight, topDashboardHeightChanged, look_)
+    KV_FORWARDED_PROPERTY(bool, IsMasterBacklightOn, isMasterBacklightOnChanged, look_)
     KV_SIMPLE_PROPERTY(int, SpectrumStyle, spectrumStyleChanged, 0);
     KV_FORWARDED_READONLY_PROPERTY(bool, IsCenterClockVisible, isCenterClockVisibleChanged, look_)
     KV_FORWARDED_READONLY_PROPERTY(bool, ShowDiagnosticMeters, showDiagnosticMetersChanged, look_)

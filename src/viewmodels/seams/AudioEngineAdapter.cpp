@@ -282,10 +282,4 @@ int AudioEngineAdapter::ChannelGetFft256(int handle, float* magnitudes)
     return audio::channelGetData(H(handle), magnitudes, audio::kDataFft256);
 }
 
-void InstallRealAudioEngine()
-{
-    static AudioEngineAdapter adapter;
-    InstallAudioEngineFacade(&adapter);
-}
-
 } // namespace kv

@@ -97,7 +97,4 @@ public:
     int ChannelGetFft256(int handle, float* magnitudes) override;
 };
 
-// Makes the audio engine the process-wide engine facade (one adapter for the process lifetime).
-void InstallRealAudioEngine();
-
 } // namespace kv

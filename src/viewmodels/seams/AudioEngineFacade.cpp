@@ -7,16 +7,11 @@
 
 namespace kv {
 
-namespace {
-NullAudioEngineFacade g_nullEngine;
-IAudioEngineFacade* g_engine = &g_nullEngine;
-} // namespace
-
-IAudioEngineFacade& NoAudioEngine() { return g_nullEngine; }
-
-IAudioEngineFacade& AudioEngineFacade() { return *g_engine; }
-
-void InstallAudioEngineFacade(IAudioEngineFacade* facade) { g_engine = facade ? facade : &g_nullEngine; }
+IAudioEngineFacade& NoAudioEngine()
+{
+    static NullAudioEngineFacade none;
+    return none;
+}
 
 int CreateMonitorStream(IAudioEngineFacade& engine, const std::string& path, const SoundButton& model)
 {

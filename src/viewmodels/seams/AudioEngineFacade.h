@@ -265,9 +265,6 @@ public:
 
 // The facade that does nothing, for what has been given no engine (it keeps no state).
 IAudioEngineFacade& NoAudioEngine();
-// The process-wide engine facade. Installing nullptr restores the one that does nothing.
-IAudioEngineFacade& AudioEngineFacade();
-void InstallAudioEngineFacade(IAudioEngineFacade* facade);
 
 // The monitor copy of a cue, or 0. A monitor device that cannot be selected (it failed to open)
 // leaves the cue on the broadcast device alone rather than silencing it.

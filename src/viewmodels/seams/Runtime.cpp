@@ -28,8 +28,6 @@ public:
     }
 };
 
-const IClock* g_controlsClock = nullptr;
-
 class QtTimer final : public ITimer {
 public:
     QtTimer(QObject* context, std::function<void()> onTimeout)
@@ -84,17 +82,6 @@ ViewModelRuntime ViewModelRuntime::System()
     static ThreadPoolExecutor executor;
     static SeededRandom random;
     return {&clock, &timers, &executor, &random};
-}
-
-const IClock& ControlsClock()
-{
-    static SystemClock system;
-    return g_controlsClock ? *g_controlsClock : system;
-}
-
-void SetControlsClock(const IClock* clock)
-{
-    g_controlsClock = clock;
 }
 
 void PostToThreadOf(QObject* context, std::function<void()> fn)

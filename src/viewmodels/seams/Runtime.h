@@ -21,11 +21,6 @@ public:
     virtual double UtcSecondsOfDay() const = 0;
 };
 
-// The clock painted controls read (they are created by QML, not by a view model). Tests
-// install their own; passing null restores the system clock. Set it on the UI thread only.
-const IClock& ControlsClock();
-void SetControlsClock(const IClock* clock);
-
 class ITimer {
 public:
     virtual ~ITimer() = default;

@@ -1,7 +1,8 @@
 #pragma once
 // How the dashboard looks under the present theme and window: the retro skin, the compact
-// layouts, the dashboard's height and whether the side meters show. A theme switch sets it
-// directly; the window binds it through the main view model.
+// layouts, the dashboard's height, whether the side meters show and whether the master meter's
+// backlight is on (its switch writes it; the HUD's circuit lines follow it). A theme switch sets
+// it directly; the window binds it through the main view model.
 #include "viewmodels/mvvm/PropertyMacros.h"
 #include "viewmodels/mvvm/ViewModelBase.h"
 
@@ -14,6 +15,7 @@ class OutputLook : public ViewModelBase {
     KV_PROPERTY(bool, IsUltraCompactDashboard, isUltraCompactDashboardChanged, false);
     KV_SIMPLE_PROPERTY(double, TopDashboardHeight, topDashboardHeightChanged, 245.0);
     KV_SIMPLE_PROPERTY(bool, IsVuVisible, isVuVisibleChanged, true);
+    KV_SIMPLE_PROPERTY(bool, IsMasterBacklightOn, isMasterBacklightOnChanged, true);
     KV_DERIVED_PROPERTY(bool, IsCenterClockVisible, isCenterClockVisibleChanged)
     KV_DERIVED_PROPERTY(bool, ShowDiagnosticMeters, showDiagnosticMetersChanged)
     KV_DERIVED_PROPERTY(bool, ShowSideVuMeters, showSideVuMetersChanged)

@@ -1,9 +1,11 @@
 // The dashboard's look on its own: a theme switch sets it without a main view model.
+#include "MainWindowFixture.h"
 #include "ViewModelFakes.h"
 
 #include "viewmodels/session/OutputLook.h"
 #include "viewmodels/themes/ThemeService.h"
 
+#include <QSignalSpy>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,23 @@ TEST(OutputLook, AThemeSwitchSetsTheLookDirectly)
     EXPECT_TRUE(look.IsVuVisible());
     look.OnWindowStateChanged(0); // only a retro dashboard follows the window
     EXPECT_TRUE(look.IsVuVisible());
+}
+
+// The master meter's switch writes the backlight through the main view model (as its QML binding
+// does); the HUD reads it back from there.
+TEST(OutputLook, HoldsTheMastersBacklightThatTheMainViewModelForwards)
+{
+    kvtest::MainWindowHarness h(false);
+    QSignalSpy announced(h.vm.get(), &kv::MainWindowViewModel::isMasterBacklightOnChanged);
+    EXPECT_TRUE(h.vm->Look().IsMasterBacklightOn()) << "lit, as a meter starts";
+    EXPECT_TRUE(h.vm->setProperty("IsMasterBacklightOn", false));
+    EXPECT_FALSE(h.vm->Look().IsMasterBacklightOn());
+    EXPECT_EQ(announced.count(), 1);
+    h.vm->Look().SetIsMasterBacklightOn(true);
+    EXPECT_TRUE(h.vm->property("IsMasterBacklightOn").toBool());
+    EXPECT_EQ(announced.count(), 2);
+    h.vm->Look().SetIsMasterBacklightOn(true);
+    EXPECT_EQ(announced.count(), 2);
 }
 
 TEST(OutputLook, CompactLayoutsDecideTheClockAndTheMeters)
