@@ -298,7 +298,10 @@ void Search(kv::LocalizationService& loc)
     kvtest::ManualRuntime runtime;
     kvtest::MemorySettingsStore settings;
     kvtest::RecordingShowLink link;
-    kv::MainWindowViewModel show(kvtest::UiServicesOf(Engine(), settings, loc, kCulture, runtime.Runtime()), link);
+    // The search runs on the pool, as in the program; timers stay manual.
+    kv::ViewModelRuntime searchRuntime = runtime.Runtime();
+    searchRuntime.Executor = kv::ViewModelRuntime::System().Executor;
+    kv::MainWindowViewModel show(kvtest::UiServicesOf(Engine(), settings, loc, kCulture, searchRuntime), link);
     show.InitializeGroups();
     int buttons = 0;
     for (kv::GroupItem* group : show.Groups().toList())

@@ -23,6 +23,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QThreadPool>
 
 namespace kv {
 
@@ -86,6 +87,9 @@ App::~App()
     if (g_app == this) g_app = nullptr;
     // Window controllers and their windows go before the engine that created them.
     while (!children().isEmpty()) delete children().constFirst();
+    // Work the view models handed to the pool (a file's length, a preview) still reads this
+    // program's audio engine: it finishes before the engine goes.
+    QThreadPool::globalInstance()->waitForDone();
     engine_.reset();
 }
 
