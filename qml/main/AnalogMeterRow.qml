@@ -11,6 +11,8 @@ Item {
 
     required property MainWindowViewModel viewModel
     property real availableHeight: naturalHeight
+    // A theme switch announces here the backlight every meter of the row takes.
+    readonly property OutputLook look: viewModel.Look
 
     // Natural sizes: the side meter and master frames, the gaps, and what each column needs.
     readonly property real sideGroupWidth: viewModel.ShowSideVuMeters ? (viewModel.ShowDiagnosticMeters ? 2 * 146 + 6 : 146) : 0
@@ -139,5 +141,10 @@ Item {
         Binding { target: meter; property: "IsModernStyle"; value: Theme.ThemeVuIsModern }
         Binding { target: meter; property: "IsMechaDark"; value: Theme.ThemeVuIsMechaDark ?? false }
         Binding { target: meter; property: "IsCyberHud"; value: Theme.ThemeVuIsCyberHud ?? false }
+        // Set, not bound: the operator's press switches the backlight again until the next theme switch.
+        Connections {
+            target: row.look
+            function onVuBacklightsReset(on) { meter.IsBacklightOn = on }
+        }
     }
 }

@@ -5,7 +5,6 @@
 #include "app/LocObject.h"
 #include "app/MainWindow.h"
 #include "app/ViewModelRegistrations.h"
-#include "app/VuBacklights.h"
 #include "app/WelcomeWindow.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
@@ -71,7 +70,6 @@ QPalette PaletteFor(ThemeVariant variant)
 App::App(QObject* parent) : QObject(parent)
 {
     g_app = this;
-    IThemeApplication::SetCurrent(this);
     // The writer's thread tells of a refused write; the window says it on the UI thread.
     SettingsService::SetWriteFailureHandler([this](const std::string& message) {
         QMetaObject::invokeMethod(
@@ -83,7 +81,6 @@ App::~App()
 {
     // Waits for a report under way, so none reaches this object once it is gone.
     SettingsService::SetWriteFailureHandler(nullptr);
-    if (IThemeApplication::Current() == this) IThemeApplication::SetCurrent(nullptr);
     if (g_app == this) g_app = nullptr;
     // Window controllers and their windows go before the engine that created them.
     while (!children().isEmpty()) delete children().constFirst();
@@ -160,6 +157,7 @@ void App::BuildServices()
     ui.Localization = &LocalizationService::Instance();
     ui.Culture = &culture_;
     ui.Runtime = ViewModelRuntime::System();
+    ui.Themes = this;
     services->AddSingletonInstance<UiServices>(services_);
     SetServices(ui);
     SetServiceProvider(std::move(services));
@@ -243,11 +241,6 @@ std::optional<WindowState> App::MainWindowState() const
     if (states & Qt::WindowMinimized) return WindowState::Minimized;
     if (states & Qt::WindowMaximized) return WindowState::Maximized;
     return WindowState::Normal;
-}
-
-void App::ResetMainWindowVuBacklights(bool on)
-{
-    if (mainWindow_) ResetVuBacklights(mainWindow_->contentItem(), on);
 }
 
 } // namespace kv

@@ -73,7 +73,6 @@ public:
     ThemeResources& Resources() override;
     void SetRequestedThemeVariant(ThemeVariant variant) override;
     std::optional<WindowState> MainWindowState() const override;
-    void ResetMainWindowVuBacklights(bool on) override;
 
 signals:
     void requestedThemeVariantChanged();

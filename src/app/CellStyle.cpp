@@ -1,5 +1,6 @@
 #include "app/CellStyle.h"
 
+#include "app/ThemeObject.h"
 #include "viewmodels/grid/CellLooks.h"
 #include "viewmodels/grid/SoundButtonViewModel.h"
 
@@ -123,8 +124,11 @@ void CellStyle::Update()
     const ColorLookup theme = [t = theme_.data()](const QString& key) { return t ? ArgbOf(t->value(key)) : std::nullopt; };
     const bool hasFile = b && b->HasFile();
     const bool playing = b && b->IsPlaying();
-    const Argb fallback = ParseColorText(superCell_ ? SoundButtonViewModel::GetDefaultSuperCellColor()
-                                                      : SoundButtonViewModel::GetDefaultCellColor());
+    // The default colours come from the resources behind the theme the cell is given.
+    const auto* themeObject = qobject_cast<const ThemeObject*>(theme_.data());
+    const ThemeResources* resources = themeObject ? &themeObject->Resources() : nullptr;
+    const Argb fallback = ParseColorText(superCell_ ? SoundButtonViewModel::DefaultSuperCellColorIn(resources)
+                                                      : SoundButtonViewModel::DefaultCellColorIn(resources));
     const Argb foreground = theme(QStringLiteral("ThemeForegroundBrush"));
 
     QColor surface, edge, text, badgeBackground;

@@ -1,22 +1,29 @@
 #include "app/FaceLook.h"
 
+#include "controls/AttachedServices.h"
 #include "viewmodels/themes/ThemeService.h"
 
 namespace kv {
 
 namespace {
-ThemeResources& ApplicationResources()
+// What a face sees without an application: no theme values.
+const ThemeResources& NoResources()
 {
-    // An engine without a running application sees no theme values.
-    static ThemeResources none;
-    IThemeApplication* application = IThemeApplication::Current();
-    return application ? application->Resources() : none;
+    static const ThemeResources none;
+    return none;
 }
 } // namespace
 
-FaceLook::FaceLook(QObject* parent) : QObject(parent), resources_(ApplicationResources())
+FaceLook::FaceLook(QObject* parent) : QObject(parent), resources_(&NoResources()) {}
+
+void FaceLook::classBegin()
 {
-    connect(&resources_, &ThemeResources::valueChanged, this, &FaceLook::OnThemeValueChanged);
+    // The creating engine is known now, before any property is set: the faces follow the theme of the
+    // application whose services it carries.
+    const UiServices* services = AttachedUiServices(this);
+    if (!services || !services->Themes) return;
+    resources_ = &services->Themes->Resources();
+    connect(resources_, &ThemeResources::valueChanged, this, &FaceLook::OnThemeValueChanged);
 }
 
 void FaceLook::setFamily(const QString& family)
@@ -46,10 +53,10 @@ void FaceLook::Update()
     state.Duck = duck_;
     state.Active = active_;
     state.Selected = selected_;
-    const FaceSpec face = ResolveFace(*family_, state, &resources_);
-    const quint32 surface = FaceArgb(face.Surface, resources_);
-    const quint32 edge = FaceArgb(face.Edge, resources_);
-    const quint32 text = FaceArgb(face.Text, resources_);
+    const FaceSpec face = ResolveFace(*family_, state, resources_);
+    const quint32 surface = FaceArgb(face.Surface, *resources_);
+    const quint32 edge = FaceArgb(face.Edge, *resources_);
+    const quint32 text = FaceArgb(face.Text, *resources_);
     if (surface == surface_ && edge == edge_ && text == text_ && face.Opacity == opacity_) return;
     surface_ = surface;
     edge_ = edge;

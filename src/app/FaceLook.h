@@ -6,12 +6,14 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 namespace kv {
 
-class FaceLook : public QObject {
+class FaceLook : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString family READ family WRITE setFamily NOTIFY inputChanged)
     Q_PROPERTY(bool toggle MEMBER toggle_ WRITE setToggle NOTIFY inputChanged)
@@ -46,6 +48,9 @@ public:
     QColor text() const { return QColor::fromRgba(text_); }
     qreal faceOpacity() const { return opacity_; }
 
+    void classBegin() override;
+    void componentComplete() override {}
+
 signals:
     void inputChanged();
     void faceChanged();
@@ -62,7 +67,7 @@ private:
     void Update();
     void OnThemeValueChanged(const QString& key);
 
-    ThemeResources& resources_;
+    const ThemeResources* resources_;
     QString familyName_;
     std::optional<FaceFamily> family_;
     bool toggle_ = false, checked_ = false, hovered_ = false, pressed_ = false;

@@ -22,6 +22,7 @@
 #include "viewmodels/grid/SoundButtonViewModel.h"
 #include "viewmodels/main/MainWindowCommands.h"
 #include "viewmodels/main/MainWindowViewModel.h"
+#include "viewmodels/session/OutputLook.h"
 #include "viewmodels/session/ShowModel.h"
 #include "viewmodels/tools/audioeditor/AudioEditorViewModel.h"
 #include "viewmodels/tools/audiosettings/AudioSettingsViewModel.h"
@@ -50,6 +51,12 @@ struct MainWindowCommandsQmlType {
     Q_GADGET
     QML_FOREIGN(kv::MainWindowCommands)
     QML_NAMED_ELEMENT(MainWindowCommands)
+    QML_UNCREATABLE("Handed to a window by its controller.")
+};
+struct OutputLookQmlType {
+    Q_GADGET
+    QML_FOREIGN(kv::OutputLook)
+    QML_NAMED_ELEMENT(OutputLook)
     QML_UNCREATABLE("Handed to a window by its controller.")
 };
 struct SoundButtonViewModelQmlType {

@@ -1,10 +1,12 @@
 #include "app/ThemeObject.h"
 
+#include "controls/AttachedServices.h"
 #include "viewmodels/themes/ThemeDictionary.h"
 #include "viewmodels/themes/ThemeService.h"
 
 #include <QColor>
 #include <QPointF>
+#include <QQmlEngine>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -18,12 +20,13 @@ ThemeObject::ThemeObject(ThemeResources& resources, QObject* parent)
     connect(&resources_, &ThemeResources::valueChanged, this, &ThemeObject::Refresh);
 }
 
-ThemeObject* ThemeObject::create(QQmlEngine*, QJSEngine*)
+ThemeObject* ThemeObject::create(QQmlEngine* qmlEngine, QJSEngine*)
 {
-    // The running application's resources; an engine without one sees keys without values.
+    // The resources of the application whose services the engine carries; an engine without one sees
+    // keys without values.
     static ThemeResources none;
-    IThemeApplication* application = IThemeApplication::Current();
-    return new ThemeObject(application ? application->Resources() : none);
+    const UiServices* services = AttachedUiServices(qmlEngine);
+    return new ThemeObject(services && services->Themes ? services->Themes->Resources() : none);
 }
 
 QVariant ThemeObject::ToQml(const ThemeValue& value)

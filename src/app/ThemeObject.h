@@ -22,6 +22,9 @@ public:
 
     static ThemeObject* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
+    // The resources whose keys this object carries.
+    const ThemeResources& Resources() const { return resources_; }
+
     // Brushes and colours become colours, gradients a map {start, end, absolute, stops: [{position, color}]},
     // box shadows their text.
     static QVariant ToQml(const ThemeValue& value);

@@ -27,12 +27,12 @@ struct FakeUiServices {
     }
 };
 
-// The services over fakes the test owns.
+// The services over fakes the test owns; with no theme application unless one is given.
 inline kv::UiServices UiServicesOf(kv::IAudioEngineFacade& engine, kv::ISettingsStore& settings,
                                    kv::LocalizationService& loc, const kv::ICulture& culture,
-                                   const kv::ViewModelRuntime& runtime)
+                                   const kv::ViewModelRuntime& runtime, kv::IThemeApplication* themes = nullptr)
 {
-    return {&engine, &settings, &loc, &culture, runtime};
+    return {&engine, &settings, &loc, &culture, runtime, themes};
 }
 
 // A program's services with the test's engine, runtime and culture in place of its own.

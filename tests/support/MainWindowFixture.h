@@ -20,9 +20,14 @@
 namespace kvtest {
 
 struct MainWindowHarness {
-    explicit MainWindowHarness(bool withShow = true) : MainWindowHarness(withShow, nullptr) {}
+    explicit MainWindowHarness(bool withShow = true) : MainWindowHarness(withShow, nullptr, nullptr) {}
     // The show plays on the given engine (a real one) instead of the recording fake.
-    MainWindowHarness(bool withShow, kv::IAudioEngineFacade& showEngine) : MainWindowHarness(withShow, &showEngine) {}
+    MainWindowHarness(bool withShow, kv::IAudioEngineFacade& showEngine)
+        : MainWindowHarness(withShow, &showEngine, nullptr)
+    {
+    }
+    // The cells read their colours from the given application's theme, and a theme switch writes it.
+    MainWindowHarness(bool withShow, kv::IThemeApplication& themes) : MainWindowHarness(withShow, nullptr, &themes) {}
 
     // Runs the work queued for worker threads and what it posted back to the UI thread, until
     // nothing is left.
@@ -48,7 +53,7 @@ struct MainWindowHarness {
     // The services the view model runs on: the harness's fakes.
     kv::UiServices Services()
     {
-        return UiServicesOf(showEngine_ ? *showEngine_ : engine, settings, loc, culture, runtime.Runtime());
+        return UiServicesOf(showEngine_ ? *showEngine_ : engine, settings, loc, culture, runtime.Runtime(), themes_);
     }
 
     kv::SoundButtonViewModel* Shown(int index) const { return vm->SoundButtons().at(index); }
@@ -90,13 +95,14 @@ struct MainWindowHarness {
     RecordingAudioEngine engine;
 
 private:
-    MainWindowHarness(bool withShow, kv::IAudioEngineFacade* showEngine)
-        : engine([this] { return runtime.Now(); }), showEngine_(showEngine),
+    MainWindowHarness(bool withShow, kv::IAudioEngineFacade* showEngine, kv::IThemeApplication* themes)
+        : engine([this] { return runtime.Now(); }), showEngine_(showEngine), themes_(themes),
           vm(std::make_unique<kv::MainWindowViewModel>(Services(), link))
     {
         if (withShow) vm->InitializeGroups();
     }
     kv::IAudioEngineFacade* showEngine_;
+    kv::IThemeApplication* themes_;
 
 public:
     std::unique_ptr<kv::MainWindowViewModel> vm;

@@ -97,19 +97,17 @@ public:
 // The engine fake records every call as text, e.g. "Stop 7 8", "Free 7 8", "Loop 7 1".
 using RecordingAudioEngine = FakeAudioEngine;
 
-// A running application as the theme code sees it, installed as the current one for the lifetime of
-// the object. Its resources start empty; what a theme switch asks of the application is recorded.
+// A running application as the theme code sees it, for the services of a view model under test. Its
+// resources start empty; what a theme switch asks of the application is recorded.
 class FakeThemeApplication final : public kv::IThemeApplication {
 public:
-    FakeThemeApplication() { kv::IThemeApplication::SetCurrent(this); }
-    ~FakeThemeApplication() override { kv::IThemeApplication::SetCurrent(nullptr); }
+    FakeThemeApplication() = default;
     FakeThemeApplication(const FakeThemeApplication&) = delete;
     FakeThemeApplication& operator=(const FakeThemeApplication&) = delete;
 
     kv::ThemeResources& Resources() override { return resources; }
     void SetRequestedThemeVariant(kv::ThemeVariant variant) override { variants.push_back(variant); }
     std::optional<kv::WindowState> MainWindowState() const override { return mainWindow; }
-    void ResetMainWindowVuBacklights(bool on) override { backlightWalks.push_back(on); }
 
     // Sets a key of the resources, as an applied theme would.
     void Set(const char* key, const kv::ThemeValue& value) { resources.Set(QString::fromLatin1(key), value); }
@@ -117,7 +115,6 @@ public:
     kv::ThemeResources resources;
     std::vector<kv::ThemeVariant> variants; // one per applied theme
     std::optional<kv::WindowState> mainWindow;
-    std::vector<bool> backlightWalks;
 };
 
 // Installs a settings store as the process-wide one for the lifetime of the object.

@@ -296,6 +296,44 @@ TEST(AnalogMeterRow, LooksAndBacklightsFollowTheRetroThemes)
     }
 }
 
+// Every analog meter in the main window's item tree, wherever it stands and shown or not, takes the
+// backlight of each theme switch, also a switch to the theme in use; until then it keeps the
+// operator's clicks.
+TEST(AnalogMeterRow, AThemeSwitchReachesEveryMeterOfTheMainWindow)
+{
+    RetroRow row("Cyber HUD");
+    ASSERT_TRUE(row.show.window);
+    QList<AnalogVuMeter*> meters;
+    QList<QQuickItem*> items{row.show.window->contentItem()};
+    while (!items.isEmpty()) {
+        QQuickItem* item = items.takeFirst();
+        if (auto* meter = qobject_cast<AnalogVuMeter*>(item)) meters.append(meter);
+        items += item->childItems();
+    }
+    ASSERT_GE(meters.size(), 5);
+
+    struct Step {
+        const char* theme;
+        bool lit;
+    };
+    for (const Step& step : {Step{"Cyber HUD", true}, Step{"Black Gold", false}, Step{"Dark Mecha", true},
+                             Step{"Silver Hi-Fi", false}, Step{"Ice Cube", true}, Step{"Default Dark", true}}) {
+        SCOPED_TRACE(step.theme);
+        // The operator switches every meter the other way; the switch of the master reaches the look.
+        for (AnalogVuMeter* meter : meters) meter->SetIsBacklightOn(!step.lit);
+        EXPECT_EQ(row.show.vm->IsMasterBacklightOn(), !step.lit);
+        row.show.main->SelectTheme(QString::fromLatin1(step.theme));
+        kvtest::ProcessEvents();
+        for (AnalogVuMeter* meter : meters) EXPECT_EQ(meter->IsBacklightOn(), step.lit) << meter->ChannelName().toStdString();
+        EXPECT_EQ(row.show.vm->IsMasterBacklightOn(), step.lit);
+    }
+
+    // Between switches each meter keeps its own state.
+    row.Meter("Main Out")->SetIsBacklightOn(false);
+    EXPECT_TRUE(row.Meter("Master")->IsBacklightOn());
+    EXPECT_TRUE(row.Meter("Super Out")->IsBacklightOn());
+}
+
 TEST(AnalogMeterRow, LevelsReachTheirMeters)
 {
     RetroRow row("Dark Mecha");

@@ -1,7 +1,6 @@
 // The shared button styles, the two text animations, the analog meter's backlight and the light or dark
 // base of the controls.
 #include "UiTestSupport.h"
-#include "app/VuBacklights.h"
 #include "controls/AnalogVuMeter.h"
 
 #include <QAnimationDriver>
@@ -15,22 +14,6 @@ namespace {
 
 
 QString ColorName(const QVariant& v) { return v.value<QColor>().name(QColor::HexArgb).toUpper(); }
-
-// Every meter (derived ones too) in the visual tree below an item.
-QList<AnalogVuMeter*> MetersBelow(QQuickItem* item)
-{
-    QList<AnalogVuMeter*> meters;
-    for (QQuickItem* child : item->childItems()) {
-        if (auto* meter = qobject_cast<AnalogVuMeter*>(child)) meters.append(meter);
-        meters += MetersBelow(child);
-    }
-    return meters;
-}
-
-// A derived meter type is not a meter for the theme switch.
-class CustomMeter : public AnalogVuMeter {
-    Q_OBJECT
-};
 
 } // namespace
 
@@ -158,54 +141,6 @@ TEST(AnalogVuMeterItem, ClickOnTheLampTogglesTheBacklight)
     EXPECT_TRUE(meter->IsBacklightOn());
 }
 
-TEST(AnalogVuMeterItem, TheThemeWalkReachesEveryMeterOfTheMainWindowOnly)
-{
-    kvtest::TestApp t;
-    auto window = t.Create(R"(
-        import QtQuick
-        import Korvalinde
-        Window {
-            width: 300; height: 200
-            AnalogVuMeter { objectName: "top" }
-            Item {
-                Item { Loader { sourceComponent: AnalogVuMeter { objectName: "nested" } } }
-                Repeater { model: 2; AnalogVuMeter { objectName: "repeated" } }
-            }
-            AnalogVuMeter {
-                objectName: "outer"
-                AnalogVuMeter { objectName: "inner" }
-            }
-        }
-    )");
-    auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
-    ASSERT_TRUE(quickWindow);
-    CustomMeter custom;
-    custom.setParentItem(quickWindow->contentItem());
-    auto* inner = kvtest::Named<AnalogVuMeter>(window.get(), "inner");
-    ASSERT_TRUE(inner);
-    inner->SetIsBacklightOn(false);
-
-    t.app.SetMainWindow(quickWindow);
-    ThemeService::Apply(QStringLiteral("Black Gold"), &t.app, nullptr);
-
-    const QList<AnalogVuMeter*> meters = MetersBelow(quickWindow->contentItem());
-    ASSERT_EQ(meters.size(), 7);
-    int reached = 0;
-    for (AnalogVuMeter* meter : meters) {
-        if (meter == &custom || meter == inner) continue;
-        EXPECT_FALSE(meter->IsBacklightOn()) << meter->objectName().toStdString();
-        ++reached;
-    }
-    EXPECT_EQ(reached, 5); // top, nested, two repeated, outer
-    EXPECT_TRUE(custom.IsBacklightOn());
-
-    // A walk only looks below the meter it stops at: the inner meter keeps its own state.
-    ThemeService::Apply(QStringLiteral("Cyber HUD"), &t.app, nullptr);
-    EXPECT_TRUE(kvtest::Named<AnalogVuMeter>(window.get(), "outer")->IsBacklightOn());
-    EXPECT_FALSE(inner->IsBacklightOn());
-    t.app.SetMainWindow(nullptr);
-}
-
 TEST(ThemeVariant, LightAndDarkThemesSetTheControlsPalette)
 {
     kvtest::TestApp t;
@@ -246,4 +181,3 @@ TEST(ThemeVariant, WindowsOpenedLaterStartWithTheVariant)
     EXPECT_GT(palette->property("buttonText").value<QColor>().lightness(), 128);
 }
 
-#include "ComponentsTest.moc"

@@ -201,6 +201,8 @@ struct AppearanceOpen {
     explicit AppearanceOpen(const char* language = "en")
     {
         LocalizationService::Instance().SetCurrentLanguage(language);
+        // A button of the show, which reads its colours from the program's theme.
+        button.SetTheme(&t.app.Resources());
         button.SetFilePath(QStringLiteral("/audio/walk-on.wav"));
         button.SetTitle(QStringLiteral("Walk-on"));
         button.SetHotkey(QStringLiteral("W"));
@@ -231,7 +233,7 @@ TEST(HotkeyAppearanceWindow, LoadsFixedWithTheButtonsValues)
         EXPECT_EQ(w.window->maximumSize(), QSize(420, 360));
         EXPECT_EQ(w.Text("TitleBox"), QStringLiteral("Walk-on"));
         EXPECT_EQ(w.Text("HotkeyBox"), QStringLiteral("W"));
-        EXPECT_EQ(w.Text("HexBox"), SoundButtonViewModel::GetDefaultCellColor());
+        EXPECT_EQ(w.Text("HexBox"), w.button.GetDefaultCellColor());
         EXPECT_EQ(w.controller->Swatches().size(), 7);
     }
 }
@@ -326,7 +328,7 @@ TEST(HotkeyAppearanceWindow, AHexTextThatIsNoColourShowsARedEdgeAndIsNotSaved)
 TEST(HotkeyWindowOpeners, EachEntryOpensItsWindowModalToTheMainWindow)
 {
     kvtest::TestApp t;
-    kvtest::MainWindowHarness h;
+    kvtest::MainWindowHarness h{true, t.app};
     SettingsService::Initialize();
     auto* main = new MainWindow(t.app, std::shared_ptr<MainWindowViewModel>(h.vm.get(), [](MainWindowViewModel*) {}),
                                 h.runtime.Runtime().Timers);

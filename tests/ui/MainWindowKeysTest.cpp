@@ -18,7 +18,7 @@ namespace {
 
 struct KeyedShow {
     kvtest::TestApp t;
-    kvtest::MainWindowHarness h;
+    kvtest::MainWindowHarness h{true, t.app};
     MainWindow* main = nullptr;
     QQuickWindow* window = nullptr;
 

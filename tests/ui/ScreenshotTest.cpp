@@ -119,6 +119,7 @@ TEST(Screenshots, HotkeyWindowsPerTheme)
         hotkeys->Close();
 
         SoundButtonViewModel button(4);
+        button.SetTheme(&t.app.Resources());
         button.SetFilePath(QStringLiteral("/audio/walk-on.wav"));
         button.SetTitle(QStringLiteral("Walk-on"));
         button.SetHotkey(QStringLiteral("F5"));

@@ -36,7 +36,7 @@ LibraryFile Indexed(const std::string& path, const std::string& tags, double lou
 
 struct OpenSearch {
     kvtest::TestApp t;
-    kvtest::MainWindowHarness h;
+    kvtest::MainWindowHarness h{true, t.app};
     kvtest::TempDir files;
     SettingsServiceInstance settings;
     QPointer<SearchWindow> controller;
@@ -292,7 +292,7 @@ TEST(SearchWindow, ClosingStopsAFilePreviewButNotACueFiredFromARow)
 TEST(SearchWindowOpeners, TheSearchCommandAndTheButtonMenuOpenTheWindowModally)
 {
     kvtest::TestApp t;
-    kvtest::MainWindowHarness h;
+    kvtest::MainWindowHarness h{true, t.app};
     auto* main = new MainWindow(t.app, std::shared_ptr<MainWindowViewModel>(h.vm.get(), [](MainWindowViewModel*) {}),
                                 h.runtime.Runtime().Timers);
     main->Window()->show();

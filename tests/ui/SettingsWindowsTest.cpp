@@ -18,7 +18,7 @@ namespace {
 
 struct OpenAudioWindow {
     kvtest::TestApp t;
-    kvtest::MainWindowHarness h{false};
+    kvtest::MainWindowHarness h{false, t.app};
     QPointer<AudioSettingsWindow> controller;
     QPointer<AudioSettingsViewModel> vm;
     QPointer<QQuickWindow> window;

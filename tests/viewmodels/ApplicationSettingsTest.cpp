@@ -26,10 +26,12 @@ private:
     QLocale saved_;
 };
 
-// A view model initialised on the given stored settings.
-std::unique_ptr<MainWindowHarness> Started(const std::map<std::string, std::string>& stored)
+// A view model initialised on the given stored settings, under the given application's theme (none:
+// no theme is applied).
+std::unique_ptr<MainWindowHarness> Started(const std::map<std::string, std::string>& stored,
+                                           kv::IThemeApplication* themes = nullptr)
 {
-    auto h = std::make_unique<MainWindowHarness>(false);
+    auto h = themes ? std::make_unique<MainWindowHarness>(false, *themes) : std::make_unique<MainWindowHarness>(false);
     h->settings.values = stored;
     h->vm->Initialize(QStringLiteral(""));
     return h;
@@ -40,7 +42,7 @@ std::unique_ptr<MainWindowHarness> Started(const std::map<std::string, std::stri
 TEST(ApplicationSettings, FirstStartDefaults)
 {
     kvtest::FakeThemeApplication themes;
-    auto h = Started({});
+    auto h = Started({}, &themes);
     MainWindowViewModel& vm = *h->vm;
     EXPECT_EQ(vm.BroadcastVolume(), 38);
     EXPECT_EQ(vm.MonitorVolume(), 50);

@@ -31,7 +31,7 @@ TEST(HotkeyAppearance, StartsFromTheButton)
     HotkeyAppearanceViewModel plain(b.vm);
     EXPECT_EQ(plain.Title(), QStringLiteral("Intro"));
     EXPECT_EQ(plain.Hotkey(), QStringLiteral("F5"));
-    EXPECT_EQ(plain.ColorHex(), SoundButtonViewModel::GetDefaultCellColor());
+    EXPECT_EQ(plain.ColorHex(), b.vm.GetDefaultCellColor());
     EXPECT_TRUE(plain.IsColorHexValid());
 
     b.vm.SetColorHex(QStringLiteral("#7C3AED"));
@@ -67,7 +67,7 @@ TEST(HotkeyAppearance, TheDefaultColourIsStoredEmpty)
 
     b.vm.SetColorHex(QStringLiteral("#16A34A"));
     HotkeyAppearanceViewModel other(b.vm);
-    other.SetColorHex(SoundButtonViewModel::GetDefaultCellColor());
+    other.SetColorHex(b.vm.GetDefaultCellColor());
     other.Save();
     EXPECT_EQ(b.vm.Model().ColorHex, "");
 }

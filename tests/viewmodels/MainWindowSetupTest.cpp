@@ -201,13 +201,17 @@ TEST(MainWindowSetup, SwitchLanguage)
 
 TEST(MainWindowSetup, ThemesApplyToTheRunningApplicationOnly)
 {
-    MainWindowHarness h;
-    h.vm->SetIsDirty(false);
-    h.vm->SetThemeResources(QStringLiteral("Black Gold")); // no running application: nothing
-    EXPECT_FALSE(h.vm->IsRetroSkin());
-    EXPECT_FALSE(h.vm->IsDirty());
+    {
+        MainWindowHarness none;
+        none.vm->SetIsDirty(false);
+        none.vm->SetThemeResources(QStringLiteral("Black Gold")); // no running application: nothing
+        EXPECT_FALSE(none.vm->IsRetroSkin());
+        EXPECT_FALSE(none.vm->IsDirty());
+    }
 
     kvtest::FakeThemeApplication app;
+    MainWindowHarness h(true, app);
+    h.vm->SetIsDirty(false);
     SoundButtonViewModel* hidden = h.vm->Groups().at(0)->PageButtons.Find(QStringLiteral("Page 1"))->at(5);
     EXPECT_EQ(hidden->BaseColorHex(), "#E2E8F0"); // no theme value yet: the fallback
     QStringList superRaised;

@@ -99,8 +99,8 @@ TEST(Clipboard, PasteCopiesTheListedFieldsOnly)
 
 TEST(Clipboard, PasteKeepsADefaultColourADefault)
 {
-    MainWindowHarness h;
     kvtest::FakeThemeApplication theme;
+    MainWindowHarness h(true, theme);
     theme.Set("ThemeSuperCellBackgroundBrush", kv::ThemeValue::FromBrush(0xFF445566));
     auto* super = h.vm->SuperButtons().at(0);
     Fill(super, "Jingle");

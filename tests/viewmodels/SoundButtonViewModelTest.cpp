@@ -276,15 +276,18 @@ TEST(SoundButtonViewModel, ThemeColoursFromTheActiveTheme)
     theme.Set("ThemeSuperCellBackgroundBrush", ThemeValue::FromString(QStringLiteral("#FEDCBA")));
 
     SoundButtonViewModel unplayed(4);
+    unplayed.SetTheme(&theme.resources);
     EXPECT_EQ(unplayed.ColorHex(), "#123456");              // solid brush: alpha dropped
     EXPECT_EQ(unplayed.HoverColorHex(), "#EF4444");         // another kind of value: fallback
     EXPECT_EQ(unplayed.BaseColorHex(), "#0A0A0A");
     SoundButtonViewModel played(4);
+    played.SetTheme(&theme.resources);
     played.SetHasPlayed(true);
     EXPECT_EQ(played.ColorHex(), "#ABCDEF");                // a text value is taken as it is
     EXPECT_EQ(played.HoverBorderColorHex(), "#0000FF");     // played border falls back to the theme border
 
     SoundButtonViewModel super(100);
+    super.SetTheme(&theme.resources);
     // The default super-cell colour accepts only a solid brush; the plain lookup takes the text.
     EXPECT_EQ(super.ColorHex(), "#27272A");
     EXPECT_EQ(super.HoverColorHex(), "#FEDCBA");

@@ -1,6 +1,7 @@
-// Theme switching against a stand-in application and view model.
+// Theme switching against a stand-in application, into the dashboard's look.
 #include "TempDir.h"
 #include "ThemeTestSupport.h"
+#include "viewmodels/session/OutputLook.h"
 #include "viewmodels/themes/ThemeService.h"
 
 #include <QObject>
@@ -24,35 +25,27 @@ public:
     ThemeResources& Resources() override { return resources; }
     void SetRequestedThemeVariant(ThemeVariant v) override { variant = v; }
     std::optional<WindowState> MainWindowState() const override { return mainWindow; }
-    void ResetMainWindowVuBacklights(bool on) override { backlightWalks.push_back(on); }
     QString ThemeBaseAddress() const override { return baseAddress; }
 
     ThemeResources resources;
     ThemeVariant variant = ThemeVariant::Default;
     std::optional<WindowState> mainWindow = WindowState::Normal;
-    std::vector<bool> backlightWalks;
     QString baseAddress = QStringLiteral("qrc:/Themes/");
 };
 
-class FakeMainViewModel : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(bool IsRetroSkin MEMBER IsRetroSkin NOTIFY isRetroSkinChanged)
-    Q_PROPERTY(double TopDashboardHeight MEMBER TopDashboardHeight NOTIFY topDashboardHeightChanged)
-    Q_PROPERTY(bool IsVuVisible MEMBER IsVuVisible NOTIFY isVuVisibleChanged)
-public:
-    bool IsRetroSkin = false;
-    double TopDashboardHeight = 245;
-    bool IsVuVisible = true;
-signals:
-    void isRetroSkinChanged();
-    void topDashboardHeightChanged();
-    void isVuVisibleChanged();
-};
-
+// The application and the look a switch writes; the backlights the look announced to its meters.
 struct Switcher {
+    Switcher()
+    {
+        QObject::connect(&look, &OutputLook::vuBacklightsReset, [this](bool on) { backlightWalks.push_back(on); });
+    }
+    Switcher(const Switcher&) = delete;
+    Switcher& operator=(const Switcher&) = delete;
+    void Apply(const char* name) { ThemeService::Apply(QString::fromUtf8(name), &app, &look); }
+
     FakeApplication app;
-    FakeMainViewModel vm;
-    void Apply(const char* name) { ThemeService::Apply(QString::fromUtf8(name), &app, &vm); }
+    OutputLook look;
+    std::vector<bool> backlightWalks;
 };
 
 } // namespace
@@ -86,12 +79,12 @@ TEST(ThemeSwitch, EachNameSetsLayoutVariantAndBacklight)
         SCOPED_TRACE(c.name);
         Switcher s;
         s.Apply(c.name);
-        EXPECT_EQ(s.vm.IsRetroSkin, c.retro);
-        EXPECT_EQ(s.vm.TopDashboardHeight, c.retro ? 245 : 215);
+        EXPECT_EQ(s.look.IsRetroSkin(), c.retro);
+        EXPECT_EQ(s.look.TopDashboardHeight(), c.retro ? 245 : 215);
         // The main window is not maximised: a retro dashboard hides its side meters.
-        EXPECT_EQ(s.vm.IsVuVisible, !c.retro);
+        EXPECT_EQ(s.look.IsVuVisible(), !c.retro);
         EXPECT_EQ(s.app.variant, c.variant);
-        EXPECT_EQ(s.app.backlightWalks, std::vector<bool>{c.backlight});
+        EXPECT_EQ(s.backlightWalks, std::vector<bool>{c.backlight});
         EXPECT_EQ(ColorOf(s.app.resources, "ThemeBackgroundBrush"), c.background);
     }
 }
@@ -109,12 +102,12 @@ TEST(ThemeSwitch, RetroSideMetersShowOnlyInAMaximisedMainWindow)
         Switcher s;
         s.app.mainWindow = state;
         s.Apply("Black Gold");
-        EXPECT_EQ(s.vm.IsVuVisible, visible) << (state ? int(*state) : -1);
-        // Without a main window there is nothing to walk.
-        EXPECT_EQ(s.app.backlightWalks.size(), state ? 1u : 0u);
+        EXPECT_EQ(s.look.IsVuVisible(), visible) << (state ? int(*state) : -1);
+        // Without a main window no meter is told a backlight.
+        EXPECT_EQ(s.backlightWalks.size(), state ? 1u : 0u);
 
         s.Apply("Ice Cube");
-        EXPECT_TRUE(s.vm.IsVuVisible);
+        EXPECT_TRUE(s.look.IsVuVisible());
     }
 }
 
@@ -207,11 +200,11 @@ TEST(ThemeSwitch, ApplyingAThemeAgainChangesNothing)
         Switcher s;
         s.Apply("Dark Mecha");
         s.app.resources.Set(QStringLiteral("ThemeConsolePanelBrush"), ThemeValue::FromBrush(0xFF010203u));
-        ThemeService::Apply(theme.DisplayName, &s.app, &s.vm);
+        ThemeService::Apply(theme.DisplayName, &s.app, &s.look);
         std::map<QString, ThemeValue> once;
         for (const QString& key : s.app.resources.Keys()) once.emplace(key, *s.app.resources.Value(key));
 
-        ThemeService::Apply(theme.DisplayName, &s.app, &s.vm);
+        ThemeService::Apply(theme.DisplayName, &s.app, &s.look);
         std::map<QString, ThemeValue> twice;
         for (const QString& key : s.app.resources.Keys()) twice.emplace(key, *s.app.resources.Value(key));
         EXPECT_EQ(once, twice);
@@ -231,12 +224,12 @@ TEST(ThemeSwitch, AMissingThemeFileIsReportedAndTheRestStillHappens)
 
     EXPECT_EQ(out.rfind("Error loading theme resource dictionary SilverHiFiTheme: ", 0), 0u) << out;
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
-    EXPECT_TRUE(s.vm.IsRetroSkin);
+    EXPECT_TRUE(s.look.IsRetroSkin());
     EXPECT_EQ(s.app.variant, ThemeVariant::Light);
     EXPECT_FALSE(FlagOf(s.app.resources, "ThemeVuIsCyberHud"));
     EXPECT_FALSE(FlagOf(s.app.resources, "ThemeVuIsModern"));
     EXPECT_EQ(ColorOf(s.app.resources, "ThemeBackgroundBrush"), "#FF02030A");
-    EXPECT_EQ(s.app.backlightWalks, (std::vector<bool>{true, false}));
+    EXPECT_EQ(s.backlightWalks, (std::vector<bool>{true, false}));
 
     // A file that is there but malformed is reported the same way.
     std::ofstream(dir / "DefaultDarkTheme") << "{\"ThemeBackgroundBrush\": \"#FF\"}";
@@ -245,15 +238,16 @@ TEST(ThemeSwitch, AMissingThemeFileIsReportedAndTheRestStillHappens)
     EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("Error loading theme resource dictionary DefaultDarkTheme: ", 0), 0u);
 }
 
-TEST(ThemeSwitch, WithoutAnApplicationOnlyTheViewModelChanges)
+TEST(ThemeSwitch, WithoutAnApplicationOnlyTheLookChanges)
 {
-    FakeMainViewModel vm;
+    OutputLook look;
+    int announced = 0;
+    QObject::connect(&look, &OutputLook::vuBacklightsReset, [&] { ++announced; });
     ThemeService service;
     IThemeService& asInterface = service;
-    asInterface.ApplyTheme(QStringLiteral("Dark Mecha"), nullptr, &vm);
-    EXPECT_TRUE(vm.IsRetroSkin);
-    EXPECT_EQ(vm.TopDashboardHeight, 245);
-    EXPECT_FALSE(vm.IsVuVisible);
+    asInterface.ApplyTheme(QStringLiteral("Dark Mecha"), nullptr, &look);
+    EXPECT_TRUE(look.IsRetroSkin());
+    EXPECT_EQ(look.TopDashboardHeight(), 245);
+    EXPECT_FALSE(look.IsVuVisible());
+    EXPECT_EQ(announced, 0);
 }
-
-#include "ThemeServiceTest.moc"

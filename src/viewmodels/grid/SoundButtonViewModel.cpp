@@ -3,7 +3,7 @@
 #include "viewmodels/converters/TimeText.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/SettingsStore.h"
-#include "viewmodels/themes/ThemeService.h"
+#include "viewmodels/themes/ThemeResources.h"
 
 #include <array>
 #include <filesystem>
@@ -435,33 +435,37 @@ bool SoundButtonViewModel::IsDefaultColor(const QString& color, bool isSuperButt
 }
 
 namespace {
-// The active theme's value of a key, from the running application's resources; none without one.
-std::optional<ThemeValue> ActiveThemeValue(const QString& key)
+// The theme's value of a key; none without a theme.
+std::optional<ThemeValue> ThemeValueOf(const ThemeResources* theme, const QString& key)
 {
-    IThemeApplication* application = IThemeApplication::Current();
-    if (!application) return std::nullopt;
-    return application->Resources().Value(key);
+    if (!theme) return std::nullopt;
+    return theme->Value(key);
 }
-} // namespace
 
-QString SoundButtonViewModel::GetThemeColor(const QString& key, const QString& fallback)
+QString ThemeColorIn(const ThemeResources* theme, const QString& key, const QString& fallback)
 {
-    const std::optional<ThemeValue> value = ActiveThemeValue(key);
+    const std::optional<ThemeValue> value = ThemeValueOf(theme, key);
     if (!value) return fallback;
     if (value->Kind == ThemeKind::String) return value->Text;
     if (value->Kind == ThemeKind::SolidColorBrush) return FormatRgb(value->Color);
     return fallback;
 }
+} // namespace
 
-QString SoundButtonViewModel::GetDefaultCellColor()
+QString SoundButtonViewModel::GetThemeColor(const QString& key, const QString& fallback) const
 {
-    return GetThemeColor(QStringLiteral("ThemeDefaultCellBackground"), QStringLiteral("#E2E8F0"));
+    return ThemeColorIn(theme_, key, fallback);
 }
 
-QString SoundButtonViewModel::GetDefaultSuperCellColor()
+QString SoundButtonViewModel::DefaultCellColorIn(const ThemeResources* theme)
+{
+    return ThemeColorIn(theme, QStringLiteral("ThemeDefaultCellBackground"), QStringLiteral("#E2E8F0"));
+}
+
+QString SoundButtonViewModel::DefaultSuperCellColorIn(const ThemeResources* theme)
 {
     // Only a solid-colour brush counts here; a text value is treated as missing.
-    const std::optional<ThemeValue> value = ActiveThemeValue(QStringLiteral("ThemeSuperCellBackgroundBrush"));
+    const std::optional<ThemeValue> value = ThemeValueOf(theme, QStringLiteral("ThemeSuperCellBackgroundBrush"));
     if (!value || value->Kind != ThemeKind::SolidColorBrush) return QStringLiteral("#27272A");
     return FormatRgb(value->Color);
 }

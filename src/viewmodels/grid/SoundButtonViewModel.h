@@ -13,6 +13,7 @@ namespace kv {
 
 class IAudioEngineFacade;
 class ISettingsStore;
+class ThemeResources;
 
 class SoundButtonViewModel : public ViewModelBase {
     Q_OBJECT
@@ -61,6 +62,8 @@ public:
 
     // The engine the button's live streams play on (loop flag, stop on delete); none until given.
     void SetEngine(IAudioEngineFacade& engine) { engine_ = &engine; }
+    // The theme its colours are read from, at every read; none (as until given): the fallback colours.
+    void SetTheme(const ThemeResources* theme) { theme_ = theme; }
 
     SoundButton& Model() { return model_; }
     const SoundButton& Model() const { return model_; }
@@ -140,9 +143,14 @@ public:
     static bool IsBackupOf(const QString& backupPath, const QString& filePath);
 
     static bool IsDefaultColor(const QString& color, bool isSuperButton);
-    static QString GetThemeColor(const QString& key, const QString& fallback);
-    static QString GetDefaultCellColor();
-    static QString GetDefaultSuperCellColor();
+    // The button's theme's colour for the key: a text value as it stands, a solid brush as "#RRGGBB";
+    // anything else, or no such key, the fallback.
+    QString GetThemeColor(const QString& key, const QString& fallback) const;
+    QString GetDefaultCellColor() const { return DefaultCellColorIn(theme_); }
+    QString GetDefaultSuperCellColor() const { return DefaultSuperCellColorIn(theme_); }
+    // The default colours of a cell and a super cell under the given theme (none: the fallbacks).
+    static QString DefaultCellColorIn(const ThemeResources* theme);
+    static QString DefaultSuperCellColorIn(const ThemeResources* theme);
     static QString AdjustBrightness(const QString& color, double factor);
     static QString GetContrastColor(const QString& color);
     // "#RRGGBB" (digits upper case) for six hex digits with or without "#"; empty for anything else.
@@ -171,6 +179,7 @@ private:
     // Mutable only for the highlight conversion that a colour read makes.
     mutable SoundButton model_;
     IAudioEngineFacade* engine_;
+    const ThemeResources* theme_ = nullptr;
     int audioHandle_ = 0;
     int monitorAudioHandle_ = 0;
     bool isFadeOutTriggered_ = false;

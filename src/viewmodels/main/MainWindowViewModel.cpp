@@ -4,6 +4,7 @@
 #include "viewmodels/converters/TimeText.h"
 #include "viewmodels/grid/PlayheadWeights.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
+#include "viewmodels/themes/ThemeService.h"
 
 #include <QSet>
 
@@ -23,7 +24,9 @@ MainWindowViewModel::MainWindowViewModel(const UiServices& services, IShowLink& 
       soundButtons_(&navigator_->SoundButtons()),
       cueGroups_(&navigator_->CueGroups()),
       superButtons_(new ObjectList<SoundButtonViewModel>(this)),
-      document_(new ShowDocument(loc_, settings_, link, runtime_, *services_.Engine, *navigator_, *superButtons_, DocumentHooks(), this)),
+      document_(new ShowDocument(loc_, settings_, link, runtime_, *services_.Engine,
+                                 services_.Themes ? &services_.Themes->Resources() : nullptr, *navigator_,
+                                 *superButtons_, DocumentHooks(), this)),
       playlist_(new PlaylistRunner(loc_, *navigator_, *runtime_.Random, PlaylistHooks(), this)),
       playbackModes_(new ObjectList<PlaybackModeItem>(this)),
       broadcastDevices_(new StringListModel(this)),

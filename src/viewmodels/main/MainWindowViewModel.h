@@ -122,6 +122,8 @@ class MainWindowViewModel : public ViewModelBase {
     KV_FORWARDED_READONLY_PROPERTY(bool, ShowSideVuMeters, showSideVuMetersChanged, look_)
     KV_FORWARDED_READONLY_PROPERTY(Qt::Alignment, LeftVuAlignment, leftVuAlignmentChanged, look_)
     KV_FORWARDED_READONLY_PROPERTY(Qt::Alignment, RightVuAlignment, rightVuAlignmentChanged, look_)
+    // The look itself, for what follows its announcements: the analog meters take a theme's backlight.
+    Q_PROPERTY(kv::OutputLook* Look READ LookObject CONSTANT)
 
     // Times, meters and waveform
     KV_FORWARDED_PROPERTY(QString, NowPlayingText, nowPlayingTextChanged, status_)
@@ -344,6 +346,7 @@ public:
     PlaybackStatus& Status() const { return *status_; }
     // The dashboard's look under the present theme and window.
     OutputLook& Look() const { return *look_; }
+    OutputLook* LookObject() const { return look_.get(); }
 
     // --- status tick and meters ---
     void StartTimer() { status_->Start(); }

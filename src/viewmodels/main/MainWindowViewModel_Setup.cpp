@@ -127,7 +127,7 @@ void MainWindowViewModel::ShowOpenedDevices(const QString& broadcastName, const 
 
 void MainWindowViewModel::SetThemeResources(const QString& themeName)
 {
-    IThemeApplication* application = IThemeApplication::Current();
+    IThemeApplication* application = services_.Themes;
     if (!application) return;
     ThemeService::Apply(themeName, application, look_.get());
     // Every cell recomputes its theme-dependent colours.

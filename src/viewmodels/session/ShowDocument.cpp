@@ -150,14 +150,16 @@ QString NormalisedRelative(const QString& stored)
 } // namespace
 
 ShowDocument::ShowDocument(LocalizationService& localization, ISettingsStore& settings, IShowLink& link,
-                           const ViewModelRuntime& runtime, IAudioEngineFacade& engine, ShowNavigator& navigator,
-                           ObjectList<SoundButtonViewModel>& superButtons, Hooks hooks, QObject* parent)
+                           const ViewModelRuntime& runtime, IAudioEngineFacade& engine, const ThemeResources* theme,
+                           ShowNavigator& navigator, ObjectList<SoundButtonViewModel>& superButtons, Hooks hooks,
+                           QObject* parent)
     : ObservableObject(parent),
       loc_(localization),
       settings_(settings),
       link_(link),
       runtime_(runtime),
       engine_(engine),
+      theme_(theme),
       navigator_(navigator),
       superButtons_(superButtons),
       hooks_(std::move(hooks)),
@@ -211,6 +213,7 @@ SoundButtonViewModel* ShowDocument::CreateButton(int index)
 {
     auto* button = new SoundButtonViewModel(index, parent());
     button->SetEngine(engine_);
+    button->SetTheme(theme_);
     FollowButton(button);
     return button;
 }
@@ -328,6 +331,7 @@ bool ShowDocument::LoadSet(const QString& path, bool mirror)
     auto newButton = [&](int index, const ButtonDto* dto) {
         auto* button = new SoundButtonViewModel(index, this);
         button->SetEngine(engine_);
+        button->SetTheme(theme_);
         if (dto) Fill(*button, *dto);
         return button;
     };

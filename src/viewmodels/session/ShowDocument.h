@@ -25,6 +25,8 @@
 
 namespace kv {
 
+class ThemeResources;
+
 class ShowDocument : public ObservableObject {
     Q_OBJECT
     KV_PROPERTY(QString, CurrentFilePath, currentFilePathChanged, );
@@ -43,9 +45,11 @@ public:
         std::function<void(const QString& text, double seconds)> StatusText;
     };
 
+    // Its buttons play on the engine and take their colours from the theme (none: the fallbacks).
     ShowDocument(LocalizationService& localization, ISettingsStore& settings, IShowLink& link,
-                 const ViewModelRuntime& runtime, IAudioEngineFacade& engine, ShowNavigator& navigator,
-                 ObjectList<SoundButtonViewModel>& superButtons, Hooks hooks, QObject* parent = nullptr);
+                 const ViewModelRuntime& runtime, IAudioEngineFacade& engine, const ThemeResources* theme,
+                 ShowNavigator& navigator, ObjectList<SoundButtonViewModel>& superButtons, Hooks hooks,
+                 QObject* parent = nullptr);
     ~ShowDocument() override;
 
     // A new button for the position, followed by the change tracking.
@@ -96,6 +100,7 @@ private:
     IShowLink& link_;
     ViewModelRuntime runtime_;
     IAudioEngineFacade& engine_;
+    const ThemeResources* theme_;
     ShowNavigator& navigator_;
     ObjectList<SoundButtonViewModel>& superButtons_;
     Hooks hooks_;

@@ -1,16 +1,14 @@
 #include "viewmodels/themes/ThemeService.h"
 
+#include "viewmodels/session/OutputLook.h"
 #include "viewmodels/themes/ThemeDictionary.h"
 
-#include <QVariant>
 #include <exception>
 #include <iostream>
 
 namespace kv {
 
 namespace {
-IThemeApplication* g_current = nullptr;
-
 ThemeInfo Row(const char* name, const char* file, bool retro, ThemeVariant variant, bool backlight)
 {
     return ThemeInfo{QString::fromLatin1(name), QString::fromLatin1(file), retro, variant, backlight};
@@ -49,21 +47,17 @@ bool ThemeTable::Contains(const QString& displayName)
     return false;
 }
 
-IThemeApplication* IThemeApplication::Current() { return g_current; }
-
-void IThemeApplication::SetCurrent(IThemeApplication* application) { g_current = application; }
-
-void ThemeService::Apply(const QString& themeName, IThemeApplication* application, QObject* viewModel)
+void ThemeService::Apply(const QString& themeName, IThemeApplication* application, OutputLook* look)
 {
     const ThemeInfo& theme = ThemeTable::Find(themeName);
     const std::optional<WindowState> mainWindow = application ? application->MainWindowState() : std::nullopt;
 
-    if (viewModel) {
-        viewModel->setProperty("IsRetroSkin", theme.IsRetroSkin);
-        const bool retro = viewModel->property("IsRetroSkin").toBool();
-        viewModel->setProperty("TopDashboardHeight", retro ? RetroDashboardHeight : DashboardHeight);
+    if (look) {
+        look->SetIsRetroSkin(theme.IsRetroSkin);
+        const bool retro = look->IsRetroSkin();
+        look->SetTopDashboardHeight(retro ? RetroDashboardHeight : DashboardHeight);
         // A retro dashboard shows its side meters only in a maximised window (full screen does not count).
-        viewModel->setProperty("IsVuVisible", retro ? mainWindow == WindowState::Maximized : true);
+        look->SetIsVuVisible(retro ? mainWindow == WindowState::Maximized : true);
     }
     if (!application) return;
 
@@ -82,7 +76,8 @@ void ThemeService::Apply(const QString& themeName, IThemeApplication* applicatio
                   << std::endl;
     }
 
-    if (mainWindow) application->ResetMainWindowVuBacklights(theme.IsBacklightOn);
+    // The meters of a main window opened later start lit: the announcement reaches only those there are.
+    if (mainWindow && look) look->ResetVuBacklights(theme.IsBacklightOn);
 }
 
 } // namespace kv

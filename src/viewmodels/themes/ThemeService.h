@@ -10,6 +10,8 @@
 
 namespace kv {
 
+class OutputLook;
+
 enum class ThemeVariant { Default, Light, Dark };
 // Numbered as the main view model's window-state hook takes them.
 enum class WindowState { Normal = 0, Minimized = 1, Maximized = 2, FullScreen = 3 };
@@ -41,33 +43,27 @@ public:
     virtual void SetRequestedThemeVariant(ThemeVariant variant) = 0;
     // State of the application's main window; none when there is no main window.
     virtual std::optional<WindowState> MainWindowState() const = 0;
-    // Sets IsBacklightOn of every analog VU meter in the main window; nothing without one.
-    virtual void ResetMainWindowVuBacklights(bool on) = 0;
     // Address the theme file names are appended to.
     virtual QString ThemeBaseAddress() const { return QStringLiteral("qrc:/Themes/"); }
-
-    // The running application, or none (set by the application itself).
-    static IThemeApplication* Current();
-    static void SetCurrent(IThemeApplication* application);
 };
 
 class IThemeService {
 public:
     virtual ~IThemeService() = default;
-    virtual void ApplyTheme(const QString& themeName, IThemeApplication* application, QObject* viewModel) = 0;
+    virtual void ApplyTheme(const QString& themeName, IThemeApplication* application, OutputLook* look) = 0;
 };
 
-// Holds no state. The view model is reached through its properties IsRetroSkin, TopDashboardHeight and
-// IsVuVisible, so any QObject with those properties can take a theme.
+// Holds no state. The dashboard's look of the open show takes the theme's layout, and announces the
+// theme's backlight to the analog meters while the application has a main window.
 class ThemeService final : public IThemeService {
 public:
-    void ApplyTheme(const QString& themeName, IThemeApplication* application, QObject* viewModel) override
+    void ApplyTheme(const QString& themeName, IThemeApplication* application, OutputLook* look) override
     {
-        Apply(themeName, application, viewModel);
+        Apply(themeName, application, look);
     }
 
     // The class-level switch that the interface forwards to.
-    static void Apply(const QString& themeName, IThemeApplication* application, QObject* viewModel);
+    static void Apply(const QString& themeName, IThemeApplication* application, OutputLook* look);
 
     static constexpr double RetroDashboardHeight = 245;
     static constexpr double DashboardHeight = 215;

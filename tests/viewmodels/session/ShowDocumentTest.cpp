@@ -8,6 +8,7 @@
 #include "core/localisation/LocalizationService.h"
 #include "viewmodels/session/ShowDocument.h"
 #include "viewmodels/session/ShowNavigator.h"
+#include "viewmodels/themes/ThemeResources.h"
 
 #include <QCoreApplication>
 
@@ -46,7 +47,8 @@ struct DocumentHarness {
         dh.StatusText = [this](const QString& text, double seconds) {
             log << QStringLiteral("status %1 (%2 s)").arg(text).arg(seconds);
         };
-        doc = std::make_unique<ShowDocument>(loc, settings, link, runtime.Runtime(), engine, *nav, *supers, std::move(dh), &owner);
+        doc = std::make_unique<ShowDocument>(loc, settings, link, runtime.Runtime(), engine, &theme, *nav, *supers,
+                                             std::move(dh), &owner);
         for (int i = 0; i < 4; ++i) supers->append(doc->CreateButton(100 + i));
         nav->InitializeGroups();
     }
@@ -64,6 +66,7 @@ struct DocumentHarness {
     kv::FixedCulture culture{QLocale(QLocale::English, QLocale::UnitedStates)};
     kvtest::MemorySettingsStore settings;
     kvtest::RecordingShowLink link;
+    kv::ThemeResources theme;
     QObject owner;
     kv::ObjectList<SoundButtonViewModel>* supers = nullptr;
     std::unique_ptr<ShowNavigator> nav;
@@ -97,6 +100,22 @@ TEST(ShowDocument, AnotherShowStopsTheOpenOneAndRetiresItsButtonsOnlyWhenItLoade
     // The new show's buttons are followed by the change tracking.
     h.nav->SoundButtons().at(1)->SetTitle(QStringLiteral("Door"));
     EXPECT_TRUE(h.doc->IsDirty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Every button of the show, made new or read from a file, reads its colours from the theme it was given.
+TEST(ShowDocument, ItsButtonsTakeTheirColoursFromTheTheme)
+{
+    DocumentHarness h;
+    h.theme.Set(QStringLiteral("ThemeDefaultCellBackground"), kv::ThemeValue::FromString(QStringLiteral("#102030")));
+    h.theme.Set(QStringLiteral("ThemeSuperCellBackgroundBrush"), kv::ThemeValue::FromBrush(0xFF405060));
+    EXPECT_EQ(h.nav->SoundButtons().at(0)->BaseColorHex(), "#102030");
+    EXPECT_EQ(h.supers->at(0)->BaseColorHex(), "#405060");
+
+    ASSERT_TRUE(h.doc->SaveSet(h.Path("show.kvs")));
+    ASSERT_TRUE(h.doc->LoadSet(h.Path("show.kvs")));
+    EXPECT_EQ(h.nav->SoundButtons().at(0)->BaseColorHex(), "#102030");
+    EXPECT_EQ(h.supers->at(0)->BaseColorHex(), "#405060");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
