@@ -61,7 +61,8 @@ struct OpenSearch {
     }
     void Open(SoundButtonViewModel* target = nullptr)
     {
-        auto model = std::make_unique<SearchWindowViewModel>(*h.vm, settings);
+        auto model = std::make_unique<SearchWindowViewModel>(
+            h.vm->Services(), SearchShow{&h.vm->Navigator(), &h.vm->Player(), &h.vm->Status(), &h.vm->Document()}, settings);
         model->SetTargetButton(target);
         vm = model.get();
         controller = new SearchWindow(
