@@ -87,9 +87,15 @@ App::~App()
     if (g_app == this) g_app = nullptr;
     // Window controllers and their windows go before the engine that created them.
     while (!children().isEmpty()) delete children().constFirst();
-    // Work the view models handed to the pool (a file's length, a preview) still reads this
-    // program's audio engine: it finishes before the engine goes.
-    QThreadPool::globalInstance()->waitForDone();
+    // Work the view models handed to the pool (a file's length, a preview, a cue's streams) still
+    // reads this program's audio engine, and what it posts back frees what it opened there once its
+    // view model is gone: both finish before the engine goes.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    do {
+        pool->waitForDone();
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QCoreApplication::sendPostedEvents(app, QEvent::MetaCall);
+    } while (pool->activeThreadCount() > 0);
     engine_.reset();
 }
 

@@ -7,6 +7,7 @@
 #include "controls/AnalogVuMeter.h"
 #include "core/localisation/LocalizationService.h"
 #include "core/settings/SettingsService.h"
+#include "viewmodels/seams/Runtime.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -14,10 +15,12 @@
 #include <QQmlProperty>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 using namespace kv;
 
@@ -297,4 +300,26 @@ TEST(Startup, ThemeMenuSwitchesLiveAndSetsTheMetersBacklight)
     EXPECT_TRUE(master->IsBacklightOn());
     EXPECT_EQ(dashboardHeight(), 236);
     EXPECT_EQ(t.app.RequestedThemeVariant(), ThemeVariant::Dark);
+}
+
+// A cue fired from a file not opened ahead opens its streams on a worker, and when it was stopped
+// meanwhile, what the worker posts back frees them on the engine. At the program's end that must
+// happen while the engine is still there, not in whatever runs the event loop next.
+TEST(Startup, WhatThePoolPostsBackRunsBeforeTheEngineGoes)
+{
+    bool ran = false;
+    auto gone = std::make_shared<bool>(false);
+    {
+        kvtest::TestApp t;
+        IAudioEngineFacade* engine = t.app.Services().Engine;
+        QThreadPool::globalInstance()->start([engine, gone, &ran] {
+            PostToApplicationThread([engine, gone, &ran] {
+                if (*gone) return;
+                engine->FreeStream(0, 0);
+                ran = true;
+            });
+        });
+    }
+    *gone = true;
+    EXPECT_TRUE(ran);
 }
