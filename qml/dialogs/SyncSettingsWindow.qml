@@ -8,7 +8,7 @@ import Korvalinde
 Window {
     id: window
 
-    required property var viewModel
+    required property SyncSettingsViewModel viewModel
     required property SyncSettingsWindowController controller
 
     title: Loc.Item["sync_window_title"]

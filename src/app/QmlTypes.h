@@ -32,6 +32,7 @@
 #include "viewmodels/tools/librarymanager/VerificationResultItem.h"
 #include "viewmodels/tools/search/SearchWindowViewModel.h"
 #include "viewmodels/tools/selecticon/SelectIconViewModel.h"
+#include "viewmodels/tools/syncsettings/SyncSettingsViewModel.h"
 #include "viewmodels/tools/welcome/WelcomeViewModel.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -157,6 +158,12 @@ struct SelectIconViewModelQmlType {
     Q_GADGET
     QML_FOREIGN(kv::SelectIconViewModel)
     QML_NAMED_ELEMENT(SelectIconViewModel)
+    QML_UNCREATABLE("Handed to a window by its controller.")
+};
+struct SyncSettingsViewModelQmlType {
+    Q_GADGET
+    QML_FOREIGN(kv::SyncSettingsViewModel)
+    QML_NAMED_ELEMENT(SyncSettingsViewModel)
     QML_UNCREATABLE("Handed to a window by its controller.")
 };
 struct IconItemQmlType {

@@ -36,12 +36,7 @@ double expectedDb(BiquadType type, double cutoff, double q, double hz)
     return kvtest::dB(type == BiquadType::HighPass ? w * w / den : 1.0 / den);
 }
 
-// Quality of a band given in octaves between its half-power points.
-double qOfBandwidth(double octaves, double cutoff)
-{
-    const double w0 = 2.0 * std::numbers::pi * cutoff / kRate;
-    return 1.0 / (2.0 * std::sinh(std::numbers::ln2 / 2.0 * octaves * w0 / std::sin(w0)));
-}
+using kvtest::qOfBandwidth;
 
 } // namespace
 
@@ -74,7 +69,7 @@ TEST(BiquadFilter, HighAndLowPassAttenuateAsTheirResponseSays)
         { BiquadType::HighPass, 80.0f, 1.0f, 0.0f, 30.0, qOfBandwidth(1.0, 80.0) },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(c.type) << " at " << c.centre << " bw " << c.bandwidth
+        SCOPED_TRACE(::testing::Message() << "type " << static_cast<int>(c.type) << " at " << c.centre << " bw " << c.bandwidth
                                         << " q " << c.q << " tone " << c.toneHz);
         BiquadFilter f;
         f.prepare(kRate, 2);
@@ -131,7 +126,7 @@ TEST(BiquadFilter, ShelvesAndPeakingFollowTheirGain)
         { BiquadType::Notch, 1000.0f, 0.0f, 0.0f, 3000.0, 0.0 },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(c.type) << " tone " << c.toneHz);
+        SCOPED_TRACE(::testing::Message() << "type " << static_cast<int>(c.type) << " tone " << c.toneHz);
         BiquadFilter f;
         f.prepare(kRate, 2);
         ASSERT_TRUE(f.setParameters({ .filter = c.type, .centre = c.centre, .gain = c.gain, .bandwidth = 1.0f, .slope = c.slope }));
@@ -159,7 +154,7 @@ TEST(BiquadFilter, RefusedParametersKeepThePreviousSound)
     ASSERT_TRUE(f.setParameters(hp));
     const double before = toneGainDb(f, 30.0);
     for (const BiquadParams& bad : refused) {
-        SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(bad.filter) << " centre " << bad.centre);
+        SCOPED_TRACE(::testing::Message() << "type " << static_cast<int>(bad.filter) << " centre " << bad.centre);
         EXPECT_FALSE(f.setParameters(bad));
     }
     ASSERT_TRUE(f.parameters().has_value());

@@ -88,11 +88,7 @@ public:
 // Response of the cookbook shapes as the bilinear transform with the centre pre-warped gives it.
 double warped(double hz, double centre) { return std::tan(std::numbers::pi * hz / kvtest::kRate) / std::tan(std::numbers::pi * centre / kvtest::kRate); }
 
-double qOfBandwidth(double octaves, double centre)
-{
-    const double w0 = 2.0 * std::numbers::pi * centre / kvtest::kRate;
-    return 1.0 / (2.0 * std::sinh(std::numbers::ln2 / 2.0 * octaves * w0 / std::sin(w0)));
-}
+using kvtest::qOfBandwidth;
 
 double peakingDb(double centre, double gainDb, double q, double hz)
 {

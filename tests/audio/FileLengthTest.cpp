@@ -267,7 +267,9 @@ TEST(ImplausibleHeaders, RatesAndChannelCountsOutOfBoundsAreRefused)
                         {768001, 2, false}, {44100, 32, true}, {44100, 33, false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.rate) + " Hz, " + std::to_string(r.channels) + " channels");
-        const auto file = dir / ("h" + std::to_string(r.rate) + "_" + std::to_string(r.channels) + ".wav");
+        std::string name = "h";
+        name += std::to_string(r.rate) + "_" + std::to_string(r.channels) + ".wav";
+        const auto file = dir / name;
         kvtest::writeWav(file, kvtest::makePcm(r.rate, r.channels, 2000, [](std::size_t, int) { return 0.25f; }));
         int err = -2;
         auto d = FileDecoder::open(file, err);

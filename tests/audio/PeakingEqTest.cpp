@@ -53,7 +53,7 @@ TEST(PeakingEq, BandwidthTakesPrecedenceOverQ)
     };
     for (const Case c : { Case { 1.0f, 10.0f, 6.0, 0.5 }, Case { 1.0f, 0.0f, 6.0, 0.5 }, Case { 0.0f, 10.0f, 0.3, 0.2 },
                           Case { -1.0f, 10.0f, 0.3, 0.2 } }) {
-        SCOPED_TRACE(testing::Message() << "bandwidth " << c.bandwidth << " q " << c.q);
+        SCOPED_TRACE(::testing::Message() << "bandwidth " << c.bandwidth << " q " << c.q);
         PeakingEq eq;
         eq.prepare(kRate, 2);
         ASSERT_TRUE(eq.setParameters({ .band = 2, .bandwidth = c.bandwidth, .q = c.q, .centre = 1000.0f, .gain = 12.0f }));
@@ -125,7 +125,7 @@ TEST(PeakingEq, RefusedParametersKeepThePreviousSound)
     eq.prepare(kRate, 2);
     ASSERT_TRUE(eq.setParameters(good));
     for (const PeakEqBand& bad : refused) {
-        SCOPED_TRACE(testing::Message() << "band " << bad.band << " centre " << bad.centre << " gain " << bad.gain);
+        SCOPED_TRACE(::testing::Message() << "band " << bad.band << " centre " << bad.centre << " gain " << bad.gain);
         EXPECT_FALSE(eq.setParameters(bad));
     }
     ASSERT_TRUE(eq.parameters(0).has_value());

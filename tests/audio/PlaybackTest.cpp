@@ -83,7 +83,7 @@ TEST_F(Playback, StereoFloatFileRendersSampleExactFromTheFirstFrame)
 TEST_F(Playback, MonoToneRendersAtItsLevelOnBothSides)
 {
     auto p = dir / "mono.wav";
-    kvtest::writeWav(p, kvtest::sine(44100, 1, 0.5, 1000, 0.5));
+    kvtest::writeWav(p, kvtest::sine(44100, 1, 0.5, 1000.0, 0.5));
     const Handle h = streamCreateFile(p, 0);
     ASSERT_NE(h, 0u);
     ChannelInfo info;
@@ -99,7 +99,7 @@ TEST_F(Playback, MonoToneRendersAtItsLevelOnBothSides)
 TEST_F(Playback, OtherRatesAreResampledToTheDeviceRate)
 {
     auto p = dir / "48k.wav";
-    kvtest::writeWav(p, kvtest::sine(48000, 2, 1.0, 1000, 0.5));
+    kvtest::writeWav(p, kvtest::sine(48000, 2, 1.0, 1000.0, 0.5));
     const Handle h = streamCreateFile(p, 0);
     ASSERT_NE(h, 0u);
     EXPECT_EQ(channelGetLength(h), bytes(44100));
@@ -329,7 +329,7 @@ TEST_F(Playback, LevelWordCarriesLeftLowAndRightHighAfterEffectsBeforeVolume)
 TEST_F(Playback, FftOfA1kHzTonePeaksAtItsBin)
 {
     auto p = dir / "tone.wav";
-    kvtest::writeWav(p, kvtest::sine(44100, 2, 1.0, 1000, 0.8), 32);
+    kvtest::writeWav(p, kvtest::sine(44100, 2, 1.0, 1000.0, 0.8), 32);
     const Handle h = streamCreateFile(p, 0);
     ASSERT_TRUE(channelPlay(h));
     render(4096);
@@ -403,7 +403,7 @@ TEST_F(Playback, ADecodeStreamWithoutPrescanReadsToTheRealEndOfTheFile)
 TEST_F(Playback, FilesThatCannotBePlayedGiveTheirErrorCode)
 {
     const auto good = dir / "good.wav";
-    kvtest::writeWav(good, kvtest::sine(44100, 2, 1.0, 440, 0.5));
+    kvtest::writeWav(good, kvtest::sine(44100, 2, 1.0, 440.0, 0.5));
     const auto text = dir / "notes.mp3";
     std::ofstream(text) << "These are the cue notes for act two, not audio at all.\n";
     const auto empty = dir / "empty.wav";

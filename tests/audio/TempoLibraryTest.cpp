@@ -24,7 +24,7 @@ protected:
         ASSERT_TRUE(initDevice(1));
         t::setCapture(1, true);
         file = (dir / "tone.wav").string();
-        kvtest::writeWav(file, kvtest::sine(44100, 2, 4.0, 440, 0.5), 32);
+        kvtest::writeWav(file, kvtest::sine(44100, 2, 4.0, 440.0, 0.5), 32);
     }
     void TearDown() override { t::restoreDevices(); }
     static bool alive(Handle h)
@@ -92,7 +92,7 @@ TEST_F(TempoLibrary, ALoopingTempoStreamGoesOnWithoutAGap)
 {
     // One second holding a whole number of periods, so the loop itself is seamless.
     const auto loop = (dir / "loop.wav").string();
-    kvtest::writeWav(loop, kvtest::sine(44100, 2, 1.0, 441, 0.5), 32);
+    kvtest::writeWav(loop, kvtest::sine(44100, 2, 1.0, 441.0, 0.5), 32);
     const Handle tempo = tempoCreate(streamCreateFile(loop, kStreamDecode), kFxFreeSource | kSampleLoop);
     ASSERT_NE(tempo, 0u) << errorCode();
     ASSERT_TRUE(channelSetAttribute(tempo, kAttribTempo, 25.0f));
@@ -162,7 +162,7 @@ TEST_F(TempoLibrary, LengthPositionAndPositionSyncsAreInFileTime)
 TEST_F(TempoLibrary, APositionSyncOnALoopingTempoStreamFiresOnEveryPass)
 {
     const auto loop = (dir / "loop.wav").string();
-    kvtest::writeWav(loop, kvtest::sine(44100, 2, 1.0, 441, 0.5), 32);
+    kvtest::writeWav(loop, kvtest::sine(44100, 2, 1.0, 441.0, 0.5), 32);
     const Handle tempo = tempoCreate(streamCreateFile(loop, kStreamDecode), kFxFreeSource | kSampleLoop);
     ASSERT_NE(tempo, 0u) << errorCode();
     ASSERT_TRUE(channelSetAttribute(tempo, kAttribTempo, 25.0f)); // a pass lasts 0.8 s

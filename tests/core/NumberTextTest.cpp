@@ -9,9 +9,11 @@ using namespace kv;
 namespace {
 NumberSymbols German()
 {
+    // Whole strings moved in, not literals assigned: GCC 12 at -O3 sees a false overlap in a short
+    // string's assignment once this file is compiled in a batch.
     NumberSymbols s;
-    s.DecimalPoint = ",";
-    s.GroupSeparator = ".";
+    s.DecimalPoint = std::string(",");
+    s.GroupSeparator = std::string(".");
     s.PercentSpace = true;
     return s;
 }

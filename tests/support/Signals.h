@@ -26,6 +26,13 @@ inline std::vector<float> sine(double hz, double amplitude, int frames, int chan
     return out;
 }
 
+// Quality of a band given in octaves between its half-power points, around its centre (or cutoff).
+inline double qOfBandwidth(double octaves, double centre)
+{
+    const double w0 = 2.0 * std::numbers::pi * centre / kRate;
+    return 1.0 / (2.0 * std::sinh(std::numbers::ln2 / 2.0 * octaves * w0 / std::sin(w0)));
+}
+
 inline std::vector<float> noise(int frames, int channels = 2, double amplitude = 0.5, unsigned seed = 7)
 {
     std::mt19937 gen(seed);

@@ -27,8 +27,7 @@ TEST(QmlTypes, NoWindowOrRegionTakesItsViewModelOrControllerUntyped)
         if (!match.hasMatch()) continue;
         // The two tool windows that have no view model take null.
         const bool withoutViewModel = file.fileName().endsWith(QLatin1String("/AboutWindow.qml"))
-                                      || file.fileName().endsWith(QLatin1String("/PromptWindow.qml"))
-                                      || file.fileName().endsWith(QLatin1String("/SyncSettingsWindow.qml"));
+                                      || file.fileName().endsWith(QLatin1String("/PromptWindow.qml"));
         EXPECT_TRUE(withoutViewModel && match.captured(1) == QLatin1String("viewModel"))
             << file.fileName().toStdString() << ": " << match.captured(0).toStdString();
     }
