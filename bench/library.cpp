@@ -201,7 +201,7 @@ void Scan(kv::LocalizationService& loc, const fs::path& root)
     }
 
     NoShell shell;
-    kv::LibraryManagerViewModel vm(nullptr, loc, RealServices(shell));
+    kv::LibraryManagerViewModel vm({}, loc, RealServices(shell));
     vm.FolderPickerRequested = [&](kv::LibraryManagerViewModel::PathAnswer answer) {
         answer(QString::fromStdString(library.string()));
     };
@@ -247,7 +247,7 @@ void Check(kv::LocalizationService& loc, const fs::path& root)
     missingAt(0);
 
     NoShell shell;
-    kv::LibraryManagerViewModel vm(&show, loc, RealServices(shell));
+    kv::LibraryManagerViewModel vm({&show.Navigator(), &show.Document()}, loc, RealServices(shell));
     bool done = false;
     QObject::connect(&vm, &kv::LibraryManagerViewModel::verificationFinished, [&] { done = true; });
     RunUntil(done); // the check of the opening
@@ -310,7 +310,8 @@ void Search(kv::LocalizationService& loc)
                 if (buttons < kButtons) b->SetFilePath(QStringLiteral("/bench/library/take%1.wav").arg(kRows + buttons++));
 
     kv::SettingsServiceInstance index;
-    kv::SearchWindowViewModel vm(show, index);
+    const kv::SearchShow parts{&show.Navigator(), &show.Player(), &show.Status(), &show.Document()};
+    kv::SearchWindowViewModel vm(show.Services(), parts, index);
     bool done = false;
     QObject::connect(&vm, &kv::SearchWindowViewModel::searchPublished, [&] { done = true; });
     RunUntil(done); // the search of the opening

@@ -32,8 +32,8 @@ LibraryManagerWindow::LibraryManagerWindow(QQmlEngine& engine, std::unique_ptr<L
 
 LibraryManagerViewModel* LibraryManagerWindow::Model() const { return qobject_cast<LibraryManagerViewModel*>(ViewModel()); }
 
-LibraryManagerWindow* LibraryManagerWindow::Open(QQmlEngine& engine, const UiServices& ui, MainWindowViewModel* show,
-                                                 QWindow* owner)
+LibraryManagerWindow* LibraryManagerWindow::Open(QQmlEngine& engine, const UiServices& ui,
+                                                 const LibraryManagerShow& show, QWindow* owner)
 {
     LibraryManagerServices services;
     services.Settings = std::make_shared<SettingsServiceInstance>();

@@ -19,7 +19,7 @@ public:
     LibraryManagerViewModel* Model() const;
 
     // Opens the window with a new view model over the open show, modal over the main window.
-    static LibraryManagerWindow* Open(QQmlEngine& engine, const UiServices& ui, MainWindowViewModel* show,
+    static LibraryManagerWindow* Open(QQmlEngine& engine, const UiServices& ui, const LibraryManagerShow& show,
                                       QWindow* owner);
 
     Q_INVOKABLE void OnCloseClick();

@@ -212,7 +212,8 @@ void MainWindow::OnAudioEditorClick(SoundButtonViewModel* button, QWindow* owner
 
 LibraryManagerWindow* MainWindow::OnWaveformLibraryClick()
 {
-    return LibraryManagerWindow::Open(app_.Engine(), viewModel_->Services(), viewModel_.get(), window_.get());
+    return LibraryManagerWindow::Open(app_.Engine(), viewModel_->Services(),
+                                      {&viewModel_->Navigator(), &viewModel_->Document()}, window_.get());
 }
 
 void MainWindow::OnSearchRequested() { OpenSearchWindow(nullptr); }
@@ -220,7 +221,8 @@ void MainWindow::OnSearchRequested() { OpenSearchWindow(nullptr); }
 SearchWindow* MainWindow::OpenSearchWindow(SoundButtonViewModel* target)
 {
     static SettingsServiceInstance librarySettings;
-    auto viewModel = std::make_unique<SearchWindowViewModel>(*viewModel_, librarySettings);
+    const SearchShow show{&viewModel_->Navigator(), &viewModel_->Player(), &viewModel_->Status(), &viewModel_->Document()};
+    auto viewModel = std::make_unique<SearchWindowViewModel>(viewModel_->Services(), show, librarySettings);
     viewModel->SetTargetButton(target);
     auto* window = new SearchWindow(
         app_.Engine(), std::move(viewModel),

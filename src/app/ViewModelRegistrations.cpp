@@ -22,7 +22,7 @@ void RegisterViewModels(ServiceContainer& services)
         // The view model refers to the link; it stays as long as the view model does, even past the container.
         return std::shared_ptr<MainWindowViewModel>(viewModel, [link](MainWindowViewModel* vm) { delete vm; });
     });
-    // LibraryManagerViewModel: transient, constructed with the open show's main view model.
+    // LibraryManagerViewModel: transient, constructed with the open show's navigator and document.
 }
 
 std::shared_ptr<MainWindowViewModel> OpenMainViewModel(ServiceContainer& services,

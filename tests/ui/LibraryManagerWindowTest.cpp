@@ -53,7 +53,8 @@ struct OpenLibraryWindow {
         services.Shell = &shell;
         services.Workers = runtime.Runtime().Executor;
         services.Now = [] { return QDateTime(QDate(2026, 3, 14), QTime(19, 30)); };
-        auto vm = std::make_unique<LibraryManagerViewModel>(show.vm, *show.t.app.Services().Localization, std::move(services));
+        const LibraryManagerShow parts{&show.vm->Navigator(), &show.vm->Document()};
+        auto vm = std::make_unique<LibraryManagerViewModel>(parts, *show.t.app.Services().Localization, std::move(services));
         controller = new LibraryManagerWindow(show.t.app.Engine(), std::move(vm), {show.window});
         window = controller->Window();
         controller->Show();
@@ -236,6 +237,37 @@ TEST(LibraryManagerWindow, ClosingStopsThePreviews)
     w.controller->Close();
     kvtest::ProcessEvents();
     EXPECT_FALSE(w.engine.CallsStartingWith(std::string("Free ").append(std::to_string(handle))).empty());
+}
+
+// The window the show opens checks that show: its cells whose file is gone, and the backup folder
+// beside its project file.
+TEST(LibraryManagerWindow, TheOpenedWindowChecksItsShow)
+{
+    kvtest::OpenShow show;
+    ASSERT_TRUE(show.main);
+    kvtest::TempDir folders;
+    const fs::path set = folders / "Gala.kvs";
+    std::ofstream(set) << "{}";
+    WriteFile(folders / "AudioBackup" / "intro.wav");
+    show.vm->SetCurrentFilePath(QString::fromStdString(set.string()));
+    SoundButtonViewModel* gone = show.vm->SoundButtons().at(2);
+    gone->SetFilePath(QStringLiteral("/nowhere/gone.wav"));
+
+    QPointer<LibraryManagerWindow> opened = show.main->OnWaveformLibraryClick();
+    ASSERT_TRUE(opened);
+    LibraryManagerViewModel* vm = opened->Model();
+    // The check and the backup folder's count run on the scan pool.
+    const QString backup = QString::fromStdString((folders / "AudioBackup").string());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return vm->VerificationResults().size() == 1 && !vm->MediaLibraries().isEmpty()
+                   && vm->MediaLibraries().at(0)->Path() == backup;
+        },
+        30000));
+    EXPECT_EQ(vm->VerificationResults().at(0)->ButtonVm(), gone);
+    EXPECT_EQ(vm->MediaLibraries().at(0)->FileCount(), 1);
+    opened->Close();
+    kvtest::ProcessEvents();
 }
 
 TEST(LibraryManagerWindow, TheMenuEntryAndTheHotkeyOpenIt)

@@ -58,7 +58,8 @@ void Draw(const ThemeInfo& theme)
     services.Shell = &shell;
     services.Workers = runtime.Runtime().Executor;
     services.Now = [] { return QDateTime(QDate(2026, 3, 14), QTime(19, 30)); };
-    auto vm = std::make_unique<LibraryManagerViewModel>(show.vm, *show.t.app.Services().Localization, std::move(services));
+    const LibraryManagerShow parts{&show.vm->Navigator(), &show.vm->Document()};
+    auto vm = std::make_unique<LibraryManagerViewModel>(parts, *show.t.app.Services().Localization, std::move(services));
     QPointer<LibraryManagerWindow> window = new LibraryManagerWindow(show.t.app.Engine(), std::move(vm), {show.window});
     window->Show();
     do {

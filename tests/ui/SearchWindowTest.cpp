@@ -61,7 +61,8 @@ struct OpenSearch {
     }
     void Open(SoundButtonViewModel* target = nullptr)
     {
-        auto model = std::make_unique<SearchWindowViewModel>(*h.vm, settings);
+        auto model = std::make_unique<SearchWindowViewModel>(
+            h.vm->Services(), SearchShow{&h.vm->Navigator(), &h.vm->Player(), &h.vm->Status(), &h.vm->Document()}, settings);
         model->SetTargetButton(target);
         vm = model.get();
         controller = new SearchWindow(
@@ -326,6 +327,49 @@ TEST(SearchWindowOpeners, TheSearchCommandAndTheButtonMenuOpenTheWindowModally)
     search = opened();
     ASSERT_TRUE(search);
     search->close();
+    kvtest::ProcessEvents();
+    delete main;
+    kvtest::ProcessEvents();
+}
+
+// The window the show opens works on that show: a button row fires and cues the show's cell, and a
+// file row goes on the cell the window was opened for.
+TEST(SearchWindowOpeners, TheOpenedWindowFiresCuesAndFillsTheCellsOfItsShow)
+{
+    kvtest::TestApp t;
+    kvtest::MainWindowHarness h;
+    h.engine.Initialize(1, 3, 44100, 0);
+    SoundButtonViewModel* cell = h.Cue(0, QStringLiteral("intro"));
+    cell->SetTitle(QStringLiteral("Intro"));
+    SettingsService::AddMediaLibrary("/lib");
+    SettingsService::AddLibraryFiles({Indexed("/lib/crowd.wav", "人声", -20.0)});
+    auto* main = new MainWindow(t.app, std::shared_ptr<MainWindowViewModel>(h.vm.get(), [](MainWindowViewModel*) {}),
+                                h.runtime.Runtime().Timers);
+    QPointer<SearchWindow> search = main->OnSearchMediaClick(h.Shown(5));
+    ASSERT_TRUE(search);
+    h.Drain();
+    ASSERT_FALSE(search->SearchViewModel()->IsSearching());
+    SearchWindowViewModel* vm = search->SearchViewModel();
+    auto row = [vm](const QString& caption) -> SearchResultItem* {
+        for (SearchResultItem* r : vm->SearchResults().toList())
+            if (r->Caption() == caption) return r;
+        return nullptr;
+    };
+    ASSERT_TRUE(row(QStringLiteral("Intro")));
+    ASSERT_TRUE(row(QStringLiteral("crowd.wav")));
+
+    vm->CueResultItem(row(QStringLiteral("Intro")));
+    EXPECT_EQ(h.vm->CuedButton(), cell);
+    EXPECT_EQ(h.vm->NowPlayingText(), QStringLiteral("Cued: Intro"));
+    vm->PlayResultItem(row(QStringLiteral("Intro")));
+    h.Drain();
+    EXPECT_TRUE(cell->IsPlaying());
+
+    vm->InsertResultItem(row(QStringLiteral("crowd.wav")));
+    EXPECT_EQ(h.Shown(5)->FilePath(), QStringLiteral("/lib/crowd.wav"));
+    h.Drain();
+
+    search->Close();
     kvtest::ProcessEvents();
     delete main;
     kvtest::ProcessEvents();

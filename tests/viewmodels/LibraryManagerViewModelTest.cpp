@@ -78,7 +78,8 @@ protected:
     // A new view model over the show, with its first check published.
     LibraryManagerViewModel& Open()
     {
-        vm = std::make_unique<LibraryManagerViewModel>(h.vm.get(), h.loc, Services());
+        vm = std::make_unique<LibraryManagerViewModel>(LibraryManagerShow{&h.vm->Navigator(), &h.vm->Document()}, h.loc,
+                                                       Services());
         vm->FolderPickerRequested = [this](LibraryManagerViewModel::PathAnswer answer) {
             ++folderRequests;
             answer(folderAnswer);

@@ -63,9 +63,11 @@ class SearchWindowTest : public kvtest::SettingsFixture {
 protected:
     void SetUp() override { SettingsService::Initialize(); }
 
+    // The parts of the harness's show the window works on.
+    kv::SearchShow Show() const { return {&h.vm->Navigator(), &h.vm->Player(), &h.vm->Status(), &h.vm->Document()}; }
     std::unique_ptr<SearchWindowViewModel> Open()
     {
-        auto vm = std::make_unique<SearchWindowViewModel>(*h.vm, settings);
+        auto vm = std::make_unique<SearchWindowViewModel>(h.vm->Services(), Show(), settings);
         h.Drain();
         return vm;
     }
@@ -387,7 +389,7 @@ TEST_F(SearchWindowTest, PreviewsPlayOneRowAtATimeAndClosingLeavesTheCuePlaying)
     AddLibrary(files.path().string(), {Indexed(present, "音乐"), Indexed((files / "gone.wav").string(), "音乐")});
     SoundButtonViewModel* cue = Put('A', 0, "/show/alpha.wav");
     h.engine.Initialize(1, 3, 44100, 0);
-    auto vm = std::make_unique<SearchWindowViewModel>(*h.vm, settings);
+    auto vm = std::make_unique<SearchWindowViewModel>(h.vm->Services(), Show(), settings);
     h.Drain();
 
     SearchResultItem* file = RowNamed(*vm, QStringLiteral("present.wav"));
@@ -468,7 +470,7 @@ TEST_F(SearchWindowTest, WriteBacksWaitForAnIndexBeingReplacedMeanwhile)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             } while (!stop);
         });
-        auto vm = std::make_unique<SearchWindowViewModel>(*h.vm, settings);
+        auto vm = std::make_unique<SearchWindowViewModel>(h.vm->Services(), Show(), settings);
         h.Drain();
         stop = true;
         scans.join();

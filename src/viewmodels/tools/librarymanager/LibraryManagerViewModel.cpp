@@ -5,13 +5,14 @@
 #include "core/util/Console.h"
 #include "core/util/Utf8.h"
 #include "viewmodels/grid/SoundButtonViewModel.h"
-#include "viewmodels/main/MainWindowViewModel.h"
 #include "viewmodels/mvvm/UiSlices.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/Culture.h"
 #include "viewmodels/seams/Runtime.h"
 #include "viewmodels/seams/SettingsStore.h"
 #include "viewmodels/seams/ShellOpener.h"
+#include "viewmodels/session/ShowDocument.h"
+#include "viewmodels/session/ShowNavigator.h"
 #include "viewmodels/tools/librarymanager/LibraryRules.h"
 #include "viewmodels/tools/librarymanager/VerificationResultItem.h"
 
@@ -51,9 +52,10 @@ IExecutor& LibraryScanExecutor()
     return *executor;
 }
 
-LibraryManagerViewModel::LibraryManagerViewModel(MainWindowViewModel* mainVm, LocalizationService& localization,
+LibraryManagerViewModel::LibraryManagerViewModel(const LibraryManagerShow& show, LocalizationService& localization,
                                                  LibraryManagerServices services, QObject* parent)
-    : ViewModelBase(parent), mainVm_(mainVm), loc_(localization), services_(std::move(services)),
+    : ViewModelBase(parent), navigator_(show.Navigator), document_(show.Document), loc_(localization),
+      services_(std::move(services)),
       libraries_(new ObjectList<MediaLibraryItem>(this)), results_(new ObjectList<VerificationResultItem>(this))
 {
     if (!services_.Now) services_.Now = [] { return QDateTime::currentDateTime(); };
@@ -96,6 +98,8 @@ QString LibraryManagerViewModel::ScanFailedText(const QString& path, const QStri
     return Text("lib_manager_scan_failed").arg(path, reason);
 }
 
+QString LibraryManagerViewModel::ShowFilePath() const { return document_ ? document_->CurrentFilePath() : QString(); }
+
 bool LibraryManagerViewModel::IsListed(const QString& path) const
 {
     const std::string wanted = path.toStdString();
@@ -115,7 +119,7 @@ void LibraryManagerViewModel::LoadLibraries()
     for (MediaLibrary& row : services_.Settings->GetMediaLibraries())
         libraries_->append(new MediaLibraryItem(std::move(row), services_.Culture->Locale(), this));
 
-    const QString setPath = mainVm_ ? mainVm_->CurrentFilePath() : QString();
+    const QString setPath = ShowFilePath();
     if (!setPath.isEmpty()) {
         const fs::path folder = fs::path(setPath.toStdString()).parent_path();
         if (!folder.empty()) {
@@ -332,10 +336,9 @@ void LibraryManagerViewModel::CheckAllButtons()
     // The UI thread only copies the stored paths; the candidates are worked out and looked for on a
     // worker, and the rows of the missing buttons come back a few at a time.
     auto found = std::make_shared<CheckedButtons>();
-    QString setPath;
-    if (mainVm_) {
-        setPath = mainVm_->CurrentFilePath();
-        for (GroupItem* group : mainVm_->Groups().toList()) {
+    QString setPath = ShowFilePath();
+    if (navigator_) {
+        for (GroupItem* group : navigator_->Groups().toList()) {
             found->Groups.append(group->LetterText());
             for (const auto& [page, list] : group->PageButtons.Entries()) {
                 found->Pages.append(page);
@@ -352,7 +355,7 @@ void LibraryManagerViewModel::CheckAllButtons()
         }
     }
     services_.Workers->Run([self = QPointer<LibraryManagerViewModel>(this), generation, found, setPath,
-                            store = services_.Store, checking = mainVm_ != nullptr]() mutable {
+                            store = services_.Store, checking = navigator_ != nullptr]() mutable {
         // Read once, here and not on the UI thread: the last opened set stands in for a show without a path.
         if (checking && setPath.isEmpty()) setPath = QString::fromStdString(store->GetSetting("LastSetFilePath", ""));
         for (std::size_t i = 0; i < found->Paths.size(); ++i) {

@@ -30,7 +30,8 @@ class ISettingsService;
 class ISettingsStore;
 class IShellOpener;
 class LocalizationService;
-class MainWindowViewModel;
+class ShowDocument;
+class ShowNavigator;
 class SoundButtonViewModel;
 class VerificationResultItem;
 
@@ -75,6 +76,14 @@ struct LibraryManagerServices {
     const ICulture* Culture = nullptr;           // figures, stamps and their order
 };
 
+// The open show whose buttons are checked: its groups and pages, and the project file beside which
+// its backup copies lie. None: no show, nothing to check. The parts belong to the show, which may
+// close before the window does.
+struct LibraryManagerShow {
+    ShowNavigator* Navigator = nullptr;
+    ShowDocument* Document = nullptr;
+};
+
 // The dedicated pool of the library scans: a task per folder, several at once, never the UI thread.
 IExecutor& LibraryScanExecutor();
 
@@ -101,7 +110,7 @@ public:
     using PickerRequest = std::function<void(PathAnswer answer)>;
 
     // Loads the libraries and starts the check at once.
-    LibraryManagerViewModel(MainWindowViewModel* mainVm, LocalizationService& localization,
+    LibraryManagerViewModel(const LibraryManagerShow& show, LocalizationService& localization,
                             LibraryManagerServices services, QObject* parent = nullptr);
     ~LibraryManagerViewModel() override;
 
@@ -161,7 +170,11 @@ private:
     };
     void PublishCheck(int generation, const std::shared_ptr<const CheckedButtons>& found);
 
-    QPointer<MainWindowViewModel> mainVm_;
+    // The project file of the show, empty without one.
+    QString ShowFilePath() const;
+
+    QPointer<ShowNavigator> navigator_;
+    QPointer<ShowDocument> document_;
     LocalizationService& loc_;
     LibraryManagerServices services_;
     ObjectList<MediaLibraryItem>* libraries_;

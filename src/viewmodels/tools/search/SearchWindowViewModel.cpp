@@ -6,10 +6,13 @@
 #include "core/util/Console.h"
 #include "core/util/Utf8.h"
 #include "viewmodels/grid/SoundButtonViewModel.h"
-#include "viewmodels/main/MainWindowViewModel.h"
 #include "viewmodels/mvvm/UiSlices.h"
 #include "viewmodels/seams/AudioEngineFacade.h"
 #include "viewmodels/seams/Culture.h"
+#include "viewmodels/session/CuePlayer.h"
+#include "viewmodels/session/PlaybackStatus.h"
+#include "viewmodels/session/ShowDocument.h"
+#include "viewmodels/session/ShowNavigator.h"
 #include "viewmodels/tools/librarymanager/LibraryRules.h"
 
 #include <QFileInfo>
@@ -202,7 +205,7 @@ QString SearchResultItem::LoudnessText() const
     return CultureFixedDecimal(m_LoudnessLUFS, 1, culture_.Locale()) + QStringLiteral(" LUFS");
 }
 
-void SearchResultItem::PlayPreview(MainWindowViewModel& main)
+void SearchResultItem::PlayPreview(CuePlayer& player)
 {
     if (IsPlaying()) {
         StopPreview();
@@ -211,7 +214,7 @@ void SearchResultItem::PlayPreview(MainWindowViewModel& main)
     if (parent_) parent_->StopAllPreviews();
 
     if (isSoundButton_ && buttonVm_) {
-        main.PlayButton(buttonVm_);
+        player.Fire(buttonVm_);
         SetIsPlaying(true);
         SetPlayText(QString::fromUtf16(PlayingGlyph));
         return;
@@ -245,8 +248,10 @@ void SearchResultItem::StopPreview()
 
 // --- SearchWindowViewModel ---
 
-SearchWindowViewModel::SearchWindowViewModel(MainWindowViewModel& main, ISettingsService& settings, QObject* parent)
-    : ViewModelBase(parent), main_(&main), settings_(settings), services_(main.Services()), runtime_(services_.Runtime),
+SearchWindowViewModel::SearchWindowViewModel(const UiServices& services, const SearchShow& show, ISettingsService& settings,
+                                             QObject* parent)
+    : ViewModelBase(parent), navigator_(show.Navigator), player_(show.Player), status_(show.Status),
+      document_(show.Document), settings_(settings), services_(services), runtime_(services_.Runtime),
       results_(new ObjectList<SearchResultItem>(this)), libraryPaths_(new StringListModel(this))
 {
     m_SearchCommand = RelayCommand::Create(this, [this] { PerformSearch(); });
@@ -307,14 +312,12 @@ void SearchWindowViewModel::SetTargetButton(SoundButtonViewModel* button)
     emit targetButtonChanged();
 }
 
-MainWindowViewModel* SearchWindowViewModel::Main() const { return main_.data(); }
-
-bool SearchWindowViewModel::IsChinese() const { return main_ && main_->Loc().CurrentLanguage() == "zh-CN"; }
+bool SearchWindowViewModel::IsChinese() const { return services_.Localization->CurrentLanguage() == "zh-CN"; }
 
 void SearchWindowViewModel::PerformSearch(std::function<void()> afterPublish)
 {
     StopAllPreviews();
-    if (!main_) return;
+    if (!navigator_) return;
 
     // The show is read here, on the UI thread; the worker gets plain texts.
     SearchInput in;
@@ -324,14 +327,14 @@ void SearchWindowViewModel::PerformSearch(std::function<void()> afterPublish)
     in.LibraryPath = SelectedLibraryPath();
     QList<QPointer<SoundButtonViewModel>> buttons;
 
-    GroupItem* selected = main_->SelectedGroup();
-    const QString selectedPage = main_->SelectedPage();
+    GroupItem* selected = navigator_->SelectedGroup();
+    const QString selectedPage = navigator_->SelectedPage();
     if (const ButtonList* page = selected && !selectedPage.isEmpty() ? selected->PageButtons.Find(selectedPage) : nullptr)
         for (SoundButtonViewModel* b : *page)
             if (b && b->HasFile() && !b->FilePath().isEmpty()) in.CurrentPageFiles.insert(b->FilePath().toCaseFolded());
 
     if (in.Buttons) {
-        for (GroupItem* group : main_->Groups().toList()) {
+        for (GroupItem* group : navigator_->Groups().toList()) {
             for (const auto& [page, pageButtons] : group->PageButtons.Entries()) {
                 for (SoundButtonViewModel* b : *pageButtons) {
                     if (!b || !b->HasFile() || b->FilePath().isEmpty()) continue;
@@ -430,16 +433,16 @@ void SearchWindowViewModel::PerformAddAll()
 
 bool SearchWindowViewModel::PutFileOnButton(SoundButtonViewModel* button, const QString& path)
 {
-    if (!main_ || !button) return false;
+    if (!document_ || !button) return false;
     // Sets the path at once and measures the length off the UI thread; a playing button keeps its own.
-    main_->LoadSoundIntoViewModel(button, path);
+    document_->LoadSoundIntoViewModel(button, path);
     return button->FilePath() == path;
 }
 
 bool SearchWindowViewModel::QuickInsertFile(const QString& path)
 {
-    if (!main_) return false;
-    for (SoundButtonViewModel* button : main_->SoundButtons().toList())
+    if (!navigator_) return false;
+    for (SoundButtonViewModel* button : navigator_->SoundButtons().toList())
         if (!button->HasFile()) return PutFileOnButton(button, path);
     return false;
 }
@@ -452,13 +455,13 @@ bool SearchWindowViewModel::LoadFileIntoButton(SoundButtonViewModel* button, con
 
 void SearchWindowViewModel::PlayResultItem(SearchResultItem* row)
 {
-    if (row && main_) row->PlayPreview(*main_);
+    if (row && player_) row->PlayPreview(*player_);
 }
 
 void SearchWindowViewModel::CueResultItem(SearchResultItem* row)
 {
-    if (!row || !row->IsSoundButton() || !row->ButtonVm() || !main_) return;
-    if (main_->CuedButton() != row->ButtonVm()) main_->CueSoundCommand()->execute(QVariant::fromValue<QObject*>(row->ButtonVm()));
+    if (!row || !row->IsSoundButton() || !row->ButtonVm() || !player_ || !status_) return;
+    if (player_->CuedButton() != row->ButtonVm()) status_->Cue(row->ButtonVm());
     SetStatusText(Report("search_status_cued", row->Caption()));
 }
 

@@ -23,10 +23,22 @@
 
 namespace kv {
 
+class CuePlayer;
 class ISettingsService;
-class MainWindowViewModel;
+class PlaybackStatus;
 class SearchWindowViewModel;
+class ShowDocument;
+class ShowNavigator;
 struct SearchHit;
+
+// The parts of the open show the window works on. They belong to the show, which may close before
+// the window does: what needs a part that has gone does nothing.
+struct SearchShow {
+    ShowNavigator* Navigator = nullptr; // the groups searched and the shown page that takes files
+    CuePlayer* Player = nullptr;        // fires a button row's cue
+    PlaybackStatus* Status = nullptr;   // cues a button row's cue
+    ShowDocument* Document = nullptr;   // puts a file on a button
+};
 
 // One result row: a button of the show or an indexed file. Filled completely before it is shown.
 class SearchResultItem : public ObservableObject {
@@ -64,7 +76,7 @@ public:
 
     // Toggles the row's preview; starting it stops every other row's. A button row plays its cue in
     // the show; a file row plays its file on the monitor device.
-    void PlayPreview(MainWindowViewModel& main);
+    void PlayPreview(CuePlayer& player);
     // Releases a file row's preview stream; a button row's cue goes on playing.
     void StopPreview();
 
@@ -101,7 +113,8 @@ public:
     static QString AllLibraries();
 
     // Reads the library list and starts the first search; runs on the services of the show.
-    SearchWindowViewModel(MainWindowViewModel& main, ISettingsService& settings, QObject* parent = nullptr);
+    SearchWindowViewModel(const UiServices& services, const SearchShow& show, ISettingsService& settings,
+                          QObject* parent = nullptr);
     ~SearchWindowViewModel() override;
 
     const UiServices& Services() const { return services_; }
@@ -111,7 +124,6 @@ public:
     StringListModel* LibraryPaths() const { return libraryPaths_; }
     SoundButtonViewModel* TargetButton() const { return targetButton_.data(); }
     void SetTargetButton(SoundButtonViewModel* button);
-    MainWindowViewModel* Main() const;
 
     // Starts a search; `afterPublish` runs once its rows are shown (not when a newer search wins).
     void PerformSearch(std::function<void()> afterPublish = {});
@@ -145,7 +157,10 @@ private:
     bool PutFileOnButton(SoundButtonViewModel* button, const QString& path);
     bool IsChinese() const;
 
-    QPointer<MainWindowViewModel> main_;
+    QPointer<ShowNavigator> navigator_;
+    QPointer<CuePlayer> player_;
+    QPointer<PlaybackStatus> status_;
+    QPointer<ShowDocument> document_;
     ISettingsService& settings_;
     UiServices services_;
     ViewModelRuntime runtime_;
