@@ -119,7 +119,7 @@ TEST(AnalogVuMeterTimer, SixteenMillisecondsOnlyWhileShownInAWindowAndMoving)
     EXPECT_EQ(timer->intervalAsDuration(), 16ms);
     EXPECT_EQ(timer->timerType(), Qt::PreciseTimer);
     // A needle resting at its target asks for nothing.
-    QTRY_VERIFY_WITH_TIMEOUT(!w.meter->IsTicking(), 2000);
+    KV_TRY_VERIFY(!w.meter->IsTicking(), 10000);
     EXPECT_EQ(w.meter->CurrentAngle(), -60);
 
     // The next level sets it moving until it has settled, exactly on its target.
@@ -131,7 +131,7 @@ TEST(AnalogVuMeterTimer, SixteenMillisecondsOnlyWhileShownInAWindowAndMoving)
     w.meter->setVisible(true);
     ASSERT_TRUE(w.meter->Timer());
     EXPECT_TRUE(w.meter->IsTicking());
-    QTRY_VERIFY_WITH_TIMEOUT(!w.meter->IsTicking(), 10000);
+    KV_TRY_VERIFY(!w.meter->IsTicking(), 10000);
     EXPECT_EQ(w.meter->CurrentAngle(), 28.6);
     EXPECT_EQ(w.meter->Velocity(), 0);
 
@@ -141,7 +141,7 @@ TEST(AnalogVuMeterTimer, SixteenMillisecondsOnlyWhileShownInAWindowAndMoving)
     QTest::qWait(3000);
     EXPECT_TRUE(w.meter->IsTicking());
     w.meter->SetIsBacklightOn(false);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.meter->IsTicking(), 10000);
+    KV_TRY_VERIFY(!w.meter->IsTicking(), 10000);
 
     // Taken out of the window and put back.
     QQuickItem* parent = w.meter->parentItem();
@@ -363,8 +363,8 @@ TEST(AnalogMeterRow, AQuietToneOnTheSilentDeviceMovesTheMainOutNeedle)
 
     row.show.vm->PlayButton(cue);
     ASSERT_TRUE(cue->IsPlaying());
-    QTRY_VERIFY_WITH_TIMEOUT(mainOut->Value() > 0.01, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(mainOut->CurrentAngle() > -55, 5000);
+    KV_TRY_VERIFY(mainOut->Value() > 0.01, 10000);
+    KV_TRY_VERIFY(mainOut->CurrentAngle() > -55, 10000);
     EXPECT_DOUBLE_EQ(row.Meter("Super Out")->Value(), 0);
     row.show.vm->StopAllCommand()->execute();
 }
@@ -385,7 +385,7 @@ TEST(AnalogMeterRow, WithOnlyASuperCueTheMasterAndSuperOutNeedlesAgree)
 
     row.show.vm->PlayButton(super);
     ASSERT_TRUE(super->IsPlaying());
-    QTRY_VERIFY_WITH_TIMEOUT(superOut->Value() > 0.01, 5000);
+    KV_TRY_VERIFY(superOut->Value() > 0.01, 10000);
     EXPECT_DOUBLE_EQ(master->Value(), superOut->Value());
     // Both needles come to rest on the same mark of the printed scale.
     // A needle at rest is slow and on its own target; one slow instant alone can be the turn of a swing,
@@ -393,7 +393,7 @@ TEST(AnalogMeterRow, WithOnlyASuperCueTheMasterAndSuperOutNeedlesAgree)
     const auto settled = [](const AnalogVuMeter* m) {
         return std::abs(m->Velocity()) < 0.5 && std::abs(m->CurrentAngle() - m->MapDbToAngle(m->GetCompensatedDb())) < 0.25;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(settled(master) && settled(superOut) && superOut->CurrentAngle() > -55, 5000);
+    KV_TRY_VERIFY(settled(master) && settled(superOut) && superOut->CurrentAngle() > -55, 10000);
     EXPECT_NEAR(master->CurrentAngle(), superOut->CurrentAngle(), 0.5);
     EXPECT_DOUBLE_EQ(master->Value(), superOut->Value());
     row.show.vm->StopAllCommand()->execute();

@@ -373,7 +373,7 @@ TEST(AudioEditorOpener, OpensModalOverTheGivenOwnerOnceTheFileIsMeasured)
     });
     // A second open while the first is being prepared is ignored.
     show.main->OnAudioEditorClick(button, nullptr, [&](AudioEditorWindow*) { ++calls; });
-    QTRY_VERIFY(opened);
+    KV_TRY_VERIFY(opened, 10000);
     kvtest::ProcessEvents();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(opened->Window()->transientParent(), show.window.data());
@@ -398,9 +398,9 @@ TEST(AudioEditorOpener, TheSearchWindowsEditorSitsOverItsOwnerAndReportsItsClose
             if (w->isVisible() && w->transientParent() == show.window.data()) return w;
         return nullptr;
     };
-    QTRY_VERIFY(editorWindow() != nullptr);
+    KV_TRY_VERIFY(editorWindow() != nullptr, 10000);
     EXPECT_EQ(editorWindow()->modality(), Qt::WindowModal);
     EXPECT_EQ(closedCalls, 0);
     editorWindow()->close(); // the frame's close button
-    QTRY_COMPARE(closedCalls, 1);
+    KV_TRY_COMPARE(closedCalls, 1, 10000);
 }

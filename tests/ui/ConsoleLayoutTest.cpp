@@ -43,7 +43,7 @@ struct OnAirConsole {
             cue->SetTitle(QStringLiteral("Overture"));
             vm->PlayButton(cue);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(vm->IsBothPlaying(), 5000); // from the next status tick
+        EXPECT_TRUE(QTest::qWaitFor([&] { return vm->IsBothPlaying(); }, 10000)); // from the next status tick
     }
     ~OnAirConsole() { LocalizationService::Instance().SetCurrentLanguage("en"); }
 

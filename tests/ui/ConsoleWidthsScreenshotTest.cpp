@@ -22,7 +22,7 @@ namespace {
 void Resize(QQuickWindow* window, int width)
 {
     window->setGeometry(0, 0, width, 900);
-    QTRY_VERIFY(window->width() == width && window->contentItem()->width() == width);
+    KV_TRY_VERIFY(window->width() == width && window->contentItem()->width() == width, 10000);
     QTest::qWait(100); // let the X server deliver the new size before grabbing
 }
 

@@ -243,7 +243,7 @@ TEST(DashboardBindings, PlaylistOptionsAreTwoWayAndSavedWithPlaylistModeOff)
     auto* menu = kvtest::Named<QObject>(d.window, "PlaylistOptionsMenu");
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->property("opened").toBool() || menu->property("visible").toBool());
-    QTRY_VERIFY(d.Item("PlaylistStopAtEndItem")->isVisible() && d.Item("PlaylistStopAtEndItem")->width() > 0);
+    KV_TRY_VERIFY(d.Item("PlaylistStopAtEndItem")->isVisible() && d.Item("PlaylistStopAtEndItem")->width() > 0, 10000);
     d.Click("PlaylistStopAtEndItem");
     EXPECT_TRUE(d.vm->IsPlaylistStopAtEnd());
     EXPECT_FALSE(d.vm->IsPlaylistMode());

@@ -30,7 +30,7 @@ struct MainWindowScreenshot {
         window = main->Window();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         window->setGeometry(0, 0, 1600, 900);
-        QTRY_VERIFY(window->width() == 1600 && window->contentItem()->width() == 1600);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->width() == 1600 && window->contentItem()->width() == 1600; }, 10000));
         main->SelectTheme(theme);
     }
 

@@ -315,7 +315,7 @@ TEST(SearchWindowOpeners, TheSearchCommandAndTheButtonMenuOpenTheWindowModally)
     QPointer<SearchWindow> targeted = main->OnSearchMediaClick(h.Shown(5));
     ASSERT_TRUE(targeted);
     EXPECT_EQ(targeted->SearchViewModel()->TargetButton(), h.Shown(5));
-    QTRY_VERIFY((h.Drain(), !targeted->SearchViewModel()->IsSearching()));
+    KV_TRY_VERIFY((h.Drain(), !targeted->SearchViewModel()->IsSearching()), 10000);
     targeted->Close();
     kvtest::ProcessEvents();
 

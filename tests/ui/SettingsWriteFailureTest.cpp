@@ -50,7 +50,7 @@ TEST(SettingsWriteFailure, IsShownInTheMainWindowOnceUntilWritesGoThroughAgain)
     });
     EXPECT_EQ(console, "Error saving setting Theme: unable to open database file\n"
                        "Error saving setting IsMultiPlay: unable to open database file\n");
-    QTRY_COMPARE_WITH_TIMEOUT(toasts.count(), 1, 5000);
+    KV_TRY_COMPARE(toasts.count(), 1, 10000);
     const QList<QVariant> toast = toasts.takeFirst();
     EXPECT_EQ(toast.at(0).toString(), QStringLiteral("Settings Not Saved"));
     EXPECT_TRUE(toast.at(1).toString().contains(QStringLiteral("unable to open database file")))
@@ -71,7 +71,7 @@ TEST(SettingsWriteFailure, IsShownInTheMainWindowOnceUntilWritesGoThroughAgain)
                   SettingsService::FlushWrites();
               }),
               "Error saving setting Theme: unable to open database file\n");
-    QTRY_COMPARE_WITH_TIMEOUT(toasts.count(), 1, 5000);
+    KV_TRY_COMPARE(toasts.count(), 1, 10000);
 
     std::filesystem::remove(path);
     SettingsService::Initialize();

@@ -16,9 +16,21 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// Process events until the condition holds, up to the timeout, and fail the test when it never does.
+// The toolkit's own waiting checks report to its test runner only: under this one they return quietly.
+#define KV_TRY_VERIFY(condition, timeoutMs)                                                         \
+    ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(condition); }, timeoutMs))           \
+        << "still false after " << (timeoutMs) << " ms: " #condition
+#define KV_TRY_COMPARE(actual, expected, timeoutMs)                                                 \
+    do {                                                                                            \
+        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, timeoutMs);                   \
+        ASSERT_EQ(actual, expected) << "after " << (timeoutMs) << " ms";                            \
+    } while (false)
 
 namespace kvtest {
 

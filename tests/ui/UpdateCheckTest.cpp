@@ -389,7 +389,7 @@ TEST(UpdateCheck, DestroyingTheCheckerMidRequestAsksNothing)
     server.silent = true;
     Check check(server.Address());
     ASSERT_TRUE(check.checker->CheckForUpdatesAsync());
-    QTRY_COMPARE_WITH_TIMEOUT(server.connections, 1, 5000);
+    KV_TRY_COMPARE(server.connections, 1, 10000);
     check.checker.reset();
     QTest::qWait(20);
     EXPECT_TRUE(check.asked.isEmpty());
@@ -409,7 +409,7 @@ TEST(UpdateCheck, TheMainWindowOffersTheUpdateInItsLanguageAndDropsItWhenClosed)
         t.app.findChild<WelcomeWindow*>()->OpenMainWindow(QStringLiteral(""));
         auto* main = t.app.findChild<MainWindow*>();
         ASSERT_TRUE(main);
-        QTRY_VERIFY_WITH_TIMEOUT(main->findChild<UpdateDialog*>(), 10000);
+        KV_TRY_VERIFY(main->findChild<UpdateDialog*>(), 10000);
         QQuickWindow* dialog = main->findChild<UpdateDialog*>()->Window();
         EXPECT_EQ(dialog->width(), 400);
         EXPECT_EQ(dialog->height(), 220);
@@ -449,7 +449,7 @@ TEST(UpdateCheck, TheMainWindowClosedMidCheckShowsNoDialog)
     t.app.findChild<WelcomeWindow*>()->OpenMainWindow(QStringLiteral(""));
     auto* main = t.app.findChild<MainWindow*>();
     ASSERT_TRUE(main);
-    QTRY_COMPARE_WITH_TIMEOUT(server.connections, 1, 10000);
+    KV_TRY_COMPARE(server.connections, 1, 10000);
     QPointer<UpdateChecker> checker = main->findChild<UpdateChecker*>();
     EXPECT_TRUE(checker);
     main->ViewModel()->SetIsDirty(false);
