@@ -209,11 +209,18 @@ void ShowDocument::FollowButton(SoundButtonViewModel* button)
             Qt::UniqueConnection);
 }
 
-SoundButtonViewModel* ShowDocument::CreateButton(int index)
+SoundButtonViewModel* ShowDocument::NewButton(int index, QObject* parent) const
 {
-    auto* button = new SoundButtonViewModel(index, parent());
+    // Every button of the show plays on its engine and takes its colours from its theme.
+    auto* button = new SoundButtonViewModel(index, parent);
     button->SetEngine(engine_);
     button->SetTheme(theme_);
+    return button;
+}
+
+SoundButtonViewModel* ShowDocument::CreateButton(int index)
+{
+    SoundButtonViewModel* button = NewButton(index, parent());
     FollowButton(button);
     return button;
 }
@@ -329,9 +336,7 @@ bool ShowDocument::LoadSet(const QString& path, bool mirror)
         }
     };
     auto newButton = [&](int index, const ButtonDto* dto) {
-        auto* button = new SoundButtonViewModel(index, this);
-        button->SetEngine(engine_);
-        button->SetTheme(theme_);
+        SoundButtonViewModel* button = NewButton(index, this);
         if (dto) Fill(*button, *dto);
         return button;
     };

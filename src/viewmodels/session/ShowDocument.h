@@ -89,6 +89,8 @@ public:
     static constexpr int MaxLoadedButtonIndex = 10000;
 
 private:
+    // A button on the show's engine and theme, owned by `parent`; not yet followed.
+    SoundButtonViewModel* NewButton(int index, QObject* parent) const;
     void OnButtonPropertyChanged(const QString& propertyName);
     void OnCurrentFilePathChanged(const QString& path);
     // The show's records, taken on the UI thread for a save under that path.
